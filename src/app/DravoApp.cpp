@@ -1,0 +1,30 @@
+#include "DravoApp.h"
+
+#include <QDir>
+
+QStringList DacModeUnits()
+{
+    const QString volt = QStringLiteral("В");
+    return {volt, volt, volt, volt, QString(), QStringLiteral("м") + QLatin1Char('A'),
+            QStringLiteral("мА")};
+}
+
+CDravoApp::CDravoApp(const QString& programDir, const QStringList& portPatterns)
+    : m_ProgramDir(QDir::cleanPath(programDir))
+    , m_PortPatterns(portPatterns)
+{
+    m_Sensors = LoadSensorCatalog(m_ProgramDir + QStringLiteral("/Sensors.dat"));
+    m_Units = DacModeUnits();
+}
+
+QString CDravoApp::UnitOfMode(int mode) const
+{
+    return m_Units.value(qBound(0, mode, 6));
+}
+
+const tagSTSENSORS* CDravoApp::CurrentSensor() const
+{
+    if (m_SensorIndex < 0 || m_SensorIndex >= m_Sensors.size())
+        return nullptr;
+    return &m_Sensors[m_SensorIndex];
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "link/SerialPort.h"
+#include "model/ParamDravo.h"
+#include "model/SensorCatalog.h"
+
+#include <QString>
+#include <QStringList>
+
+// The application-wide state: created once before the first window and handed
+// to every window that needs it.
+class CDravoApp
+{
+public:
+    // Loads the catalog from <programDir>/Sensors.dat.
+    explicit CDravoApp(const QString& programDir, const QStringList& portPatterns = {});
+
+    QString m_ProgramDir;
+    CSerialPort m_Port;
+    CParamDravo m_ParamWork;
+    CParamDravo m_ParamDevice;
+    int m_SensorIndex = 0;
+    QStringList m_Units;
+    quint16 m_DeviceVersion = 0;
+    quint16 m_LoaderVersion = 0;
+    quint8 m_Connected = 0;
+    SensorCatalog m_Sensors;
+
+    // The --ports patterns; empty: the system's serial ports.
+    QStringList m_PortPatterns;
+
+    // The output unit of a DAC mode (a mode above 6 counts as 6).
+    QString UnitOfMode(int mode) const;
+    // The current sensor's record, or nullptr when the image's sensor is not in the catalog.
+    const tagSTSENSORS* CurrentSensor() const;
+};
+
+// Unit texts by DAC mode 0..6; mode 5 is written with a Latin A.
+QStringList DacModeUnits();

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/Reporter.h"
+#include "model/SensorCatalog.h"
+
+#include <QStringList>
+#include <QTextStream>
+
+// Exit statuses of dravo-cli.
+enum CliExit : int {
+    ExitOk = 0,
+    ExitDevice = 1,   // converter unreachable, read/write failed, verify differs
+    ExitUsage = 2,    // usage, unknown names, unreadable or short files
+    ExitCheck = 3,    // a parameter check failed, nothing written
+};
+
+// Messages of the device layer go to standard error, one line each.
+class CStderrReporter final : public CReporter
+{
+public:
+    void Report(const QString& caption, const QString& text, Kind kind) override;
+};
+
+// What every command gets: the global options and the catalog.
+struct CliContext
+{
+    QStringList portPatterns;
+    QString dataDir;
+    bool json = false;
+    SensorCatalog sensors;
+    QTextStream out{stdout};
+    QTextStream err{stderr};
+    CStderrReporter reporter;
+
+    // One line on standard error; returns `status` so a command can `return Fail(...)`.
+    int Fail(int status, const QString& message);
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+
+struct CliContext;
+
+// One entry per command: its name, the usage line, a line of help and the
+// function that runs it with the command's own arguments.
+struct CliCommand
+{
+    const char* name;
+    const char* usage;
+    const char* help;
+    int (*run)(CliContext& ctx, const QStringList& args);
+};
+
+// All commands, in the order of the usage text.
+const QList<CliCommand>& AllCommands();
+
+int RunCatalog(CliContext& ctx, const QStringList& args);
+int RunShow(CliContext& ctx, const QStringList& args);

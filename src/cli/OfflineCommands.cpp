@@ -1,0 +1,61 @@
+#include "CliContext.h"
+#include "Commands.h"
+#include "ImageReport.h"
+
+#include "model/ImageFile.h"
+#include "model/NumberText.h"
+#include "model/ParamDravo.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+int RunCatalog(CliContext& ctx, const QStringList& args)
+{
+    if (!args.isEmpty())
+        return ctx.Fail(ExitUsage, QStringLiteral("catalog: лишний аргумент: %1").arg(args.first()));
+    if (ctx.json) {
+        QJsonArray list;
+        for (int i = 0; i < ctx.sensors.size(); ++i) {
+            const tagSTSENSORS& r = ctx.sensors[i];
+            list.append(QJsonObject{{QStringLiteral("index"), i},
+                                    {QStringLiteral("Name"), r.Name},
+                                    {QStringLiteral("ImageFile"), r.ImageFile},
+                                    {QStringLiteral("SensorClass"), r.SensorClass},
+                                    {QStringLiteral("SensorType"), r.SensorType},
+                                    {QStringLiteral("Unit"), r.Unit},
+                                    {QStringLiteral("LimitLow"), double(r.LimitLow)},
+                                    {QStringLiteral("LimitHigh"), double(r.LimitHigh)}});
+        }
+        ctx.out << QJsonDocument(QJsonObject{{QStringLiteral("sensors"), list}}).toJson(QJsonDocument::Compact)
+                << Qt::endl;
+        return ExitOk;
+    }
+    for (int i = 0; i < ctx.sensors.size(); ++i) {
+        const tagSTSENSORS& r = ctx.sensors[i];
+        ctx.out << QStringLiteral("%1  %2  класс %3 тип %4  %5 .. %6 %7")
+                       .arg(i, 2)
+                       .arg(r.Name)
+                       .arg(r.SensorClass)
+                       .arg(r.SensorType)
+                       .arg(NumberText::FormatG(r.LimitLow), NumberText::FormatG(r.LimitHigh), r.Unit)
+                << Qt::endl;
+    }
+    return ExitOk;
+}
+
+int RunShow(CliContext& ctx, const QStringList& args)
+{
+    if (args.size() != 1)
+        return ctx.Fail(ExitUsage, QStringLiteral("show: нужен ровно один файл образа"));
+    CParamDravo image;
+    QString error;
+    if (!ReadImageFile(args.first(), image, error))
+        return ctx.Fail(ExitUsage, error);
+    if (ctx.json)
+        ctx.out << QJsonDocument(ImageReport::ToJson(image, ctx.sensors)).toJson(QJsonDocument::Compact)
+                << Qt::endl;
+    else
+        ctx.out << ImageReport::ToText(image, ctx.sensors);
+    return ExitOk;
+}

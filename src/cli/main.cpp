@@ -1,0 +1,96 @@
+// dravo-cli: the converter's configuration from a terminal.
+
+#include "CliContext.h"
+#include "Commands.h"
+
+#include "link/CommonOptions.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+namespace {
+
+QString UsageText()
+{
+    QString text = QStringLiteral(
+        "Usage: dravo-cli [--ports PATTERN]... [--data-dir DIR] [--json] COMMAND ...\n\nCommands:\n");
+    for (const CliCommand& c : AllCommands())
+        text += QStringLiteral("  %1\n      %2\n").arg(QLatin1String(c.usage), QLatin1String(c.help));
+    text += QStringLiteral("\nExit status: 0 success, 1 converter not reached or read, write or "
+                           "verify failed, 2 usage or file error, 3 a parameter check failed.\n");
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("dravo-cli"));
+
+    // Global options come before the command; what follows the command is its own.
+    QStringList all = app.arguments();
+    QStringList global{all.value(0)};
+    int i = 1;
+    for (; i < all.size(); ++i) {
+        const QString& a = all[i];
+        if (!a.startsWith(QLatin1Char('-')))
+            break;
+        global << a;
+        if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir")) && i + 1 < all.size())
+            global << all[++i];
+    }
+    const QStringList rest = all.mid(i);
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    CommonOptions::Add(parser);
+    parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("This help.")});
+
+    CliContext ctx;
+    if (!parser.parse(global))
+        return ctx.Fail(ExitUsage, parser.errorText() + QStringLiteral("\n") + UsageText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        ctx.out << UsageText();
+        return ExitOk;
+    }
+    if (rest.isEmpty())
+        return ctx.Fail(ExitUsage, QStringLiteral("Не задана команда.\n") + UsageText());
+
+    ctx.portPatterns = CommonOptions::PortPatterns(parser);
+    ctx.dataDir = CommonOptions::DataDir(parser);
+    ctx.json = parser.isSet(QStringLiteral("json"));
+
+    const QString name = rest.first();
+    QStringList args = rest.mid(1);
+    // --json and the common options are also accepted after the command.
+    QStringList own;
+    for (int k = 0; k < args.size(); ++k) {
+        const QString& a = args[k];
+        if (a == QLatin1String("--json")) {
+            ctx.json = true;
+        } else if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir")) &&
+                   k + 1 < args.size()) {
+            if (a == QLatin1String("--ports"))
+                ctx.portPatterns << args[++k];
+            else
+                ctx.dataDir = args[++k];
+        } else {
+            own << a;
+        }
+    }
+
+    for (const CliCommand& c : AllCommands()) {
+        if (name != QLatin1String(c.name))
+            continue;
+        if (own.contains(QLatin1String("--help")) || own.contains(QLatin1String("-h"))) {
+            ctx.out << QStringLiteral("Usage: dravo-cli [global options] %1\n%2\n")
+                           .arg(QLatin1String(c.usage), QLatin1String(c.help));
+            return ExitOk;
+        }
+        ctx.sensors = LoadSensorCatalog(ctx.dataDir + QStringLiteral("/Sensors.dat"));
+        return c.run(ctx, own);
+    }
+    return ctx.Fail(ExitUsage, QStringLiteral("Неизвестная команда: %1\n").arg(name) + UsageText());
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QCommandLineParser;
+
+// --ports PATTERN (repeatable) and --data-dir DIR, which every program takes.
+namespace CommonOptions {
+
+void Add(QCommandLineParser& parser);
+QStringList PortPatterns(const QCommandLineParser& parser);
+// The folder holding Sensors.dat and ImgEEPROM/: --data-dir, else the
+// folder of the program.
+QString DataDir(const QCommandLineParser& parser);
+
+} // namespace CommonOptions

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+
+// The byte channel that the device operations talk through. The serial port
+// is the real one; tests and fuzzers may put an in-memory one in its place.
+class IDeviceChannel
+{
+public:
+    virtual ~IDeviceChannel() = default;
+    virtual bool IsOpen() const = 0;
+    // Discards pending input, then sends the whole request; false when not
+    // every byte left within the write time-out.
+    virtual bool Write(const QByteArray& bytes) = 0;
+    // Exactly `count` bytes within one read time-out; false (and whatever did
+    // arrive in `out`) otherwise.
+    virtual bool ReadExact(int count, QByteArray& out) = 0;
+};

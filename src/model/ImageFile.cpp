@@ -1,0 +1,44 @@
+#include "ImageFile.h"
+
+#include "ParamDravo.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+bool ReadImageFile(const QString& path, CParamDravo& image, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Невозможно открыть файл образа %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    CParamDravo read;
+    const qint64 got = file.read(reinterpret_cast<char*>(read.data()), CParamDravo::Size);
+    if (got < 0) {
+        error = QStringLiteral("Ошибка чтения файла образа %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (got < CParamDravo::Size) {
+        error = QStringLiteral("Файл образа %1 слишком короткий: %2 байт вместо %3")
+                    .arg(path)
+                    .arg(got)
+                    .arg(CParamDravo::Size);
+        return false;
+    }
+    image = read;
+    return true;
+}
+
+bool WriteImageFile(const QString& path, const CParamDravo& image, QString& error)
+{
+    // Written whole or not at all: a half-written configuration is worse than none.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(image.data()), CParamDravo::Size) !=
+            CParamDravo::Size ||
+        !file.commit()) {
+        error = QStringLiteral("Невозможно записать файл образа %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,155 @@
+#include "NumberText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace NumberText {
+namespace {
+
+bool IsSpace(QChar c)
+{
+    // The C runtime's white space: blank, tab, line feed, vertical tab, form
+    // feed, carriage return.
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= u'\t' && u <= u'\r');
+}
+
+bool IsDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// Length of the longest prefix of `s` (from `pos`) that is a C decimal
+// floating number: sign, digits, optional point and fraction, optional
+// exponent. 0 when there is none.
+qsizetype ScanDecimal(QStringView s, qsizetype pos)
+{
+    qsizetype i = pos;
+    const qsizetype n = s.size();
+    if (i < n && (s[i] == u'+' || s[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (i < n && IsDigit(s[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && s[i] == u'.') {
+        qsizetype j = i + 1;
+        qsizetype frac = 0;
+        while (j < n && IsDigit(s[j])) {
+            ++j;
+            ++frac;
+        }
+        if (digits + frac > 0) {
+            i = j;
+            digits += frac;
+        }
+    }
+    if (digits == 0)
+        return 0;
+    if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (s[j] == u'+' || s[j] == u'-'))
+            ++j;
+        if (j < n && IsDigit(s[j])) {
+            while (j < n && IsDigit(s[j]))
+                ++j;
+            i = j;
+        }
+    }
+    return i - pos;
+}
+
+} // namespace
+
+QString FormatG(double value, int precision)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
+    return QString::fromLatin1(buf, r.ptr - buf);
+}
+
+QString FormatShortest(float value)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return QString::fromLatin1(buf, r.ptr - buf);
+}
+
+QString FormatFixed(double value, int decimals)
+{
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc())
+        return FormatG(value);
+    return QString::fromLatin1(buf, r.ptr - buf);
+}
+
+bool ParseLeadingDouble(QStringView text, double& value)
+{
+    qsizetype pos = 0;
+    while (pos < text.size() && IsSpace(text[pos]))
+        ++pos;
+    const qsizetype len = ScanDecimal(text, pos);
+    if (len == 0)
+        return false;
+    std::string ascii = text.mid(pos, len).toLatin1().toStdString();
+    const char* first = ascii.data();
+    bool negative = false;
+    if (*first == '+' || *first == '-') {
+        negative = *first == '-';
+        ++first;
+    }
+    double v = 0;
+    const auto r = std::from_chars(first, ascii.data() + ascii.size(), v, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Underflow is a tiny number, overflow is not finite.
+        if (std::isfinite(v) && std::fabs(v) < 1.0)
+            v = 0.0;
+        else
+            return false;
+    } else if (r.ec != std::errc()) {
+        return false;
+    }
+    v = negative ? -v : v;
+    if (!std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+qint32 ParseLeadingInt(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    qint64 v = 0;
+    constexpr qint64 cap = qint64(std::numeric_limits<qint32>::max()) + 1;
+    while (i < text.size() && IsDigit(text[i])) {
+        v = qMin<qint64>(v * 10 + (text[i].unicode() - u'0'), cap);
+        ++i;
+    }
+    if (negative)
+        v = -v;
+    constexpr qint64 lo = std::numeric_limits<qint32>::min();
+    constexpr qint64 hi = std::numeric_limits<qint32>::max();
+    return qint32(std::clamp(v, lo, hi));
+}
+
+bool ParseStrictDouble(QStringView text, double& value)
+{
+    const QStringView t = text.trimmed();
+    if (t.isEmpty() || ScanDecimal(t, 0) != t.size())
+        return false;
+    return ParseLeadingDouble(t, value);
+}
+
+} // namespace NumberText

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Every message the user must see goes through one reporter: the GUI shows a
+// message box, the command line prints to standard error, tests record it.
+class CReporter
+{
+public:
+    enum class Kind { Error, Warning, Information, Plain };
+
+    virtual ~CReporter() = default;
+    // An empty caption means the application's own caption (the program's name).
+    virtual void Report(const QString& caption, const QString& text, Kind kind) = 0;
+};
+
+// Drops everything: for callers that report in their own words.
+class CNullReporter final : public CReporter
+{
+public:
+    void Report(const QString&, const QString&, Kind) override {}
+};

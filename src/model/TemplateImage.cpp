@@ -1,0 +1,67 @@
+#include "TemplateImage.h"
+
+#include "ParamDravo.h"
+#include "ProgressSink.h"
+#include "Reporter.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <sys/file.h>
+
+QString TemplatePath(const QString& dataDir, const tagSTSENSORS& rec)
+{
+    return dataDir + QStringLiteral("/ImgEEPROM/") + rec.ImageFile;
+}
+
+QString TemplateOpenErrorText(const QString& imageFile)
+{
+    return QStringLiteral("Невозможно открыть файл образа EEPROM для данного датчика (%1)!")
+        .arg(imageFile);
+}
+
+bool LoadSensorTemplate(int index, const SensorCatalog& sensors, const QString& dataDir,
+                        TemplateTarget target, CProgressSink* progress, CReporter& reporter)
+{
+    if (index < 0 || index >= sensors.size())
+        return false;
+    const tagSTSENSORS& rec = sensors[index];
+
+    // The pauses only keep the stages visible in a progress window.
+    const auto pause = [&] {
+        if (progress)
+            QThread::msleep(100);
+    };
+
+    bool opened = false;
+    {
+        CProgressScope scope(progress, QStringLiteral("Чтение образа EEPROM прибора..."), 0, 100);
+        QFile file(TemplatePath(dataDir, rec));
+        // A template that another program is rewriting counts as unreadable.
+        opened = file.open(QIODevice::ReadOnly) && ::flock(file.handle(), LOCK_SH | LOCK_NB) == 0;
+        if (!opened) {
+            scope.SetPos(100);
+        } else {
+            pause();
+            scope.SetPos(20);
+            CParamDravo image;
+            const qint64 got = file.read(reinterpret_cast<char*>(image.data()), CParamDravo::Size);
+            if (got == CParamDravo::Size) {
+                CopyTemplateData(target.work, image);
+                target.sensorIndex = FindSensor(sensors, target.work);
+            }
+            pause();
+            scope.SetPos(80);
+            file.close();
+            MergeDeviceData(target.work, target.device);
+            pause();
+            scope.SetPos(100);
+            target.sensorIndex = FindSensor(sensors, target.work);
+        }
+    }
+    if (!opened) {
+        reporter.Report(QString(), TemplateOpenErrorText(rec.ImageFile), CReporter::Kind::Error);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "SensorCatalog.h"
+
+#include <QString>
+
+class CParamDravo;
+class CProgressSink;
+class CReporter;
+
+// What a template load works on: the working image it changes, the image
+// last read from the converter, and the sensor position derived afterwards.
+struct TemplateTarget
+{
+    CParamDravo& work;
+    const CParamDravo& device;
+    int& sensorIndex;
+};
+
+// Path of a catalog record's template: <dataDir>/ImgEEPROM/<ImageFile>.
+QString TemplatePath(const QString& dataDir, const tagSTSENSORS& rec);
+
+// Reads the template of catalog record `index` and takes its sensor-dependent
+// stretches into the working image; the device-owned bytes then come from the
+// device image and the sensor position is derived again. A file shorter than
+// a whole image takes nothing; a longer one counts as its first 512 bytes.
+// False, with everything unchanged, for an index outside the catalog (no
+// message) or a file that cannot be opened (the message names the bare file).
+bool LoadSensorTemplate(int index, const SensorCatalog& sensors, const QString& dataDir,
+                        TemplateTarget target, CProgressSink* progress, CReporter& reporter);
+
+// The message of a template that cannot be opened.
+QString TemplateOpenErrorText(const QString& imageFile);
