@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/ProgressSink.h"
+#include "model/Reporter.h"
+
+#include <QList>
+#include <QString>
+
+// Keeps every message, for tests to look at.
+class CRecordingReporter final : public CReporter
+{
+public:
+    struct Message
+    {
+        QString caption;
+        QString text;
+        Kind kind;
+    };
+    void Report(const QString& caption, const QString& text, Kind kind) override
+    {
+        messages.append({caption, text, kind});
+    }
+    QStringList Texts() const
+    {
+        QStringList t;
+        for (const Message& m : messages)
+            t << m.text;
+        return t;
+    }
+    QList<Message> messages;
+};
+
+// Keeps every progress call: "begin:<text>:<lower>:<upper>", "<pos>", "end".
+class CRecordingProgress final : public CProgressSink
+{
+public:
+    void Begin(const QString& text, int lower, int upper) override
+    {
+        calls << QStringLiteral("begin:%1:%2:%3").arg(text).arg(lower).arg(upper);
+    }
+    void SetPos(int pos) override { calls << QString::number(pos); }
+    void End() override { calls << QStringLiteral("end"); }
+    QStringList calls;
+};
