@@ -1,0 +1,209 @@
+#include "ParamRules.h"
+
+#include "NumberText.h"
+#include "ParamDravo.h"
+#include "SensorCatalog.h"
+
+#include <cmath>
+
+namespace ParamRules {
+
+namespace {
+constexpr int kModeCodes[] = {0, 1, 2, 3, 5, 6};
+} // namespace
+
+QString DacModeText(int code)
+{
+    switch (code) {
+    case 0:
+        return QStringLiteral("Униполярный 0 - 5 В");
+    case 1:
+        return QStringLiteral("Униполярный 0 - 10 В");
+    case 2:
+        return QStringLiteral("Биполярный -5 - +5 В");
+    case 3:
+        return QStringLiteral("Биполярный -10 - +10 В");
+    case 5:
+        return QStringLiteral("Ток 4 - 20 мА");
+    case 6:
+        return QStringLiteral("Ток 0 - 20 мА");
+    default:
+        return QString();
+    }
+}
+
+QList<int> OfferedDacModes(quint8 min, quint8 max)
+{
+    QList<int> modes;
+    for (int code : kModeCodes) {
+        if (min <= code && code <= max)
+            modes.append(code);
+    }
+    return modes;
+}
+
+int DacModePosition(const QList<int>& modes, int mode)
+{
+    return int(modes.indexOf(qMin(mode, 6)));
+}
+
+int DacModeFromPosition(const QList<int>& modes, int position)
+{
+    if (position < 0 || position >= modes.size())
+        return -1;
+    return modes.at(position);
+}
+
+int ColdJunctionPosition(quint8 value)
+{
+    return value == 0 ? 0 : 1;
+}
+
+ParamValues ParamValuesOf(const CParamDravo& image)
+{
+    ParamValues v;
+    v.RangeLow = image.RangeLow();
+    v.RangeHigh = image.RangeHigh();
+    v.DacAlarm = image.DacAlarm();
+    v.FilterBand = image.PeakFilterBand();
+    v.LpfTime = image.LpfTimeConst();
+    return v;
+}
+
+QString RangeLimitsText(float limitLow, float limitHigh)
+{
+    return QStringLiteral("Значение границ преобразования, для данного типа датчика,\n должно "
+                          "быть между %1 и %2")
+        .arg(NumberText::FormatFixed(limitLow), NumberText::FormatFixed(limitHigh));
+}
+
+QString LpfTimeText()
+{
+    return QStringLiteral(
+        "Значение постоянной времени НЧ-фильтра,\n должно быть между 0 и 320 секунд!");
+}
+
+QString DacAlarmText()
+{
+    return QStringLiteral("Значение выхода ЦАП при аварии\n должно быть не более 24!");
+}
+
+QString BandTooSmallText()
+{
+    return QStringLiteral("Слишком малое значение полосы фильтра.\nФильтр будет отключен!");
+}
+
+QString BandTooLargeText()
+{
+    return QStringLiteral(
+        "Слишком большое значение полосы фильтра\n(больше диапазона преобразования)!");
+}
+
+QString UnknownSensorText()
+{
+    return QStringLiteral("Тип датчика прибора отсутствует в списке датчиков.\n"
+                          "Выберите тип датчика кнопкой \"Изменить...\".");
+}
+
+ParamCheckResult CheckParams(const ParamValues& v, const tagSTSENSORS* rec)
+{
+    if (!rec)
+        return {ParamCheck::UnknownSensor, UnknownSensorText(), ParamField::Sensor};
+
+    // Written as "inside the bounds" so that a value that is not finite fails.
+    const auto within = [&](float x) {
+        return std::isfinite(x) && x >= rec->LimitLow && x <= rec->LimitHigh;
+    };
+    if (!within(v.RangeLow))
+        return {ParamCheck::RangeLow, RangeLimitsText(rec->LimitLow, rec->LimitHigh),
+                ParamField::RangeLow};
+    // The focus goes to the lower limit field here as well.
+    if (!within(v.RangeHigh))
+        return {ParamCheck::RangeHigh, RangeLimitsText(rec->LimitLow, rec->LimitHigh),
+                ParamField::RangeLow};
+    if (!(std::isfinite(v.LpfTime) && v.LpfTime >= 0.0f && v.LpfTime <= 320.0f))
+        return {ParamCheck::LpfTime, LpfTimeText(), ParamField::LpfTime};
+    if (!(std::isfinite(v.DacAlarm) && v.DacAlarm <= 24.0f))
+        return {ParamCheck::DacAlarm, DacAlarmText(), ParamField::DacAlarm};
+
+    const float span = std::fabs(v.RangeHigh - v.RangeLow);
+    const float minBand = span * 0.001f;
+    if (!std::isfinite(v.FilterBand))
+        return {ParamCheck::BandTooLarge, BandTooLargeText(), ParamField::FilterBand};
+    if (v.FilterBand > 0.0f && v.FilterBand < minBand)
+        return {ParamCheck::BandTooSmall, BandTooSmallText(), ParamField::None};
+    if (v.FilterBand > span)
+        return {ParamCheck::BandTooLarge, BandTooLargeText(), ParamField::FilterBand};
+    return {};
+}
+
+DacCalibrationBounds CalibrationBounds(int dacMode)
+{
+    DacCalibrationBounds b;
+    const QString volt = QStringLiteral("В");
+    const QString milliamp = QStringLiteral("мА");
+    switch (qMin(dacMode, 6)) {
+    case 0:
+        b.OutLow = 0.0f, b.OutHigh = 5.0f, b.OutUnit = volt;
+        break;
+    case 1:
+        b.OutLow = 0.0f, b.OutHigh = 10.0f, b.OutUnit = volt;
+        break;
+    case 2:
+        b.OutLow = -5.0f, b.OutHigh = 5.0f, b.OutUnit = volt;
+        break;
+    case 3:
+        b.OutLow = -10.0f, b.OutHigh = 10.0f, b.OutUnit = volt;
+        break;
+    case 6:
+        b.OutLow = 0.0f, b.OutHigh = 20.0f, b.OutUnit = milliamp;
+        break;
+    default: // 4 and 5: 4-20 mA
+        b.OutLow = 4.0f, b.OutHigh = 20.0f, b.OutUnit = milliamp;
+        break;
+    }
+    // Each step stored as a 32-bit float, the 10 % worked in double.
+    float d = b.OutHigh - b.OutLow;
+    d = std::fabs(d);
+    d = float(double(d) * 10 / 100);
+    b.CalLowMin = b.OutLow - d;
+    b.CalLowMax = b.OutLow + d;
+    b.CalHighMin = b.OutHigh - d;
+    b.CalHighMax = b.OutHigh + d;
+    return b;
+}
+
+void ProposeCalibration(const CParamDravo& image, const DacCalibrationBounds& bounds, float& calLow,
+                        float& calHigh)
+{
+    if (CParamDravo::IsUnsetFloat(image.Raw32(CParamDravo::OffDacCalLow)) ||
+        CParamDravo::IsUnsetFloat(image.Raw32(CParamDravo::OffDacCalHigh))) {
+        calLow = bounds.OutLow;
+        calHigh = bounds.OutHigh;
+    } else {
+        calLow = image.DacCalLow();
+        calHigh = image.DacCalHigh();
+    }
+}
+
+bool CalibrationInRange(float value, float min, float max)
+{
+    return std::isfinite(value) && value >= min && value <= max;
+}
+
+QString CalibrationRangeText(float min, float max)
+{
+    return QStringLiteral("Значение данной калибровки ЦАП должно быть между %1 и %2")
+        .arg(NumberText::FormatFixed(min), NumberText::FormatFixed(max));
+}
+
+int CheckCalibration(float calLow, float calHigh, const DacCalibrationBounds& bounds)
+{
+    if (!CalibrationInRange(calLow, bounds.CalLowMin, bounds.CalLowMax))
+        return 1;
+    if (!CalibrationInRange(calHigh, bounds.CalHighMin, bounds.CalHighMax))
+        return 2;
+    return 0;
+}
+
+} // namespace ParamRules

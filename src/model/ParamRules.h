@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class CParamDravo;
+struct tagSTSENSORS;
+
+// The rules the parameters page and dravo-cli share, so that the window and
+// the terminal can never disagree about what may be written to a converter.
+namespace ParamRules {
+
+// ---- DAC mode list --------------------------------------------------------
+
+// Text of the mode list entry of a DAC mode code; empty for 4 and for codes
+// that have no entry.
+QString DacModeText(int code);
+
+// The codes of {0, 1, 2, 3, 5, 6} between min and max, ascending: the entries
+// of the mode list. Empty when min is above max. Mode 4 is never offered.
+QList<int> OfferedDacModes(quint8 min, quint8 max);
+
+// Load direction: position of `mode` (a value above 6 counts as 6) in the
+// list, -1 when the list does not offer it (always for 4).
+int DacModePosition(const QList<int>& modes, int mode);
+
+// Save direction: the code at `position`; -1 for no selection or a position
+// outside the list, meaning that DacMode stays as it is.
+int DacModeFromPosition(const QList<int>& modes, int position);
+
+// Cold junction: list position 0 for a byte 0, 1 for any other value.
+int ColdJunctionPosition(quint8 value);
+
+// ---- CheckParams ----------------------------------------------------------
+
+// The values that the checks look at, as the page holds them after a save.
+struct ParamValues
+{
+    float RangeLow = 0.0f;
+    float RangeHigh = 0.0f;
+    float DacAlarm = 0.0f;
+    float FilterBand = 0.0f;
+    float LpfTime = 0.0f;
+};
+
+ParamValues ParamValuesOf(const CParamDravo& image);
+
+// The check that decided, in the order the checks run.
+enum class ParamCheck
+{
+    UnknownSensor, // the image's sensor is not in the catalog: nothing can be checked
+    RangeLow,
+    RangeHigh,
+    LpfTime,
+    DacAlarm,
+    BandTooSmall, // a warning: the band becomes 0 and the write goes on
+    BandTooLarge,
+    Ok,
+};
+
+// The field that gets the keyboard focus after a failed check.
+enum class ParamField
+{
+    None,
+    Sensor,
+    RangeLow,
+    RangeHigh,
+    DacAlarm,
+    FilterBand,
+    LpfTime
+};
+
+struct ParamCheckResult
+{
+    ParamCheck check = ParamCheck::Ok;
+    QString text;                        // empty for Ok
+    ParamField focus = ParamField::None; // None for Ok and BandTooSmall
+    // True when the write may go on (Ok, or the band warning).
+    bool Passed() const { return check == ParamCheck::Ok || check == ParamCheck::BandTooSmall; }
+    // The band must be set to 0 before the write.
+    bool ClearBand() const { return check == ParamCheck::BandTooSmall; }
+};
+
+// Runs the checks in their order and stops at the first that fails. `rec` is
+// the current sensor's catalog record, nullptr when the image's sensor is not
+// in the catalog. All bounds are inclusive. A value that is not finite fails
+// the check of its own field (a band that is not finite counts as too large).
+ParamCheckResult CheckParams(const ParamValues& values, const tagSTSENSORS* rec);
+
+// The message texts, for callers that report them in their own way.
+QString RangeLimitsText(float limitLow, float limitHigh);
+QString LpfTimeText();
+QString DacAlarmText();
+QString BandTooSmallText();
+QString BandTooLargeText();
+QString UnknownSensorText();
+
+// ---- DAC calibration ------------------------------------------------------
+
+// Nominal output range of a DAC mode, its unit as the calibration dialog
+// shows it, and the permitted calibration values: 10 % of the span around
+// each nominal end, computed in single precision so that a typed bound (2.4,
+// 21.6 for 4-20 mA) compares equal to the bound.
+struct DacCalibrationBounds
+{
+    float OutLow = 0.0f;
+    float OutHigh = 0.0f;
+    QString OutUnit;
+    float CalLowMin = 0.0f;
+    float CalLowMax = 0.0f;
+    float CalHighMin = 0.0f;
+    float CalHighMax = 0.0f;
+};
+
+// Mode 4 counts as 4-20 mA like 5; a mode above 6 counts as 6.
+DacCalibrationBounds CalibrationBounds(int dacMode);
+
+// The values the calibration dialog starts from: the image's, or both nominal
+// ends when either of them is unset.
+void ProposeCalibration(const CParamDravo& image, const DacCalibrationBounds& bounds, float& calLow,
+                        float& calHigh);
+
+// True when value lies within min..max (inclusive, compared as 32-bit floats);
+// a value that is not finite never does.
+bool CalibrationInRange(float value, float min, float max);
+QString CalibrationRangeText(float min, float max);
+
+// Which of the two calibration values fails first: 0 none, 1 the low, 2 the high.
+int CheckCalibration(float calLow, float calHigh, const DacCalibrationBounds& bounds);
+
+} // namespace ParamRules
