@@ -6,6 +6,10 @@
 #include <limits>
 #include <string>
 
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+
 namespace NumberText {
 namespace {
 
@@ -96,25 +100,10 @@ bool ParseLeadingDouble(QStringView text, double& value)
     const qsizetype len = ScanDecimal(text, pos);
     if (len == 0)
         return false;
-    std::string ascii = text.mid(pos, len).toLatin1().toStdString();
-    const char* first = ascii.data();
-    bool negative = false;
-    if (*first == '+' || *first == '-') {
-        negative = *first == '-';
-        ++first;
-    }
-    double v = 0;
-    const auto r = std::from_chars(first, ascii.data() + ascii.size(), v, std::chars_format::general);
-    if (r.ec == std::errc::result_out_of_range) {
-        // Underflow is a tiny number, overflow is not finite.
-        if (std::isfinite(v) && std::fabs(v) < 1.0)
-            v = 0.0;
-        else
-            return false;
-    } else if (r.ec != std::errc()) {
-        return false;
-    }
-    v = negative ? -v : v;
+    const std::string ascii = text.mid(pos, len).toLatin1().toStdString();
+    // The "C" locale's conversion, whatever locale the process runs in.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const double v = strtod_l(ascii.c_str(), nullptr, cLocale);
     if (!std::isfinite(v))
         return false;
     value = v;

@@ -1,0 +1,133 @@
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run Cli(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(DRAVO_BIN_DIR "/dravo-cli"), args);
+    Run r;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+const QString kTemplates = QStringLiteral(DRAVO_BIN_DIR "/ImgEEPROM/");
+
+} // namespace
+
+class TestCliOffline : public QObject
+{
+    Q_OBJECT
+private slots:
+    void catalogListsTheBuiltInTable()
+    {
+        QTemporaryDir empty;
+        const Run r = Cli({QStringLiteral("--data-dir"), empty.path(), QStringLiteral("catalog")});
+        QCOMPARE(r.status, 0);
+        const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 36);
+        QVERIFY(lines[30].contains(QStringLiteral("TCM W100 = 1,4260")));
+    }
+
+    void showDemoTemplate()
+    {
+        const Run r = Cli({QStringLiteral("show"), kTemplates + QStringLiteral("TcplK.dat"),
+                           QStringLiteral("--json")});
+        QCOMPARE(r.status, 0);
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(o.value(QStringLiteral("SensorIndex")).toInt(), 7);
+        QCOMPARE(o.value(QStringLiteral("Sensor")).toString(), QStringLiteral("Термопара ТХА (K)"));
+        QCOMPARE(o.value(QStringLiteral("RangeLow")).toDouble(), -200.0);
+        QCOMPARE(o.value(QStringLiteral("RangeHigh")).toDouble(), 1360.0);
+        QCOMPARE(o.value(QStringLiteral("ColdJunction")).toInt(), 1);
+        for (const char* key : {"SensorClass", "SensorType", "Unit", "DacCalLow", "DacCalHigh",
+                                "DacAlarm", "DacModeMin", "DacModeMax", "DacMode",
+                                "PeakFilterBand", "LpfTimeConst"})
+            QVERIFY2(o.contains(QLatin1String(key)), key);
+    }
+
+    void showUnknownSensorAndUnsetCalibration()
+    {
+        QTemporaryDir dir;
+        QByteArray img(512, '\0');
+        img[95] = 2;
+        img[96] = 5;
+        img.replace(128, 4, QByteArray(4, '\xFF'));
+        QFile f(dir.filePath(QStringLiteral("x.img")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(img);
+        f.close();
+        const Run r = Cli({QStringLiteral("--json"), QStringLiteral("show"), f.fileName()});
+        QCOMPARE(r.status, 0);
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(o.value(QStringLiteral("SensorIndex")).toInt(), -1);
+        QVERIFY(o.value(QStringLiteral("Sensor")).isNull());
+        QVERIFY(o.value(QStringLiteral("DacCalLow")).isNull());
+        QVERIFY(o.value(QStringLiteral("DacCalHigh")).isNull());
+    }
+
+    void badFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("missing") << QByteArray() << false << QStringLiteral("No such file");
+        QTest::newRow("short") << QByteArray(100, '\0') << true << QStringLiteral("100");
+        QTest::newRow("empty") << QByteArray() << true << QStringLiteral("0");
+    }
+    void badFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, create);
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bad.img"));
+        if (create) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        const Run r = Cli({QStringLiteral("show"), path});
+        QCOMPARE(r.status, 2);
+        QVERIFY(r.out.isEmpty());
+        const QString err = QString::fromUtf8(r.err);
+        QVERIFY2(err.contains(path) && err.contains(what), qPrintable(err));
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("no command") << QStringList();
+        QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")};
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus"), QStringLiteral("catalog")};
+        QTest::newRow("show without file") << QStringList{QStringLiteral("show")};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        const Run r = Cli(args);
+        QCOMPARE(r.status, 2);
+        QVERIFY(!r.err.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliOffline)
+#include "tst_cli_offline.moc"
