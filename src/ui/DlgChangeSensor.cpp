@@ -1,0 +1,64 @@
+#include "DlgChangeSensor.h"
+
+#include "DataExchange.h"
+#include "app/DravoApp.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+using DataExchange::DluX;
+using DataExchange::DluY;
+
+CDlgChangeSensor::CDlgChangeSensor(CDravoApp& app, CReporter& reporter, QWidget* parent)
+    : QDialog(parent), m_App(app), m_Reporter(reporter)
+{
+    setWindowTitle(QStringLiteral("Выбор датчика"));
+
+    auto* caption = new QLabel(QStringLiteral("Выберите тип датчика:"), this);
+    m_cbSensor = new QComboBox(this);
+    m_cbSensor->setFixedWidth(DluX(this, 137));
+    m_cbSensor->setMaxVisibleItems(12);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    ok->setDefault(true);
+    for (QPushButton* b : {ok, cancel})
+        b->setFixedSize(DluX(this, 50), DluY(this, 14));
+    connect(ok, &QPushButton::clicked, this, &CDlgChangeSensor::accept);
+    connect(cancel, &QPushButton::clicked, this, &CDlgChangeSensor::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(DluX(this, 5), DluY(this, 8), DluX(this, 5), DluY(this, 7));
+    layout->setSpacing(DluY(this, 12));
+    auto* row = new QHBoxLayout;
+    row->addWidget(caption);
+    row->addWidget(m_cbSensor);
+    layout->addLayout(row);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(DluX(this, 15));
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    // Unsorted: each entry's position is its catalog index.
+    for (const tagSTSENSORS& rec : m_App.m_Sensors)
+        m_cbSensor->addItem(rec.Name);
+    m_cbSensor->setCurrentIndex(
+        m_App.m_SensorIndex >= 0 && m_App.m_SensorIndex < m_cbSensor->count() ? m_App.m_SensorIndex
+                                                                              : -1);
+
+    setTabOrder(m_cbSensor, ok);
+    setTabOrder(ok, cancel);
+    m_cbSensor->setFocus();
+    setFixedSize(sizeHint().expandedTo(QSize(DluX(this, 231), DluY(this, 55))));
+}
+
+void CDlgChangeSensor::accept()
+{
+    m_nSensor = m_cbSensor->currentIndex();
+    QDialog::accept();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+class CDravoApp;
+class CReporter;
+class QComboBox;
+
+// Lets the user choose a sensor type from the catalog. Changes nothing
+// itself: after OK, m_nSensor is the chosen catalog index (-1 for none).
+class CDlgChangeSensor : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CDlgChangeSensor(CDravoApp& app, CReporter& reporter, QWidget* parent = nullptr);
+
+    QComboBox* m_cbSensor = nullptr;
+    int m_nSensor = 0;
+
+public slots:
+    void accept() override;
+
+private:
+    CDravoApp& m_App;
+    CReporter& m_Reporter;
+};

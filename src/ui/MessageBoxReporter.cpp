@@ -1,0 +1,29 @@
+#include "MessageBoxReporter.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+
+CMessageBoxReporter::CMessageBoxReporter(QWidget* parent) : m_Parent(parent) {}
+
+void CMessageBoxReporter::Report(const QString& caption, const QString& text, Kind kind)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (kind) {
+    case Kind::Error:
+        icon = QMessageBox::Critical;
+        break;
+    case Kind::Warning:
+        icon = QMessageBox::Warning;
+        break;
+    case Kind::Information:
+        icon = QMessageBox::Information;
+        break;
+    case Kind::Plain:
+        break;
+    }
+    QWidget* parent = m_Parent ? m_Parent.data() : QApplication::activeWindow();
+    QMessageBox box(icon, caption.isEmpty() ? QCoreApplication::applicationName() : caption, text,
+                    QMessageBox::Ok, parent);
+    box.exec();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "model/Reporter.h"
+
+#include <QPointer>
+
+class QWidget;
+
+// Shows each message in a modal message box over `parent` (or the active
+// window). An empty caption becomes the application's name.
+class CMessageBoxReporter final : public CReporter
+{
+public:
+    explicit CMessageBoxReporter(QWidget* parent = nullptr);
+    void Report(const QString& caption, const QString& text, Kind kind) override;
+
+private:
+    QPointer<QWidget> m_Parent;
+};

@@ -1,0 +1,377 @@
+#include "Page2.h"
+
+#include "DataExchange.h"
+#include "DlgCalibrDAC.h"
+#include "DlgChangeSensor.h"
+#include "MyEdit.h"
+#include "ProgressDlg.h"
+#include "app/DravoApp.h"
+#include "model/ParamRules.h"
+#include "model/Reporter.h"
+#include "model/TemplateImage.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <bit>
+#include <cmath>
+
+using namespace DataExchange;
+
+CPage2::CPage2(CDravoApp& app, CReporter& reporter, QWidget* parent)
+    : QWidget(parent), m_App(app), m_Reporter(reporter)
+{
+    BuildLayout();
+    connect(m_btnChangeSensor, &QPushButton::clicked, this, &CPage2::OnChangeSensor);
+    connect(m_btnCalibrDac, &QPushButton::clicked, this, &CPage2::OnCalibrDAC);
+    connect(m_cbDacMode, &QComboBox::activated, this, &CPage2::OnSelEndOkDacMode);
+    FillDacModeList();
+    LoadData();
+}
+
+void CPage2::BuildLayout()
+{
+    const auto caption = [this](const QString& text) { return new QLabel(text, this); };
+    const auto unit = [this](const QString& text, int width) {
+        auto* l = new QLabel(text, this);
+        l->setFixedWidth(DluX(this, width));
+        return l;
+    };
+    const auto edit = [this] {
+        auto* e = new CMyEdit(this);
+        e->setFixedSize(DluX(this, 41), DluY(this, 12));
+        return e;
+    };
+    const auto sunken = [this](const QString& text, int width) {
+        auto* l = new QLabel(text, this);
+        l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l->setFixedSize(DluX(this, width), DluY(this, 12));
+        return l;
+    };
+
+    // Sensor row.
+    auto* sensorCaption = caption(QStringLiteral("Тип датчика:"));
+    sensorCaption->setFixedWidth(DluX(this, 50));
+    m_stSensorName = sunken(QStringLiteral("Тип датчика"), 165);
+    m_btnChangeSensor = new QPushButton(QStringLiteral("Изменить..."), this);
+    m_btnChangeSensor->setFixedWidth(DluX(this, 51));
+
+    // Parameter rows.
+    m_edRangeLow = edit();
+    m_stRangeLowUnit = unit(QStringLiteral("мА"), 20);
+    m_edRangeHigh = edit();
+    m_stRangeHighUnit = unit(QStringLiteral("мА"), 20);
+    m_edDacAlarm = edit();
+    m_cbDacMode = new QComboBox(this);
+    m_cbDacMode->setFixedWidth(DluX(this, 107));
+    m_cbColdJunction = new QComboBox(this);
+    m_cbColdJunction->setFixedWidth(DluX(this, 70));
+    m_cbColdJunction->addItem(QStringLiteral("Не учитывать"));
+    m_cbColdJunction->addItem(QStringLiteral("Учитывать"));
+    m_edFilterBand = edit();
+    m_stFilterBandUnit = unit(QStringLiteral("мА"), 20);
+    m_edLpfTime = edit();
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(DluX(this, 3));
+    grid->setVerticalSpacing(DluY(this, 6));
+    grid->setColumnMinimumWidth(0, DluX(this, 125));
+    grid->addWidget(caption(QStringLiteral("Границы преобразования:")), 0, 0);
+    grid->addWidget(m_edRangeLow, 0, 1);
+    grid->addWidget(m_stRangeLowUnit, 0, 2);
+    grid->addWidget(m_edRangeHigh, 0, 3);
+    grid->addWidget(m_stRangeHighUnit, 0, 4);
+    grid->addWidget(caption(QStringLiteral("Значение выхода ЦАП при аварии:")), 1, 0);
+    grid->addWidget(m_edDacAlarm, 1, 1);
+    grid->addWidget(unit(QStringLiteral("мА"), 20), 1, 2);
+    grid->addWidget(caption(QStringLiteral("Режим работы ЦАП:")), 2, 0);
+    grid->addWidget(m_cbDacMode, 2, 1, 1, 4, Qt::AlignLeft);
+    grid->addWidget(caption(QStringLiteral("Холодный спай:")), 3, 0);
+    grid->addWidget(m_cbColdJunction, 3, 1, 1, 4, Qt::AlignLeft);
+    grid->addWidget(caption(QStringLiteral("Полоса пикового фильтра:")), 4, 0);
+    grid->addWidget(m_edFilterBand, 4, 1);
+    grid->addWidget(m_stFilterBandUnit, 4, 2);
+    grid->addWidget(caption(QStringLiteral("Постоянная времени НЧ-фильтра:")), 5, 0);
+    grid->addWidget(m_edLpfTime, 5, 1);
+    grid->addWidget(unit(QStringLiteral("сек."), 20), 5, 2);
+    grid->setColumnStretch(5, 1);
+
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+
+    // Calibration row: its parts keep their places while hidden.
+    m_stCalCaption = caption(QStringLiteral("Калибровки ЦАП:"));
+    m_stCalCaption->setFixedWidth(DluX(this, 64));
+    m_stCalLow = sunken(QStringLiteral("0.0"), 41);
+    m_stCalLowUnit = unit(QStringLiteral("мА"), 16);
+    m_stCalHigh = sunken(QStringLiteral("0.0"), 41);
+    m_stCalHighUnit = unit(QStringLiteral("мА"), 16);
+    m_btnCalibrDac = new QPushButton(QStringLiteral("Калибровка ЦАП..."), this);
+    m_btnCalibrDac->setFixedWidth(DluX(this, 77));
+    for (QWidget* w : std::initializer_list<QWidget*>{m_stCalCaption, m_stCalLow, m_stCalLowUnit,
+                                                      m_stCalHigh, m_stCalHighUnit}) {
+        QSizePolicy p = w->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(p);
+    }
+
+    auto* sensorRow = new QHBoxLayout;
+    sensorRow->setSpacing(DluX(this, 3));
+    sensorRow->addWidget(sensorCaption);
+    sensorRow->addWidget(m_stSensorName);
+    sensorRow->addWidget(m_btnChangeSensor);
+    sensorRow->addStretch();
+
+    auto* calRow = new QHBoxLayout;
+    calRow->setSpacing(DluX(this, 3));
+    calRow->addWidget(m_stCalCaption);
+    calRow->addWidget(m_stCalLow);
+    calRow->addWidget(m_stCalLowUnit);
+    calRow->addWidget(m_stCalHigh);
+    calRow->addWidget(m_stCalHighUnit);
+    calRow->addWidget(m_btnCalibrDac);
+    calRow->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(DluX(this, 7), DluY(this, 7), DluX(this, 7), DluY(this, 6));
+    layout->setSpacing(DluY(this, 6));
+    layout->addLayout(sensorRow);
+    layout->addLayout(grid);
+    layout->addWidget(line);
+    layout->addLayout(calRow);
+    layout->addStretch();
+
+    setTabOrder(m_edRangeLow, m_edRangeHigh);
+    setTabOrder(m_edRangeHigh, m_edDacAlarm);
+    setTabOrder(m_edDacAlarm, m_cbDacMode);
+    setTabOrder(m_cbDacMode, m_cbColdJunction);
+    setTabOrder(m_cbColdJunction, m_edFilterBand);
+    setTabOrder(m_edFilterBand, m_edLpfTime);
+    setTabOrder(m_edLpfTime, m_btnChangeSensor);
+    setTabOrder(m_btnChangeSensor, m_btnCalibrDac);
+}
+
+void CPage2::FillDacModeList()
+{
+    const CParamDravo& image = m_App.m_ParamWork;
+    m_cbDacMode->clear();
+    for (int code : ParamRules::OfferedDacModes(image.DacModeMin(), image.DacModeMax()))
+        m_cbDacMode->addItem(ParamRules::DacModeText(code));
+}
+
+void CPage2::ShowCalibration()
+{
+    const bool set = !CParamDravo::IsUnsetFloat(std::bit_cast<quint32>(m_CalLow)) &&
+                     !CParamDravo::IsUnsetFloat(std::bit_cast<quint32>(m_CalHigh));
+    for (QWidget* w : std::initializer_list<QWidget*>{m_stCalLow, m_stCalHigh, m_stCalLowUnit,
+                                                      m_stCalHighUnit, m_stCalCaption})
+        w->setVisible(set);
+}
+
+void CPage2::LoadData()
+{
+    const CParamDravo& image = m_App.m_ParamWork;
+    const QList<int> modes = ParamRules::OfferedDacModes(image.DacModeMin(), image.DacModeMax());
+
+    m_RangeLow = image.RangeLow();
+    m_RangeHigh = image.RangeHigh();
+    m_DacAlarm = image.DacAlarm();
+    m_FilterBand = image.PeakFilterBand();
+    m_LpfTime = image.LpfTimeConst();
+    m_CalLow = image.DacCalLow();
+    m_CalHigh = image.DacCalHigh();
+    m_DacModeIndex = ParamRules::DacModePosition(modes, image.EffectiveDacMode());
+    m_ColdJunctionIndex = ParamRules::ColdJunctionPosition(image.ColdJunction());
+
+    ShowCalibration();
+
+    // A sensor that is not in the catalog shows the image's values with an
+    // empty name and unit; choosing a sensor is the way forward.
+    const tagSTSENSORS* rec = m_App.CurrentSensor();
+    m_SensorName = rec ? rec->Name : QString();
+    m_SensorUnit = rec ? rec->Unit : QString();
+    m_OutUnit = m_App.UnitOfMode(image.DacMode());
+
+    // An unset calibration value has no text; its bytes are carried as they are.
+    const auto calText = [](float v) {
+        return CParamDravo::IsUnsetFloat(std::bit_cast<quint32>(v)) ? QString() : FloatText(v);
+    };
+    m_edRangeLow->setText(FloatText(m_RangeLow));
+    m_edRangeHigh->setText(FloatText(m_RangeHigh));
+    m_edDacAlarm->setText(FloatText(m_DacAlarm));
+    m_cbDacMode->setCurrentIndex(m_DacModeIndex < m_cbDacMode->count() ? m_DacModeIndex : -1);
+    m_edFilterBand->setText(FloatText(m_FilterBand));
+    m_edLpfTime->setText(FloatText(m_LpfTime));
+    m_stCalLow->setText(calText(m_CalLow));
+    m_stCalHigh->setText(calText(m_CalHigh));
+    m_cbColdJunction->setCurrentIndex(m_ColdJunctionIndex);
+    m_stRangeLowUnit->setText(m_SensorUnit);
+    m_stRangeHighUnit->setText(m_SensorUnit);
+    m_stFilterBandUnit->setText(m_SensorUnit);
+    m_stCalLowUnit->setText(m_OutUnit);
+    m_stCalHighUnit->setText(m_OutUnit);
+    m_stSensorName->setText(m_SensorName);
+}
+
+bool CPage2::ReadCalibrationLabel(QLabel* label, float& value)
+{
+    // The labels are the program's own text. A set value is read back as
+    // shown (6 significant digits); an unset or non-finite one keeps its bytes.
+    const quint32 bits = std::bit_cast<quint32>(value);
+    if (CParamDravo::IsUnsetFloat(bits) || !std::isfinite(value))
+        return true;
+    float shown = 0;
+    if (ParseFloatText(label->text(), shown))
+        value = shown;
+    return true;
+}
+
+bool CPage2::SaveData()
+{
+    CParamDravo& image = m_App.m_ParamWork;
+    const QList<int> modes = ParamRules::OfferedDacModes(image.DacModeMin(), image.DacModeMax());
+
+    if (!ReadFloatField(m_edRangeLow, m_RangeLow, m_Reporter) ||
+        !ReadFloatField(m_edRangeHigh, m_RangeHigh, m_Reporter) ||
+        !ReadFloatField(m_edDacAlarm, m_DacAlarm, m_Reporter))
+        return false;
+    m_DacModeIndex = m_cbDacMode->currentIndex();
+    if (!ReadFloatField(m_edFilterBand, m_FilterBand, m_Reporter) ||
+        !ReadFloatField(m_edLpfTime, m_LpfTime, m_Reporter))
+        return false;
+    ReadCalibrationLabel(m_stCalLow, m_CalLow);
+    ReadCalibrationLabel(m_stCalHigh, m_CalHigh);
+    m_ColdJunctionIndex = m_cbColdJunction->currentIndex();
+
+    image.SetRangeLow(m_RangeLow);
+    image.SetRangeHigh(m_RangeHigh);
+    image.SetDacAlarm(m_DacAlarm);
+    const int code = ParamRules::DacModeFromPosition(modes, m_DacModeIndex);
+    if (code >= 0)
+        image.SetDacMode(quint8(code));
+    image.SetPeakFilterBand(m_FilterBand);
+    image.SetLpfTimeConst(m_LpfTime);
+    image.SetRaw32(CParamDravo::OffDacCalLow, std::bit_cast<quint32>(m_CalLow));
+    image.SetRaw32(CParamDravo::OffDacCalHigh, std::bit_cast<quint32>(m_CalHigh));
+    if (m_ColdJunctionIndex >= 0)
+        image.SetColdJunction(quint8(m_ColdJunctionIndex));
+    return true;
+}
+
+bool CPage2::CheckParams()
+{
+    ParamRules::ParamValues values;
+    values.RangeLow = m_RangeLow;
+    values.RangeHigh = m_RangeHigh;
+    values.DacAlarm = m_DacAlarm;
+    values.FilterBand = m_FilterBand;
+    values.LpfTime = m_LpfTime;
+    const ParamRules::ParamCheckResult r = ParamRules::CheckParams(values, m_App.CurrentSensor());
+    if (r.check == ParamRules::ParamCheck::Ok)
+        return true;
+    m_Reporter.Report(QString(), r.text, CReporter::Kind::Warning);
+    if (r.ClearBand()) {
+        m_FilterBand = 0.0f;
+        m_App.m_ParamWork.SetPeakFilterBand(0.0f);
+        m_edFilterBand->setText(QStringLiteral("0"));
+        return true;
+    }
+    switch (r.focus) {
+    case ParamRules::ParamField::Sensor:
+        m_btnChangeSensor->setFocus(Qt::OtherFocusReason);
+        break;
+    case ParamRules::ParamField::RangeLow:
+        m_edRangeLow->setFocus(Qt::OtherFocusReason);
+        break;
+    case ParamRules::ParamField::RangeHigh:
+        m_edRangeHigh->setFocus(Qt::OtherFocusReason);
+        break;
+    case ParamRules::ParamField::DacAlarm:
+        m_edDacAlarm->setFocus(Qt::OtherFocusReason);
+        break;
+    case ParamRules::ParamField::FilterBand:
+        m_edFilterBand->setFocus(Qt::OtherFocusReason);
+        break;
+    case ParamRules::ParamField::LpfTime:
+        m_edLpfTime->setFocus(Qt::OtherFocusReason);
+        break;
+    case ParamRules::ParamField::None:
+        break;
+    }
+    return false;
+}
+
+void CPage2::OnChangeSensor()
+{
+    // The image keeps the values of the last successful save either way.
+    SaveData();
+    CDlgChangeSensor dlg(m_App, m_Reporter, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    CProgressDlg progress(this);
+    const TemplateTarget target{m_App.m_ParamWork, m_App.m_ParamDevice, m_App.m_SensorIndex};
+    if (!LoadSensorTemplate(dlg.m_nSensor, m_App.m_Sensors, m_App.m_ProgramDir, target, &progress,
+                            m_Reporter))
+        return;
+    FillDacModeList();
+    LoadData();
+    emit workImageChanged();
+}
+
+void CPage2::OnCalibrDAC()
+{
+    // The dialog reads the mode and limits from the image: put the edits there first.
+    SaveData();
+    CDlgCalibrDAC dlg(m_App, m_Reporter, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    m_App.m_ParamWork.SetDacCalLow(dlg.m_CalLow);
+    m_App.m_ParamWork.SetDacCalHigh(dlg.m_CalHigh);
+    LoadData();
+    emit workImageChanged();
+}
+
+void CPage2::OnSelEndOkDacMode()
+{
+    // Either the new mode reaches the image, or the image's values come back.
+    SaveData();
+    LoadData();
+    emit workImageChanged();
+}
+
+void CPage2::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Each time the host shows the page (not a restore of its window).
+    if (event->spontaneous())
+        return;
+    SaveData();
+    FillDacModeList();
+    LoadData();
+}
+
+void CPage2::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter inside the page does nothing; in particular it does not
+        // reach the host's default button.
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        window()->setFocus(Qt::OtherFocusReason);
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
