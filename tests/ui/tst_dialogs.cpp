@@ -1,0 +1,260 @@
+#include "UiFixture.h"
+#include "model/NumberText.h"
+#include "support/Recorders.h"
+#include "ui/DlgCalibrDAC.h"
+#include "ui/DlgChangeSensor.h"
+#include "ui/MyEdit.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sensorListInCatalogOrder();
+    void sensorChosen();
+    void sensorNoneForUnknown();
+    void sensorCancel();
+
+    void calibrationProposal_data();
+    void calibrationProposal();
+    void calibrationCancelHasFocus();
+    void calibrationRange_data();
+    void calibrationRange();
+    void calibrationUnreadable();
+    void calibrationUnknownSensor();
+};
+
+void TestDialogs::sensorListInCatalogOrder()
+{
+    UiFixture f;
+    CRecordingReporter reporter;
+    CDlgChangeSensor dlg(*f.app, reporter);
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Выбор датчика"));
+    QCOMPARE(dlg.m_cbSensor->count(), 36);
+    for (int i = 0; i < 36; ++i)
+        QCOMPARE(dlg.m_cbSensor->itemText(i), f.app->m_Sensors[i].Name);
+    QCOMPARE(dlg.m_cbSensor->currentIndex(), 7);
+    QVERIFY(dlg.findChild<QLabel*>()->text() == QStringLiteral("Выберите тип датчика:"));
+}
+
+void TestDialogs::sensorChosen()
+{
+    UiFixture f;
+    CRecordingReporter reporter;
+    CDlgChangeSensor dlg(*f.app, reporter);
+    dlg.show();
+    dlg.m_cbSensor->setFocus();
+    // The tenth entry: from 7 two steps down.
+    QTest::keyClick(dlg.m_cbSensor, Qt::Key_Down);
+    QTest::keyClick(dlg.m_cbSensor, Qt::Key_Down);
+    QPushButton* ok = nullptr;
+    for (QPushButton* b : dlg.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("OK"))
+            ok = b;
+    QVERIFY(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.m_nSensor, 9);
+}
+
+void TestDialogs::sensorNoneForUnknown()
+{
+    UiFixture f;
+    f.app->m_SensorIndex = -1;
+    CRecordingReporter reporter;
+    CDlgChangeSensor dlg(*f.app, reporter);
+    QCOMPARE(dlg.m_cbSensor->currentIndex(), -1);
+    dlg.show();
+    dlg.accept();
+    QCOMPARE(dlg.m_nSensor, -1);
+}
+
+void TestDialogs::sensorCancel()
+{
+    UiFixture f;
+    CRecordingReporter reporter;
+    CDlgChangeSensor dlg(*f.app, reporter);
+    dlg.show();
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QVERIFY(!dlg.isVisible());
+}
+
+void TestDialogs::calibrationProposal_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<quint32>("lowBits");
+    QTest::addColumn<quint32>("highBits");
+    QTest::addColumn<QString>("low");
+    QTest::addColumn<QString>("high");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("5 unset") << 5 << 0xFFFFFFFFu << 0xFFFFFFFFu << "4"
+                             << "20"
+                             << "мА";
+    QTest::newRow("0 unset") << 0 << 0xFFFFFFFFu << 0xFFFFFFFFu << "0"
+                             << "5"
+                             << "В";
+    QTest::newRow("only high unset") << 5 << 0x40833333u << 0xFFFFFFFFu << "4"
+                                     << "20"
+                                     << "мА";
+    QTest::newRow("6 set") << 6 << 0x3D4CCCCDu << 0x419F3333u << "0.05"
+                           << "19.9"
+                           << "мА";
+    QTest::newRow("9 as 6") << 9 << 0xFFFFFFFFu << 0xFFFFFFFFu << "0"
+                            << "20"
+                            << "мА";
+}
+
+void TestDialogs::calibrationProposal()
+{
+    QFETCH(int, mode);
+    QFETCH(quint32, lowBits);
+    QFETCH(quint32, highBits);
+    QFETCH(QString, low);
+    QFETCH(QString, high);
+    QFETCH(QString, unit);
+    UiFixture f;
+    f.app->m_ParamWork.SetDacMode(quint8(mode));
+    f.app->m_ParamWork.SetRaw32(CParamDravo::OffDacCalLow, lowBits);
+    f.app->m_ParamWork.SetRaw32(CParamDravo::OffDacCalHigh, highBits);
+    CRecordingReporter reporter;
+    CDlgCalibrDAC dlg(*f.app, reporter);
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Калибровка ЦАП"));
+    QCOMPARE(dlg.m_edCalLow->text(), low);
+    QCOMPARE(dlg.m_edCalHigh->text(), high);
+    QCOMPARE(dlg.m_stOutUnitLow->text(), unit);
+    QCOMPARE(dlg.m_stOutUnitHigh->text(), unit);
+    QCOMPARE(dlg.m_edRangeLow->text(), QStringLiteral("0"));
+    QCOMPARE(dlg.m_edRangeHigh->text(), QStringLiteral("1000"));
+    QVERIFY(dlg.m_edRangeLow->isReadOnly());
+    QCOMPARE(dlg.m_stSensorUnitLow->text(), f.app->m_Sensors[7].Unit);
+    // OK on the proposal closes the dialog with it.
+    dlg.show();
+    QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(reporter.messages.isEmpty());
+}
+
+void TestDialogs::calibrationCancelHasFocus()
+{
+    UiFixture f;
+    CRecordingReporter reporter;
+    CDlgCalibrDAC dlg(*f.app, reporter);
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dlg.m_btnCancel));
+    // Tab order: Отмена, 1020, 1021, OK, 1027, 1028.
+    const QList<QWidget*> order{dlg.m_edCalLow,   dlg.m_edCalHigh,   dlg.m_btnOk,
+                                dlg.m_edRangeLow, dlg.m_edRangeHigh, dlg.m_btnCancel};
+    for (QWidget* expected : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), expected);
+    }
+    // Cancel after editing changes nothing.
+    dlg.m_edCalLow->setText(QStringLiteral("5"));
+    QTest::mouseClick(dlg.m_btnCancel, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    QCOMPARE(f.app->m_ParamWork.DacCalLow(), 4.0f);
+}
+
+void TestDialogs::calibrationRange_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("low");
+    QTest::addColumn<QString>("high");
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::addColumn<int>("field");       // 1: low, 2: high
+    const QString prefix = QStringLiteral("Значение данной калибровки ЦАП должно быть между ");
+    QTest::newRow("5 ends low") << 5 << "2.4"
+                                << "18.4" << QString() << 0;
+    QTest::newRow("5 ends high") << 5 << "5.6"
+                                 << "21.6" << QString() << 0;
+    QTest::newRow("5 low 2.39") << 5 << "2.39"
+                                << "20" << prefix + "2.40 и 5.60" << 1;
+    QTest::newRow("5 both wrong") << 5 << "2.39"
+                                  << "25" << prefix + "2.40 и 5.60" << 1;
+    QTest::newRow("5 high 21.61") << 5 << "4"
+                                  << "21.61" << prefix + "18.40 и 21.60" << 2;
+    QTest::newRow("0 ends") << 0 << "-0.5"
+                            << "5.5" << QString() << 0;
+    QTest::newRow("0 low 0.51") << 0 << "0.51"
+                                << "5" << prefix + "-0.50 и 0.50" << 1;
+    QTest::newRow("6 values") << 6 << "0.05"
+                              << "19.9" << QString() << 0;
+    QTest::newRow("6 high 17.9") << 6 << "0"
+                                 << "17.9" << prefix + "18.00 и 22.00" << 2;
+}
+
+void TestDialogs::calibrationRange()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, low);
+    QFETCH(QString, high);
+    QFETCH(QString, message);
+    QFETCH(int, field);
+    UiFixture f;
+    f.app->m_ParamWork.SetDacMode(quint8(mode));
+    CRecordingReporter reporter;
+    CDlgCalibrDAC dlg(*f.app, reporter);
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    for (CMyEdit* e : {dlg.m_edCalLow, dlg.m_edCalHigh}) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+    }
+    QTest::keyClicks(dlg.m_edCalLow, low);
+    QTest::keyClicks(dlg.m_edCalHigh, high);
+    QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    if (message.isEmpty()) {
+        QVERIFY(reporter.messages.isEmpty());
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.m_CalLow, low.toFloat());
+        QCOMPARE(dlg.m_CalHigh, high.toFloat());
+        return;
+    }
+    QCOMPARE(reporter.Texts(), QStringList{message});
+    QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Warning);
+    QVERIFY(dlg.isVisible());
+    CMyEdit* edit = field == 1 ? dlg.m_edCalLow : dlg.m_edCalHigh;
+    QCOMPARE(dlg.focusWidget(), static_cast<QWidget*>(edit));
+    QCOMPARE(edit->selectedText(), edit->text());
+}
+
+void TestDialogs::calibrationUnreadable()
+{
+    UiFixture f;
+    CRecordingReporter reporter;
+    CDlgCalibrDAC dlg(*f.app, reporter);
+    dlg.show();
+    dlg.m_edCalHigh->setText(QStringLiteral("nan"));
+    QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    QCOMPARE(reporter.Texts(), QStringList{QStringLiteral("Please enter a number.")});
+    QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Plain);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.focusWidget(), static_cast<QWidget*>(dlg.m_edCalHigh));
+}
+
+void TestDialogs::calibrationUnknownSensor()
+{
+    UiFixture f;
+    f.app->m_SensorIndex = -1;
+    CRecordingReporter reporter;
+    CDlgCalibrDAC dlg(*f.app, reporter);
+    QCOMPARE(dlg.m_stSensorUnitLow->text(), QString());
+    QCOMPARE(dlg.m_edRangeHigh->text(), QStringLiteral("1000"));
+    dlg.show();
+    QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(reporter.messages.isEmpty());
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

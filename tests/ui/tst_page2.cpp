@@ -1,0 +1,688 @@
+#include "UiFixture.h"
+#include "model/ParamRules.h"
+#include "model/TemplateImage.h"
+#include "support/Recorders.h"
+#include "ui/DlgCalibrDAC.h"
+#include "ui/DlgChangeSensor.h"
+#include "ui/MyEdit.h"
+#include "ui/Page2.h"
+#include "ui/ProgressDlg.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+Q_DECLARE_METATYPE(ParamRules::ParamCheck)
+
+namespace {
+
+const QString kNotANumber = QStringLiteral("Please enter a number.");
+
+// Runs `act` on the next modal dialog of type T, once it is up.
+template <class T, class F> void OnModal(F act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        act(dlg);
+    });
+}
+
+// Records the percentages every progress dialog shows.
+class ProgressWatcher : public QObject
+{
+public:
+    QStringList shown;
+    QList<bool> ownerEnabled;
+    QWidget* owner = nullptr;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            if (auto* dlg = qobject_cast<CProgressDlg*>(o)) {
+                connect(dlg, &CProgressDlg::percentShown, this, [this](const QString& t) {
+                    shown << t;
+                    ownerEnabled << (owner && owner->isEnabled());
+                });
+            }
+        }
+        return false;
+    }
+};
+
+void WriteTemplate(const QString& dir, const QString& name, const CParamDravo& image)
+{
+    QDir().mkpath(dir + QStringLiteral("/ImgEEPROM"));
+    QFile f(dir + QStringLiteral("/ImgEEPROM/") + name);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(image.data()), CParamDravo::Size);
+}
+
+} // namespace
+
+class TestPage2 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadShowsImage();
+    void texts();
+    void tabOrder();
+    void modeList_data();
+    void modeList();
+    void modeRule_data();
+    void modeRule();
+    void selectModeWritesImage();
+    void selectModeWithUnreadableField();
+    void coldJunctionAnyNonZero();
+    void roundsToSixDigits();
+    void unreadable_data();
+    void unreadable();
+    void checkParams_data();
+    void checkParams();
+    void bandTooSmallSwitchesFilterOff();
+    void unknownSensor();
+    void unsetCalibrationKeepsItsBytes();
+    void calibrationDialogSetsValues();
+    void changeSensorKeepsUserSettings();
+    void changeSensorMissingTemplate();
+    void changeSensorCancel();
+    void showRefreshes();
+    void enterAndEscapeStayInPage();
+    void screenshots();
+};
+
+void TestPage2::loadShowsImage()
+{
+    UiFixture f;
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    QCOMPARE(page.m_stSensorName->text(), f.app->m_Sensors[7].Name);
+    QCOMPARE(page.m_edRangeLow->text(), QStringLiteral("0"));
+    QCOMPARE(page.m_edRangeHigh->text(), QStringLiteral("1000"));
+    QCOMPARE(page.m_edDacAlarm->text(), QStringLiteral("20"));
+    QCOMPARE(page.m_edFilterBand->text(), QStringLiteral("2"));
+    QCOMPARE(page.m_edLpfTime->text(), QStringLiteral("1"));
+    QCOMPARE(page.m_stCalLow->text(), QStringLiteral("4"));
+    QCOMPARE(page.m_stCalHigh->text(), QStringLiteral("20"));
+    QCOMPARE(page.m_cbDacMode->currentText(), QStringLiteral("Ток 4 - 20 мА"));
+    QCOMPARE(page.m_cbColdJunction->currentText(), QStringLiteral("Не учитывать"));
+    const QString unit = f.app->m_Sensors[7].Unit;
+    QCOMPARE(page.m_stRangeLowUnit->text(), unit);
+    QCOMPARE(page.m_stRangeHighUnit->text(), unit);
+    QCOMPARE(page.m_stFilterBandUnit->text(), unit);
+    // Mode 5's output unit is the unit table's, Latin A included.
+    QCOMPARE(page.m_stCalLowUnit->text(), QStringLiteral("м") + QLatin1Char('A'));
+    QVERIFY(!page.m_stCalLow->isHidden());
+    QVERIFY(reporter.messages.isEmpty());
+}
+
+void TestPage2::texts()
+{
+    UiFixture f;
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    QStringList labels;
+    for (QLabel* l : page.findChildren<QLabel*>())
+        labels << l->text();
+    for (const char* t :
+         {"Тип датчика:", "Границы преобразования:", "Значение выхода ЦАП при аварии:",
+          "Режим работы ЦАП:", "Холодный спай:", "Полоса пикового фильтра:",
+          "Постоянная времени НЧ-фильтра:", "сек.", "Калибровки ЦАП:"})
+        QVERIFY2(labels.contains(QString::fromUtf8(t)), t);
+    QCOMPARE(page.m_btnChangeSensor->text(), QStringLiteral("Изменить..."));
+    QCOMPARE(page.m_btnCalibrDac->text(), QStringLiteral("Калибровка ЦАП..."));
+    QCOMPARE(page.m_cbColdJunction->count(), 2);
+    QCOMPARE(page.m_cbColdJunction->itemText(0), QStringLiteral("Не учитывать"));
+    QCOMPARE(page.m_cbColdJunction->itemText(1), QStringLiteral("Учитывать"));
+}
+
+void TestPage2::tabOrder()
+{
+    UiFixture f;
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    const QList<QWidget*> expected{page.m_edRangeLow, page.m_edRangeHigh,     page.m_edDacAlarm,
+                                   page.m_cbDacMode,  page.m_cbColdJunction,  page.m_edFilterBand,
+                                   page.m_edLpfTime,  page.m_btnChangeSensor, page.m_btnCalibrDac};
+    QList<QWidget*> order;
+    QWidget* w = page.m_edRangeLow;
+    do {
+        if (w->focusPolicy() & Qt::TabFocus)
+            order << w;
+        w = w->nextInFocusChain();
+    } while (w != page.m_edRangeLow);
+    QCOMPARE(order, expected);
+}
+
+void TestPage2::modeList_data()
+{
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QStringList>("entries");
+    const QString m0 = QStringLiteral("Униполярный 0 - 5 В");
+    const QString m1 = QStringLiteral("Униполярный 0 - 10 В");
+    const QString m2 = QStringLiteral("Биполярный -5 - +5 В");
+    const QString m3 = QStringLiteral("Биполярный -10 - +10 В");
+    const QString m5 = QStringLiteral("Ток 4 - 20 мА");
+    const QString m6 = QStringLiteral("Ток 0 - 20 мА");
+    QTest::newRow("0..6") << 0 << 6 << QStringList{m0, m1, m2, m3, m5, m6};
+    QTest::newRow("5..6") << 5 << 6 << QStringList{m5, m6};
+    QTest::newRow("0..3") << 0 << 3 << QStringList{m0, m1, m2, m3};
+    QTest::newRow("4..6") << 4 << 6 << QStringList{m5, m6};
+    QTest::newRow("min above max") << 6 << 0 << QStringList{};
+}
+
+void TestPage2::modeList()
+{
+    QFETCH(int, min);
+    QFETCH(int, max);
+    QFETCH(QStringList, entries);
+    UiFixture f;
+    f.app->m_ParamWork.SetDacModeMin(quint8(min));
+    f.app->m_ParamWork.SetDacModeMax(quint8(max));
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    QStringList shown;
+    for (int i = 0; i < page.m_cbDacMode->count(); ++i)
+        shown << page.m_cbDacMode->itemText(i);
+    QCOMPARE(shown, entries);
+}
+
+void TestPage2::modeRule_data()
+{
+    QTest::addColumn<int>("max");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<QString>("outUnit");
+    QTest::newRow("4: no selection, kept") << 6 << 4 << QString() << 4 << QString();
+    QTest::newRow("7 as 6, saved as 6") << 6 << 7 << "Ток 0 - 20 мА" << 6 << "мА";
+    QTest::newRow("7 outside 0..5: kept") << 5 << 7 << QString() << 7 << "мА";
+    QTest::newRow("9 as 6") << 6 << 9 << "Ток 0 - 20 мА" << 6 << "мА";
+    QTest::newRow("3") << 6 << 3 << "Биполярный -10 - +10 В" << 3 << "В";
+}
+
+void TestPage2::modeRule()
+{
+    QFETCH(int, max);
+    QFETCH(int, mode);
+    QFETCH(QString, shown);
+    QFETCH(int, saved);
+    QFETCH(QString, outUnit);
+    UiFixture f;
+    f.app->m_ParamWork.SetDacModeMax(quint8(max));
+    f.app->m_ParamWork.SetDacMode(quint8(mode));
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    QCOMPARE(page.m_cbDacMode->currentText(), shown);
+    QCOMPARE(page.m_stCalLowUnit->text(), outUnit);
+    QVERIFY(page.SaveData());
+    QCOMPARE(int(f.app->m_ParamWork.DacMode()), saved);
+}
+
+void TestPage2::selectModeWritesImage()
+{
+    UiFixture f;
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    page.show();
+    page.m_cbDacMode->setFocus();
+    // From 5 (position 4) up to position 3: code 3, and the unit follows.
+    QTest::keyClick(page.m_cbDacMode, Qt::Key_Up);
+    QCOMPARE(int(f.app->m_ParamWork.DacMode()), 3);
+    QCOMPARE(page.m_stCalLowUnit->text(), QStringLiteral("В"));
+    QTest::keyClick(page.m_cbDacMode, Qt::Key_Down);
+    QCOMPARE(int(f.app->m_ParamWork.DacMode()), 5);
+    QVERIFY(reporter.messages.isEmpty());
+}
+
+void TestPage2::selectModeWithUnreadableField()
+{
+    UiFixture f;
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    page.show();
+    page.m_edDacAlarm->setText(QStringLiteral("-"));
+    page.m_edLpfTime->setText(QStringLiteral("7"));
+    page.m_cbDacMode->setFocus();
+    QTest::keyClick(page.m_cbDacMode, Qt::Key_Up);
+    QCOMPARE(reporter.Texts(), QStringList{kNotANumber});
+    // Everything comes back from the image, the list included.
+    QCOMPARE(int(f.app->m_ParamWork.DacMode()), 5);
+    QCOMPARE(page.m_cbDacMode->currentText(), QStringLiteral("Ток 4 - 20 мА"));
+    QCOMPARE(page.m_edDacAlarm->text(), QStringLiteral("20"));
+    QCOMPARE(page.m_edLpfTime->text(), QStringLiteral("1"));
+}
+
+void TestPage2::coldJunctionAnyNonZero()
+{
+    UiFixture f;
+    f.app->m_ParamWork.SetColdJunction(2);
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    QCOMPARE(page.m_cbColdJunction->currentText(), QStringLiteral("Учитывать"));
+    QVERIFY(page.SaveData());
+    QCOMPARE(int(f.app->m_ParamWork.ColdJunction()), 1);
+}
+
+void TestPage2::roundsToSixDigits()
+{
+    UiFixture f;
+    f.app->m_ParamWork.SetRangeHigh(12.345678f);
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    QCOMPARE(page.m_edRangeHigh->text(), QStringLiteral("12.3457"));
+    QVERIFY(page.SaveData());
+    QCOMPARE(f.app->m_ParamWork.RangeHigh(), 12.3457f);
+}
+
+void TestPage2::unreadable_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty low") << 0 << "";
+    QTest::newRow("minus high") << 1 << "-";
+    QTest::newRow("point alarm") << 2 << ".";
+    QTest::newRow("nan band") << 3 << "nan";
+    QTest::newRow("inf lpf") << 4 << "inf";
+    QTest::newRow("float overflow low") << 0 << "1e39";
+    QTest::newRow("letters band") << 3 << "abc";
+}
+
+void TestPage2::unreadable()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    UiFixture f;
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    const QList<CMyEdit*> edits{page.m_edRangeLow, page.m_edRangeHigh, page.m_edDacAlarm,
+                                page.m_edFilterBand, page.m_edLpfTime};
+    // A readable change in an earlier field must not reach the image either.
+    page.m_edRangeLow->setText(QStringLiteral("5"));
+    page.m_edLpfTime->setText(QStringLiteral("9"));
+    edits[field]->setText(text);
+    const CParamDravo before = f.app->m_ParamWork;
+    QVERIFY(!page.SaveData());
+    QCOMPARE(reporter.Texts(), QStringList{kNotANumber});
+    QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Plain);
+    QVERIFY(reporter.messages[0].caption.isEmpty());
+    QVERIFY(f.app->m_ParamWork == before);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edits[field]));
+    QCOMPARE(edits[field]->selectedText(), text);
+}
+
+void TestPage2::checkParams_data()
+{
+    QTest::addColumn<QString>("low");
+    QTest::addColumn<QString>("high");
+    QTest::addColumn<QString>("alarm");
+    QTest::addColumn<QString>("band");
+    QTest::addColumn<QString>("lpf");
+    QTest::addColumn<ParamRules::ParamCheck>("check");
+    QTest::addColumn<int>("focus"); // index into the five edits, -1 none
+    using C = ParamRules::ParamCheck;
+    // Record 7's limits: -200 .. 1360.
+    QTest::newRow("ok") << "0"
+                        << "1000"
+                        << "20"
+                        << "2"
+                        << "1" << C::Ok << -1;
+    QTest::newRow("limits at catalog") << "-200"
+                                       << "1360"
+                                       << "24"
+                                       << "2"
+                                       << "320" << C::Ok << -1;
+    QTest::newRow("low above high") << "1000"
+                                    << "0"
+                                    << "-5"
+                                    << "2"
+                                    << "0" << C::Ok << -1;
+    QTest::newRow("low") << "-201"
+                         << "1000"
+                         << "20"
+                         << "2"
+                         << "1" << C::RangeLow << 0;
+    QTest::newRow("high: focus low") << "0"
+                                     << "1361"
+                                     << "20"
+                                     << "2"
+                                     << "1" << C::RangeHigh << 0;
+    QTest::newRow("lpf 320.5") << "0"
+                               << "1000"
+                               << "20"
+                               << "2"
+                               << "320.5" << C::LpfTime << 4;
+    QTest::newRow("lpf -0.1") << "0"
+                              << "1000"
+                              << "20"
+                              << "2"
+                              << "-0.1" << C::LpfTime << 4;
+    QTest::newRow("alarm 24.01") << "0"
+                                 << "1000"
+                                 << "24.01"
+                                 << "2"
+                                 << "1" << C::DacAlarm << 2;
+    QTest::newRow("band above span") << "0"
+                                     << "1000"
+                                     << "20"
+                                     << "1000.1"
+                                     << "1" << C::BandTooLarge << 3;
+    QTest::newRow("band equal span") << "0"
+                                     << "1000"
+                                     << "20"
+                                     << "1000"
+                                     << "1" << C::Ok << -1;
+    QTest::newRow("equal limits") << "5"
+                                  << "5"
+                                  << "20"
+                                  << "1"
+                                  << "1" << C::BandTooLarge << 3;
+    QTest::newRow("band 0") << "0"
+                            << "1000"
+                            << "20"
+                            << "0"
+                            << "1" << C::Ok << -1;
+    QTest::newRow("band negative") << "0"
+                                   << "1000"
+                                   << "20"
+                                   << "-3"
+                                   << "1" << C::Ok << -1;
+}
+
+void TestPage2::checkParams()
+{
+    QFETCH(QString, low);
+    QFETCH(QString, high);
+    QFETCH(QString, alarm);
+    QFETCH(QString, band);
+    QFETCH(QString, lpf);
+    QFETCH(ParamRules::ParamCheck, check);
+    QFETCH(int, focus);
+    UiFixture f;
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    const QList<CMyEdit*> edits{page.m_edRangeLow, page.m_edRangeHigh, page.m_edDacAlarm,
+                                page.m_edFilterBand, page.m_edLpfTime};
+    const QStringList texts{low, high, alarm, band, lpf};
+    for (int i = 0; i < edits.size(); ++i) {
+        edits[i]->setFocus();
+        edits[i]->selectAll();
+        QTest::keyClick(edits[i], Qt::Key_Backspace);
+        QTest::keyClicks(edits[i], texts[i]);
+    }
+    page.m_btnCalibrDac->setFocus();
+    QVERIFY(page.SaveData());
+    const bool ok = page.CheckParams();
+    QCOMPARE(ok, check == ParamRules::ParamCheck::Ok);
+    if (ok) {
+        QVERIFY(reporter.messages.isEmpty());
+        return;
+    }
+    ParamRules::ParamValues v;
+    v.RangeLow = low.toFloat();
+    v.RangeHigh = high.toFloat();
+    v.DacAlarm = alarm.toFloat();
+    v.FilterBand = band.toFloat();
+    v.LpfTime = lpf.toFloat();
+    const auto expected = ParamRules::CheckParams(v, &f.app->m_Sensors[7]);
+    QCOMPARE(expected.check, check);
+    QCOMPARE(reporter.Texts(), QStringList{expected.text});
+    QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Warning);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(edits[focus]));
+}
+
+void TestPage2::bandTooSmallSwitchesFilterOff()
+{
+    UiFixture f;
+    f.app->m_ParamWork.SetRangeLow(0);
+    f.app->m_ParamWork.SetRangeHigh(1);
+    f.app->m_ParamWork.SetPeakFilterBand(0.0005f);
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    QVERIFY(page.SaveData());
+    QVERIFY(page.CheckParams());
+    QCOMPARE(reporter.Texts(), QStringList{ParamRules::BandTooSmallText()});
+    QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Warning);
+    QCOMPARE(f.app->m_ParamWork.PeakFilterBand(), 0.0f);
+    QCOMPARE(page.m_edFilterBand->text(), QStringLiteral("0"));
+}
+
+void TestPage2::unknownSensor()
+{
+    UiFixture f;
+    f.app->m_ParamWork.SetSensorType(99);
+    f.app->m_SensorIndex = -1;
+    f.app->m_ParamWork.SetRangeHigh(77);
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    // The image's own values, with no sensor name or unit.
+    QCOMPARE(page.m_edRangeHigh->text(), QStringLiteral("77"));
+    QCOMPARE(page.m_stSensorName->text(), QString());
+    QCOMPARE(page.m_stRangeLowUnit->text(), QString());
+    QVERIFY(page.SaveData());
+    QVERIFY(!page.CheckParams());
+    QCOMPARE(reporter.Texts(), QStringList{ParamRules::UnknownSensorText()});
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page.m_btnChangeSensor));
+}
+
+void TestPage2::unsetCalibrationKeepsItsBytes()
+{
+    for (quint32 bits : {0xFFFFFFFFu, 0xFF800001u, 0xF0000000u}) {
+        UiFixture f;
+        f.app->m_ParamWork.SetRaw32(CParamDravo::OffDacCalLow, bits);
+        CRecordingReporter reporter;
+        CPage2 page(*f.app, reporter);
+        for (QWidget* w : std::initializer_list<QWidget*>{page.m_stCalCaption, page.m_stCalLow,
+                                                          page.m_stCalLowUnit, page.m_stCalHigh,
+                                                          page.m_stCalHighUnit})
+            QVERIFY(w->isHidden());
+        QVERIFY(!page.m_btnCalibrDac->isHidden());
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(page.SaveData());
+            page.LoadData();
+        }
+        QCOMPARE(f.app->m_ParamWork.Raw32(CParamDravo::OffDacCalLow), bits);
+        QCOMPARE(f.app->m_ParamWork.DacCalHigh(), 20.0f);
+        QVERIFY(reporter.messages.isEmpty());
+    }
+}
+
+void TestPage2::calibrationDialogSetsValues()
+{
+    UiFixture f;
+    f.app->m_ParamWork.SetRaw32(CParamDravo::OffDacCalLow, 0xFFFFFFFFu);
+    f.app->m_ParamWork.SetRaw32(CParamDravo::OffDacCalHigh, 0xFFFFFFFFu);
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    page.show();
+    // The page's edit reaches the image before the dialog reads it.
+    page.m_edRangeHigh->setText(QStringLiteral("900"));
+    OnModal<CDlgCalibrDAC>([](CDlgCalibrDAC* dlg) {
+        QCOMPARE(dlg->m_edCalLow->text(), QStringLiteral("4"));
+        QCOMPARE(dlg->m_edCalHigh->text(), QStringLiteral("20"));
+        QCOMPARE(dlg->m_edRangeHigh->text(), QStringLiteral("900"));
+        dlg->m_edCalLow->setText(QStringLiteral("4.1"));
+        dlg->m_edCalHigh->setText(QStringLiteral("19.9"));
+        QTest::mouseClick(dlg->m_btnOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(page.m_btnCalibrDac, Qt::LeftButton);
+    QCOMPARE(f.app->m_ParamWork.DacCalLow(), 4.1f);
+    QCOMPARE(f.app->m_ParamWork.DacCalHigh(), 19.9f);
+    QVERIFY(!page.m_stCalLow->isHidden());
+    QCOMPARE(page.m_stCalLow->text(), QStringLiteral("4.1"));
+    QCOMPARE(page.m_stCalHigh->text(), QStringLiteral("19.9"));
+}
+
+void TestPage2::changeSensorKeepsUserSettings()
+{
+    UiFixture f;
+    CParamDravo tmpl;
+    tmpl.SetSensorClass(0);
+    tmpl.SetSensorType(0); // record 8, "TcplL.dat"
+    tmpl.SetRangeLow(-100);
+    tmpl.SetRangeHigh(500);
+    tmpl.SetPeakFilterBand(3);
+    tmpl.SetColdJunction(1);
+    tmpl.SetDacMode(0);
+    tmpl.SetLpfTimeConst(99);
+    tmpl.SetDacCalLow(1);
+    tmpl.SetDacAlarm(1);
+    WriteTemplate(f.dir.path(), f.app->m_Sensors[8].ImageFile, tmpl);
+    f.app->m_ParamWork.SetDacMode(6);
+    f.app->m_ParamWork.SetLpfTimeConst(12);
+
+    CRecordingReporter reporter;
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* page = new CPage2(*f.app, reporter);
+    layout->addWidget(page);
+    host.show();
+    ProgressWatcher watcher;
+    watcher.owner = &host;
+    qApp->installEventFilter(&watcher);
+    OnModal<CDlgChangeSensor>([](CDlgChangeSensor* dlg) {
+        QCOMPARE(dlg->m_cbSensor->currentIndex(), 7);
+        dlg->m_cbSensor->setCurrentIndex(8);
+        dlg->accept();
+    });
+    QTest::mouseClick(page->m_btnChangeSensor, Qt::LeftButton);
+    qApp->removeEventFilter(&watcher);
+
+    QVERIFY(reporter.messages.isEmpty());
+    QCOMPARE(watcher.shown, (QStringList{"0%", "20%", "80%", "100%"}));
+    QCOMPARE(watcher.ownerEnabled, (QList<bool>{false, false, false, false}));
+    QVERIFY(host.isEnabled());
+    const CParamDravo& w = f.app->m_ParamWork;
+    QCOMPARE(f.app->m_SensorIndex, 8);
+    QCOMPARE(w.RangeLow(), -100.0f);
+    QCOMPARE(w.RangeHigh(), 500.0f);
+    QCOMPARE(w.PeakFilterBand(), 3.0f);
+    QCOMPARE(int(w.ColdJunction()), 1);
+    QCOMPARE(int(w.DacMode()), 6);
+    QCOMPARE(w.LpfTimeConst(), 12.0f);
+    QCOMPARE(w.DacCalLow(), 4.0f);
+    QCOMPARE(w.DacAlarm(), 20.0f);
+    QCOMPARE(page->m_stSensorName->text(), f.app->m_Sensors[8].Name);
+    QCOMPARE(page->m_edRangeLow->text(), QStringLiteral("-100"));
+    QCOMPARE(page->m_cbColdJunction->currentIndex(), 1);
+    QCOMPARE(page->m_cbDacMode->currentText(), QStringLiteral("Ток 0 - 20 мА"));
+}
+
+void TestPage2::changeSensorMissingTemplate()
+{
+    UiFixture f;
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    page.show();
+    const CParamDravo before = f.app->m_ParamWork;
+    OnModal<CDlgChangeSensor>([](CDlgChangeSensor* dlg) {
+        dlg->m_cbSensor->setCurrentIndex(7);
+        dlg->accept();
+    });
+    QTest::mouseClick(page.m_btnChangeSensor, Qt::LeftButton);
+    QCOMPARE(reporter.Texts(),
+             QStringList{QStringLiteral("Невозможно открыть файл образа EEPROM для данного датчика "
+                                        "(TcplK.dat)!")});
+    QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Error);
+    QVERIFY(f.app->m_ParamWork == before);
+    QCOMPARE(f.app->m_SensorIndex, 7);
+    QVERIFY(page.isEnabled());
+}
+
+void TestPage2::changeSensorCancel()
+{
+    UiFixture f;
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    page.show();
+    const CParamDravo before = f.app->m_ParamWork;
+    OnModal<CDlgChangeSensor>([](CDlgChangeSensor* dlg) { dlg->reject(); });
+    QTest::mouseClick(page.m_btnChangeSensor, Qt::LeftButton);
+    QVERIFY(reporter.messages.isEmpty());
+    QVERIFY(f.app->m_ParamWork == before);
+}
+
+void TestPage2::showRefreshes()
+{
+    UiFixture f;
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    page.show();
+    page.hide();
+    // A new image arrives while the page is hidden (as after a read).
+    f.app->m_ParamWork.SetDacModeMin(5);
+    f.app->m_ParamWork.SetRangeLow(3);
+    page.m_edRangeLow->setText(QStringLiteral("8"));
+    page.show();
+    // The edit reached the image first, then the list was rebuilt and loaded.
+    QCOMPARE(f.app->m_ParamWork.RangeLow(), 8.0f);
+    QCOMPARE(page.m_cbDacMode->count(), 2);
+    QCOMPARE(page.m_cbDacMode->currentText(), QStringLiteral("Ток 4 - 20 мА"));
+}
+
+void TestPage2::enterAndEscapeStayInPage()
+{
+    UiFixture f;
+    CRecordingReporter reporter;
+    QDialog host;
+    auto* ok = new QPushButton(QStringLiteral("OK"), &host);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &host, &QDialog::accept);
+    auto* page = new CPage2(*f.app, reporter, &host);
+    auto* layout = new QVBoxLayout(&host);
+    layout->addWidget(page);
+    layout->addWidget(ok);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    page->m_edLpfTime->setFocus();
+    QTest::keyClick(page->m_edLpfTime, Qt::Key_Return);
+    QVERIFY(host.isVisible());
+    QCOMPARE(host.result(), 0);
+    QTest::keyClick(page->m_edLpfTime, Qt::Key_Escape);
+    QVERIFY(host.isVisible());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&host));
+}
+
+void TestPage2::screenshots()
+{
+    const QString out = qEnvironmentVariable("DRAVO_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        QSKIP("set DRAVO_SCREENSHOT_DIR to grab the page and its dialogs");
+    UiFixture f;
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(page.grab().save(out + QStringLiteral("/page2.png")));
+    CDlgChangeSensor sensor(*f.app, reporter);
+    sensor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sensor));
+    QVERIFY(sensor.grab().save(out + QStringLiteral("/changesensor.png")));
+    CDlgCalibrDAC calibr(*f.app, reporter);
+    calibr.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&calibr));
+    QVERIFY(calibr.grab().save(out + QStringLiteral("/calibrdac.png")));
+    CProgressDlg progress(&page);
+    progress.Begin(QStringLiteral("Чтение образа EEPROM прибора..."), 0, 100);
+    progress.SetPos(40);
+    QVERIFY(QTest::qWaitForWindowExposed(&progress));
+    QVERIFY(progress.grab().save(out + QStringLiteral("/progress.png")));
+    progress.End();
+}
+
+QTEST_MAIN(TestPage2)
+#include "tst_page2.moc"
