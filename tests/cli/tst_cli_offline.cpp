@@ -70,7 +70,7 @@ private slots:
         QByteArray img(512, '\0');
         img[95] = 2;
         img[96] = 5;
-        img.replace(128, 4, QByteArray(4, '\xFF'));
+        img.replace(128, 8, QByteArray(8, '\xFF'));
         QFile f(dir.filePath(QStringLiteral("x.img")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(img);
