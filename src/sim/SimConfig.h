@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+// What the simulated converter is and which faults it shows, as set on the
+// command line.
+struct CSimConfig
+{
+    quint16 DeviceVersion = 258;
+    quint16 LoaderVersion = 5;
+    // Versions carried by a rejection; the converter's own unless set.
+    quint16 RejectDeviceVersion = 258;
+    quint16 RejectLoaderVersion = 5;
+
+    QString SavePath; // empty: no image file kept
+
+    bool BaudTiming = false;
+    int TurnaroundMs = 0;
+    bool Silent = false;
+    bool MuteReads = false;
+    int CorruptEvery = 0;       // 0: never
+    QList<qint64> DropRequests; // request numbers, counted from 1
+    QList<int> RejectBlocks;    // block indexes
+    int GarbageAfter = 0;       // letters sent after every reply
+    bool Log = false;
+
+    quint32 Seed() const { return (quint32(DeviceVersion) << 16) | LoaderVersion; }
+};

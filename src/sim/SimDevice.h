@@ -1,0 +1,47 @@
+#pragma once
+
+#include "SimConfig.h"
+
+#include "model/ParamDravo.h"
+
+#include <QByteArray>
+#include <QRandomGenerator>
+
+#include <optional>
+
+// The converter's side of the line protocol, without any I/O: characters go
+// in one at a time, and a completed request gives the bytes to send back (or
+// nothing, when the converter stays silent). The faults of the configuration
+// are applied here.
+class CSimDevice
+{
+public:
+    static constexpr int kMaxLine = 100;
+
+    CSimDevice(const CSimConfig& config, const CParamDravo& image);
+
+    std::optional<QByteArray> Receive(char c);
+    // Forgets a partly received line: the other end has gone away.
+    void ResetLine();
+
+    const CParamDravo& Image() const { return m_Image; }
+    // Writes the image to the --save file, if there is one.
+    bool Save(QString& error) const;
+
+private:
+    std::optional<QByteArray> HandleLine(const QByteArray& line);
+    std::optional<QByteArray> HandleVersions();
+    std::optional<QByteArray> HandleRead(const quint8* frame);
+    std::optional<QByteArray> HandleWrite(const quint8* frame);
+    QByteArray VersionsBytes(quint16 device, quint16 loader) const;
+    QByteArray WithGarbage(QByteArray reply);
+    void Log(const QString& text) const;
+
+    CSimConfig m_Config;
+    CParamDravo m_Image;
+    QByteArray m_Line;
+    bool m_Overflow = false;
+    qint64 m_Requests = 0;
+    qint64 m_Reads = 0;
+    QRandomGenerator m_Random{1};
+};
