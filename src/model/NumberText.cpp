@@ -135,7 +135,14 @@ qint32 ParseLeadingInt(QStringView text)
 
 bool ParseStrictDouble(QStringView text, double& value)
 {
-    const QStringView t = text.trimmed();
+    // Only the C runtime's blanks around it: a Unicode space (U+2000, U+00A0)
+    // is no more a blank here than in an edit field.
+    qsizetype first = 0, last = text.size();
+    while (first < last && IsSpace(text[first]))
+        ++first;
+    while (last > first && IsSpace(text[last - 1]))
+        --last;
+    const QStringView t = text.sliced(first, last - first);
     if (t.isEmpty() || ScanDecimal(t, 0) != t.size())
         return false;
     return ParseLeadingDouble(t, value);
