@@ -1,0 +1,868 @@
+#include "FuzzEntries.h"
+
+#include "cli/ImageReport.h"
+#include "link/DeviceChannel.h"
+#include "link/DeviceOps.h"
+#include "link/FrameCodec.h"
+#include "model/ImageFile.h"
+#include "model/NumberText.h"
+#include "model/ParamDravo.h"
+#include "model/ParamRules.h"
+#include "model/ProgressSink.h"
+#include "model/Reporter.h"
+#include "model/SensorCatalog.h"
+#include "model/TemplateImage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace FuzzEntries {
+namespace {
+
+[[noreturn]] void Fail(const char* what, int line)
+{
+    std::fprintf(stderr, "fuzz check failed (FuzzEntries.cpp:%d): %s\n", line, what);
+    std::fflush(stderr);
+    std::abort();
+}
+
+#define FUZZ_CHECK(cond)                                                                           \
+    do {                                                                                           \
+        if (!(cond))                                                                               \
+            Fail(#cond, __LINE__);                                                                 \
+    } while (0)
+
+// Reads the input front to back; past its end every byte is 0, so that a
+// short input still runs an operation to its end.
+class CInput
+{
+public:
+    CInput(const uint8_t* data, size_t size) : m_Data(data), m_Size(size) {}
+    uint8_t Byte() { return m_Pos < m_Size ? m_Data[m_Pos++] : 0; }
+    QByteArray Bytes(size_t n, bool pad)
+    {
+        const size_t have = std::min(n, m_Size - m_Pos);
+        QByteArray b(reinterpret_cast<const char*>(m_Data + m_Pos), qsizetype(have));
+        m_Pos += have;
+        if (pad)
+            b.append(qsizetype(n - have), '\0');
+        return b;
+    }
+    quint16 Word() { return quint16(Byte() << 8 | Byte()); }
+
+private:
+    const uint8_t* m_Data;
+    size_t m_Size;
+    size_t m_Pos = 0;
+};
+
+// ---- an independent model of the line protocol -----------------------------
+
+quint32 RefSum(const quint8* f, int words, quint32 seed)
+{
+    quint32 a = seed & 0xFFFF, b = seed >> 16;
+    for (int k = 0; k < words; ++k) {
+        a = (a + (f[2 * k] | f[2 * k + 1] << 8)) & 0xFFFF;
+        b = (b + a) & 0xFFFF;
+    }
+    return b << 16 | a;
+}
+
+void RefSeal(quint8* f, int words, quint32 seed)
+{
+    const quint32 s = RefSum(f, words, seed);
+    const quint32 a = s & 0xFFFF, b = s >> 16;
+    const quint32 c0 = (65536 - (a + b) % 65536) % 65536;
+    f[2 * words] = quint8(c0);
+    f[2 * words + 1] = quint8(c0 >> 8);
+    f[2 * words + 2] = quint8(b);
+    f[2 * words + 3] = quint8(b >> 8);
+}
+
+QByteArray RefEncode(const quint8* f, int n)
+{
+    QByteArray line;
+    for (int i = 0; i < n; ++i) {
+        line.append(char('G' + (f[i] >> 4)));
+        line.append(char('G' + (f[i] & 15)));
+    }
+    line.append('\n');
+    return line;
+}
+
+quint8 RefNibble(char c)
+{
+    return quint8((quint8(c) - 7) & 15);
+}
+
+void RefDecode(const char* chars, int pairs, quint8* out)
+{
+    for (int i = 0; i < pairs; ++i)
+        out[i] = quint8(RefNibble(chars[2 * i]) << 4 | RefNibble(chars[2 * i + 1]));
+}
+
+quint32 SeedOf(quint16 device, quint16 loader)
+{
+    return quint32(device) << 16 | loader;
+}
+
+QByteArray RefVersionsLine()
+{
+    return QByteArray("GGGI") + QByteArray(32, 'G') + '\n';
+}
+
+QByteArray RefReadLine(quint32 address, quint32 seed)
+{
+    quint8 f[18] = {0x00, 0x42, quint8(address), quint8(address >> 8)};
+    RefSeal(f, 7, seed);
+    return RefEncode(f, 18);
+}
+
+QByteArray RefWriteLine(quint32 address, const quint8* data8, quint32 seed)
+{
+    quint8 f[26] = {0x01, 0x02, quint8(address), quint8(address >> 8)};
+    std::memcpy(f + 14, data8, 8);
+    RefSeal(f, 11, seed);
+    return RefEncode(f, 26);
+}
+
+// ---- the in-memory converter ------------------------------------------------
+
+// Replies to each request as the next control byte of the input says: a good
+// reply, silence, a short, raw, damaged or late reply, a failed write, a port
+// that is gone, a rejection. Good replies are sealed from the versions the
+// host holds at that moment, so that the operations get past the sum check and
+// on to later blocks.
+class CScriptChannel final : public IDeviceChannel
+{
+public:
+    CScriptChannel(const uint8_t* data, size_t size, const quint16& device, const quint16& loader)
+        : m_In(data, size), m_Device(device), m_Loader(loader)
+    {
+    }
+
+    bool IsOpen() const override { return m_Open; }
+
+    bool Write(const QByteArray& line) override
+    {
+        // Versions + 64 blocks twice + 64 blocks and one retry: no operation
+        // sequence of this target may send more.
+        FUZZ_CHECK(m_Lines.size() < 1 + 128 + 65);
+        m_Lines.append(line);
+        if (!m_Open)
+            return false;
+        const uint8_t ctrl = m_In.Byte();
+        if (ctrl % 10 == 7)
+            return false;
+        // The port drops what is pending before a request; a late reply to the
+        // previous one arrives after that.
+        m_Pending = m_Late;
+        m_Late.clear();
+        const QByteArray good = GoodReply(line);
+        if (ctrl >= 220) {
+            m_Late = good;
+            return true;
+        }
+        switch (ctrl % 10) {
+        case 4: // silence
+            break;
+        case 5: // cut short
+            m_Pending += good.left((ctrl / 10) % qMax<qsizetype>(good.size(), 1));
+            break;
+        case 6: // whatever the input holds
+            m_Pending += m_In.Bytes(m_In.Byte(), false);
+            break;
+        case 8: // the port is gone once the request has left
+            m_Open = false;
+            break;
+        case 9:
+            if (line.size() == 53) {
+                // Another first byte (or "U" after all) and three more.
+                m_Pending += m_In.Bytes(4, true);
+            } else {
+                QByteArray bad = good;
+                const int at = m_In.Byte() % qMax<qsizetype>(bad.size(), 1);
+                bad[at] = char(bad[at] ^ (m_In.Byte() | 1));
+                m_Pending += bad;
+            }
+            break;
+        default:
+            m_Pending += good;
+            break;
+        }
+        return true;
+    }
+
+    bool ReadExact(int count, QByteArray& out) override
+    {
+        FUZZ_CHECK(count == 1 || count == 3 || count == 4 || count == 53);
+        out = m_Pending.left(count);
+        m_Pending.remove(0, out.size());
+        return out.size() == count;
+    }
+
+    const QList<QByteArray>& Lines() const { return m_Lines; }
+
+private:
+    QByteArray GoodReply(const QByteArray& line)
+    {
+        const quint32 seed = SeedOf(m_Device, m_Loader);
+        if (line == RefVersionsLine())
+            return m_In.Bytes(4, true);
+        // Every other request is sealed from the versions held right now.
+        FUZZ_CHECK(line.size() == 37 || line.size() == 53);
+        FUZZ_CHECK(line.endsWith('\n'));
+        for (int i = 0; i + 1 < line.size(); ++i)
+            FUZZ_CHECK(line[i] >= 'G' && line[i] <= 'V');
+        quint8 f[26] = {};
+        const int n = int(line.size() / 2);
+        RefDecode(line.constData(), n, f);
+        FUZZ_CHECK(RefSum(f, n / 2, seed) == 0);
+        const quint32 address = quint32(f[2] | f[3] << 8 | f[4] << 16 | f[5] << 24);
+        FUZZ_CHECK(address % 8 == 0 && address < 512);
+        if (n == 26) {
+            FUZZ_CHECK(f[0] == 0x01 && f[1] == 0x02);
+            return QByteArray(1, 'U');
+        }
+        FUZZ_CHECK(f[0] == 0x00 && f[1] == 0x42);
+        quint8 r[26] = {};
+        std::memcpy(r, f, 14);
+        const QByteArray payload = m_In.Bytes(8, true);
+        std::memcpy(r + 14, payload.constData(), 8);
+        RefSeal(r, 11, seed);
+        QByteArray reply = RefEncode(r, 26);
+        // The 53rd character is never looked at.
+        reply[52] = char(m_In.Byte());
+        return reply;
+    }
+
+    CInput m_In;
+    const quint16& m_Device;
+    const quint16& m_Loader;
+    bool m_Open = true;
+    QByteArray m_Pending;
+    QByteArray m_Late;
+    QList<QByteArray> m_Lines;
+};
+
+// The operations as written down for the converter, step by step, to compare
+// the real ones with.
+bool RefReadVersions(IDeviceChannel& ch, quint16& device, quint16& loader)
+{
+    QByteArray r;
+    if (!ch.Write(RefVersionsLine()) || !ch.IsOpen() || !ch.ReadExact(4, r))
+        return false;
+    device = quint16(quint8(r[0]) << 8 | quint8(r[1]));
+    loader = quint16(quint8(r[2]) << 8 | quint8(r[3]));
+    return true;
+}
+
+bool RefReadImage(IDeviceChannel& ch, quint16 device, quint16 loader, CParamDravo& dev,
+                  CParamDravo& work, int& index, const SensorCatalog& sensors)
+{
+    for (int block = 0; block < 64; ++block) {
+        const quint32 seed = SeedOf(device, loader);
+        const QByteArray line = RefReadLine(quint32(block * 8), seed);
+        bool done = false;
+        for (int attempts = 2; attempts > 0 && !done; --attempts) {
+            QByteArray r;
+            if (!ch.Write(line) || !ch.IsOpen() || !ch.ReadExact(53, r))
+                continue;
+            quint8 f[26];
+            RefDecode(r.constData(), 26, f);
+            if (RefSum(f, 13, seed) != 0)
+                continue;
+            std::memcpy(dev.data() + block * 8, f + 14, 8);
+            done = true;
+        }
+        if (!done)
+            return false;
+    }
+    work = dev;
+    index = FindSensor(sensors, dev);
+    return true;
+}
+
+bool RefWriteImage(IDeviceChannel& ch, quint16& device, quint16& loader, const CParamDravo& work,
+                   QStringList& messages)
+{
+    int attempts = 2;
+    for (int block = 0; block < 64; ++block) {
+        const QByteArray line =
+            RefWriteLine(quint32(block * 8), work.data() + block * 8, SeedOf(device, loader));
+        for (;;) {
+            QByteArray first, rest;
+            if (ch.Write(line) && ch.IsOpen() && ch.ReadExact(1, first)) {
+                if (first[0] == 'U')
+                    break;
+                if (ch.IsOpen() && ch.ReadExact(3, rest)) {
+                    const QByteArray r = first + rest;
+                    device = quint16(quint8(r[0]) << 8 | quint8(r[1]));
+                    loader = quint16(quint8(r[2]) << 8 | quint8(r[3]));
+                    messages << DeviceOpsText::WriteRejected(device, loader);
+                    return false;
+                }
+            }
+            if (--attempts == 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+class CRecordingReporter final : public CReporter
+{
+public:
+    void Report(const QString&, const QString& text, Kind kind) override
+    {
+        FUZZ_CHECK(kind == Kind::Error);
+        m_Texts << text;
+    }
+    QStringList m_Texts;
+};
+
+// Begin, positions that only grow within the range, End exactly once.
+class CCheckedProgress final : public CProgressSink
+{
+public:
+    void Begin(const QString&, int lower, int upper) override
+    {
+        FUZZ_CHECK(!m_Begun && lower <= upper);
+        m_Begun = true;
+        m_Lower = lower;
+        m_Upper = upper;
+        m_Pos = lower;
+    }
+    void SetPos(int pos) override
+    {
+        FUZZ_CHECK(m_Begun && !m_Ended);
+        FUZZ_CHECK(pos >= m_Pos && pos >= m_Lower && pos <= m_Upper);
+        m_Pos = pos;
+    }
+    void End() override
+    {
+        FUZZ_CHECK(m_Begun && !m_Ended);
+        m_Ended = true;
+    }
+    int m_Pos = 0, m_Lower = 0, m_Upper = 0;
+    bool m_Begun = false, m_Ended = false;
+};
+
+CParamDravo Pattern(int mul, int add)
+{
+    CParamDravo p;
+    for (int i = 0; i < CParamDravo::Size; ++i)
+        p.m_Data[size_t(i)] = quint8(i * mul + add);
+    return p;
+}
+
+struct OpsState
+{
+    quint16 device = 0, loader = 0;
+    CParamDravo dev = Pattern(13, 1), work = Pattern(29, 7);
+    int index = -7;
+    QStringList messages;
+    bool versionsOk = false, readOk = false, writeOk = false;
+};
+
+// ---- the number checks ------------------------------------------------------
+
+bool InStrictAlphabet(QStringView t)
+{
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u == u'.' || u == u'e' ||
+              u == u'E'))
+            return false;
+    }
+    return true;
+}
+
+bool IsCSpace(QChar c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
+QStringView CTrimmed(QStringView t)
+{
+    while (!t.isEmpty() && IsCSpace(t.front()))
+        t = t.sliced(1);
+    while (!t.isEmpty() && IsCSpace(t.back()))
+        t.chop(1);
+    return t;
+}
+
+qint32 RefLeadingInt(QStringView t)
+{
+    qsizetype i = 0;
+    while (i < t.size() && IsCSpace(t[i]))
+        ++i;
+    bool neg = false;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        neg = t[i++] == u'-';
+    long double v = 0;
+    while (i < t.size() && t[i] >= u'0' && t[i] <= u'9')
+        v = std::min<long double>(v * 10 + (t[i++].unicode() - u'0'), 1e12L);
+    if (neg)
+        v = -v;
+    return qint32(std::clamp<long double>(v, std::numeric_limits<qint32>::min(),
+                                          std::numeric_limits<qint32>::max()));
+}
+
+void CheckRules(float f, const SensorCatalog& sensors, int recIndex, int mode)
+{
+    const tagSTSENSORS& rec = sensors[recIndex];
+    // The value in every checked field at once, and in each alone.
+    for (int field = 0; field < 6; ++field) {
+        ParamRules::ParamValues v;
+        v.RangeLow = rec.LimitLow;
+        v.RangeHigh = rec.LimitHigh;
+        v.LpfTime = 1.0f;
+        v.DacAlarm = 0.0f;
+        v.FilterBand = 0.0f;
+        switch (field) {
+        case 0:
+            v.RangeLow = f;
+            break;
+        case 1:
+            v.RangeHigh = f;
+            break;
+        case 2:
+            v.LpfTime = f;
+            break;
+        case 3:
+            v.DacAlarm = f;
+            break;
+        case 4:
+            v.FilterBand = f;
+            break;
+        default:
+            v.RangeLow = v.RangeHigh = v.LpfTime = v.DacAlarm = v.FilterBand = f;
+            break;
+        }
+        const ParamRules::ParamCheckResult r = ParamRules::CheckParams(v, &rec);
+        FUZZ_CHECK(r.Passed() == (r.check == ParamRules::ParamCheck::Ok ||
+                                  r.check == ParamRules::ParamCheck::BandTooSmall));
+        FUZZ_CHECK(r.check == ParamRules::ParamCheck::Ok || !r.text.isEmpty());
+        if (r.Passed()) {
+            // What passes is what may be written: every bound holds.
+            FUZZ_CHECK(v.RangeLow >= rec.LimitLow && v.RangeLow <= rec.LimitHigh);
+            FUZZ_CHECK(v.RangeHigh >= rec.LimitLow && v.RangeHigh <= rec.LimitHigh);
+            FUZZ_CHECK(v.LpfTime >= 0.0f && v.LpfTime <= 320.0f);
+            FUZZ_CHECK(std::isfinite(v.DacAlarm) && v.DacAlarm <= 24.0f);
+            FUZZ_CHECK(std::isfinite(v.FilterBand) &&
+                       (r.ClearBand() || v.FilterBand <= std::fabs(v.RangeHigh - v.RangeLow)));
+        }
+        FUZZ_CHECK(ParamRules::CheckParams(v, nullptr).check ==
+                   ParamRules::ParamCheck::UnknownSensor);
+    }
+    const ParamRules::DacCalibrationBounds b = ParamRules::CalibrationBounds(mode);
+    FUZZ_CHECK(ParamRules::CalibrationInRange(f, b.CalLowMin, b.CalLowMax) ==
+               (std::isfinite(f) && f >= b.CalLowMin && f <= b.CalLowMax));
+    const int bad = ParamRules::CheckCalibration(f, f, b);
+    FUZZ_CHECK(bad >= 0 && bad <= 2);
+    if (bad == 0) {
+        FUZZ_CHECK(ParamRules::CalibrationInRange(f, b.CalLowMin, b.CalLowMax));
+        FUZZ_CHECK(ParamRules::CalibrationInRange(f, b.CalHighMin, b.CalHighMax));
+    }
+    FUZZ_CHECK(!ParamRules::CalibrationRangeText(b.CalLowMin, b.CalLowMax).isEmpty());
+    FUZZ_CHECK(!ParamRules::RangeLimitsText(f, f).isEmpty());
+}
+
+const SensorCatalog& BuiltIn()
+{
+    static const SensorCatalog sensors = [] {
+        SensorCatalog s;
+        FillDefaultSensors(s);
+        return s;
+    }();
+    return sensors;
+}
+
+bool SameRecord(const tagSTSENSORS& a, const tagSTSENSORS& b)
+{
+    return a.Name == b.Name && a.ImageFile == b.ImageFile && a.SensorClass == b.SensorClass &&
+           a.SensorType == b.SensorType && a.Unit == b.Unit &&
+           std::memcmp(&a.LimitLow, &b.LimitLow, sizeof(float)) == 0 &&
+           std::memcmp(&a.LimitHigh, &b.LimitHigh, sizeof(float)) == 0;
+}
+
+const QTemporaryDir& Scratch()
+{
+    static const QTemporaryDir dir;
+    return dir;
+}
+
+void WriteScratch(const QString& path, const uint8_t* data, size_t size)
+{
+    QFile f(path);
+    FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(f.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
+}
+
+} // namespace
+
+// ---- the entries ------------------------------------------------------------
+
+int DeviceOps(const uint8_t* data, size_t size)
+{
+    CInput head(data, size);
+    const int op = head.Byte() % 4;
+    const quint16 device0 = head.Word(), loader0 = head.Word();
+    const size_t skip = std::min<size_t>(size, 5);
+    const SensorCatalog& sensors = BuiltIn();
+
+    OpsState real, ref;
+    real.device = ref.device = device0;
+    real.loader = ref.loader = loader0;
+    CScriptChannel realCh(data + skip, size - skip, real.device, real.loader);
+    CScriptChannel refCh(data + skip, size - skip, ref.device, ref.loader);
+    CRecordingReporter reporter;
+    CCheckedProgress readProgress, writeProgress;
+
+    // 0 versions, 1 image read, 2 image write, 3 the three in turn, as
+    // dravo-cli set does (versions first, each only after the one before).
+    bool go = true;
+    if (op == 0 || op == 3) {
+        real.versionsOk = ReadVersions(realCh, real.device, real.loader, nullptr);
+        ref.versionsOk = RefReadVersions(refCh, ref.device, ref.loader);
+        go = real.versionsOk;
+    }
+    if (go && (op == 1 || op == 3)) {
+        real.readOk = ReadImage(realCh, real.device, real.loader, real.dev, real.work, real.index,
+                                sensors, &readProgress);
+        ref.readOk =
+            RefReadImage(refCh, ref.device, ref.loader, ref.dev, ref.work, ref.index, sensors);
+        FUZZ_CHECK(readProgress.m_Ended);
+        FUZZ_CHECK(!real.readOk || readProgress.m_Pos == CParamDravo::BlockCount);
+        go = real.readOk;
+    }
+    if (go && (op == 2 || op == 3)) {
+        real.writeOk =
+            WriteImage(realCh, real.device, real.loader, real.work, &writeProgress, reporter);
+        real.messages = reporter.m_Texts;
+        ref.writeOk = RefWriteImage(refCh, ref.device, ref.loader, ref.work, ref.messages);
+        FUZZ_CHECK(writeProgress.m_Ended);
+        FUZZ_CHECK(!real.writeOk || writeProgress.m_Pos == CParamDravo::BlockCount);
+    }
+
+    // The same requests, the same outcome, the same state left behind.
+    FUZZ_CHECK(realCh.Lines() == refCh.Lines());
+    FUZZ_CHECK(real.versionsOk == ref.versionsOk);
+    FUZZ_CHECK(real.readOk == ref.readOk);
+    FUZZ_CHECK(real.writeOk == ref.writeOk);
+    FUZZ_CHECK(real.device == ref.device && real.loader == ref.loader);
+    FUZZ_CHECK(real.dev == ref.dev);
+    FUZZ_CHECK(real.work == ref.work);
+    FUZZ_CHECK(real.index == ref.index);
+    FUZZ_CHECK(real.messages == ref.messages);
+    // A failed read leaves the working image and the sensor as they were.
+    if ((op == 1 || op == 3) && !real.readOk) {
+        FUZZ_CHECK(real.work == Pattern(29, 7));
+        FUZZ_CHECK(real.index == -7);
+    }
+    return 0;
+}
+
+int FrameCodec(const uint8_t* data, size_t size)
+{
+    CInput head(data, size);
+    const quint32 seed = quint32(head.Word()) << 16 | head.Word();
+    const size_t skip = std::min<size_t>(size, 4);
+    const char* chars = reinterpret_cast<const char*>(data + skip);
+    const int n = int(std::min<size_t>(size - skip, 60000));
+    const int pairs = (n + 1) / 2;
+
+    // Exactly as large as the pairs: a write past it is an overflow.
+    std::unique_ptr<quint8[]> out(new quint8[size_t(qMax(pairs, 1))]);
+    const quint16 got = ::FrameCodec::DecodeFrame(n > 0 ? chars : nullptr, n, out.get());
+    FUZZ_CHECK(got == (n > 0 ? pairs : 0));
+    FUZZ_CHECK(::FrameCodec::DecodeFrame(chars, n, nullptr) == 0);
+    for (int i = 0; i < pairs; ++i) {
+        const quint8 lo = 2 * i + 1 < n ? RefNibble(chars[2 * i + 1]) : 0;
+        FUZZ_CHECK(out[size_t(i)] == quint8(RefNibble(chars[2 * i]) << 4 | lo));
+    }
+
+    // The sum check against the model, odd lengths padded with a zero byte.
+    if (pairs > 0) {
+        std::vector<quint8> padded(out.get(), out.get() + pairs);
+        padded.push_back(0);
+        FUZZ_CHECK(::FrameCodec::CheckFrame(out.get(), pairs, seed) ==
+                   (RefSum(padded.data(), (pairs + 1) / 2, seed) == 0));
+        FUZZ_CHECK(::FrameCodec::FrameSum(padded.data(), pairs / 2, seed) ==
+                   RefSum(padded.data(), pairs / 2, seed));
+        // Text and back.
+        const QByteArray line = ::FrameCodec::EncodeFrame(out.get(), pairs);
+        FUZZ_CHECK(line == RefEncode(out.get(), pairs));
+        std::vector<quint8> again(static_cast<size_t>(pairs));
+        FUZZ_CHECK(::FrameCodec::DecodeFrame(line.constData(), 2 * pairs, again.data()) == pairs);
+        FUZZ_CHECK(std::memcmp(again.data(), out.get(), size_t(pairs)) == 0);
+    }
+    FUZZ_CHECK(!::FrameCodec::CheckFrame(nullptr, n, seed));
+
+    // Whatever is sealed checks, from the same seed.
+    if (pairs >= 4) {
+        const int words = (pairs - 4) / 2;
+        std::vector<quint8> frame(out.get(), out.get() + 2 * words + 4);
+        ::FrameCodec::SealFrame(frame.data(), words, seed);
+        FUZZ_CHECK(::FrameCodec::CheckFrame(frame.data(), 2 * words + 4, seed));
+        std::vector<quint8> model(out.get(), out.get() + 2 * words + 4);
+        RefSeal(model.data(), words, seed);
+        FUZZ_CHECK(frame == model);
+    }
+
+    // A block reply as ReadImage takes it: 52 letters of a 53-character line.
+    if (n >= ::FrameCodec::kReplyLineSize) {
+        quint8 frame[::FrameCodec::kReplyFrameSize];
+        FUZZ_CHECK(::FrameCodec::DecodeFrame(chars, ::FrameCodec::kReplyLineSize - 1, frame) == 26);
+        FUZZ_CHECK(::FrameCodec::CheckFrame(frame, 26, seed) == (RefSum(frame, 13, seed) == 0));
+    }
+
+    // The requests, for any address and data.
+    const quint32 address = seed ^ quint32(n);
+    quint8 data8[8] = {};
+    std::memcpy(data8, out.get(), size_t(qMin(pairs, 8)));
+    const QByteArray read = ::FrameCodec::BuildReadRequest(address, seed);
+    quint8 rf[18];
+    RefDecode(read.constData(), 18, rf);
+    FUZZ_CHECK(read.size() == 37 && read.endsWith('\n') && RefSum(rf, 9, seed) == 0);
+    FUZZ_CHECK(quint32(rf[2] | rf[3] << 8 | rf[4] << 16 | quint32(rf[5]) << 24) == address);
+    const QByteArray write = ::FrameCodec::BuildWriteRequest(address, data8, seed);
+    quint8 wf[26];
+    RefDecode(write.constData(), 26, wf);
+    FUZZ_CHECK(write.size() == 53 && write.endsWith('\n') && RefSum(wf, 13, seed) == 0);
+    FUZZ_CHECK(std::memcmp(wf + 14, data8, 8) == 0);
+    FUZZ_CHECK(::FrameCodec::BuildVersionsRequest() == RefVersionsLine());
+
+    if (n >= 4) {
+        quint16 d = 0, l = 0;
+        ::FrameCodec::ParseVersions(QByteArray(chars, 4), d, l);
+        FUZZ_CHECK(d == quint16(quint8(chars[0]) << 8 | quint8(chars[1])));
+        FUZZ_CHECK(l == quint16(quint8(chars[2]) << 8 | quint8(chars[3])));
+    }
+    return 0;
+}
+
+int Catalog(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const SensorCatalog parsed = ParseSensorCatalog(bytes);
+    FUZZ_CHECK(parsed.size() == kSensorCount);
+
+    // The lines as a text-mode stream gives them.
+    QList<QByteArray> lines;
+    {
+        qsizetype end = bytes.indexOf('\x1A');
+        if (end < 0)
+            end = bytes.size();
+        qsizetype pos = 0;
+        while (pos < end && lines.size() < 7 * kSensorCount) {
+            const qsizetype lf = bytes.indexOf('\n', pos);
+            if (lf < 0 || lf >= end) {
+                lines << bytes.mid(pos, end - pos);
+                break;
+            }
+            QByteArray l = bytes.mid(pos, lf - pos);
+            if (l.endsWith('\r'))
+                l.chop(1);
+            lines << l;
+            pos = lf + 1;
+        }
+    }
+    SensorCatalog expected;
+    if (lines.size() >= 7 * kSensorCount) {
+        for (int j = 0; j < kSensorCount; ++j) {
+            const auto line = [&](int k) { return DecodeCp1251(lines[7 * j + k]); };
+            tagSTSENSORS r;
+            r.Name = line(0);
+            r.ImageFile = line(1);
+            r.SensorClass = quint8(RefLeadingInt(line(2)));
+            r.SensorType = quint8(RefLeadingInt(line(3)));
+            r.Unit = line(4);
+            double v = 0;
+            r.LimitLow = NumberText::ParseLeadingDouble(line(5), v) ? float(v) : 0.0f;
+            v = 0;
+            r.LimitHigh = NumberText::ParseLeadingDouble(line(6), v) ? float(v) : 0.0f;
+            expected << r;
+        }
+    } else {
+        FillDefaultSensors(expected);
+    }
+    for (int j = 0; j < kSensorCount; ++j)
+        FUZZ_CHECK(SameRecord(parsed[j], expected[j]));
+
+    // One character for every byte, ASCII unchanged.
+    const QString text = DecodeCp1251(bytes);
+    FUZZ_CHECK(text.size() == bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        FUZZ_CHECK(quint8(bytes[i]) >= 0x80 || text[i].unicode() == quint8(bytes[i]));
+
+    // The same through the file.
+    const QString path = Scratch().filePath(QStringLiteral("Sensors.dat"));
+    WriteScratch(path, data, size);
+    const SensorCatalog loaded = LoadSensorCatalog(path);
+    FUZZ_CHECK(loaded.size() == kSensorCount);
+    for (int j = 0; j < kSensorCount; ++j)
+        FUZZ_CHECK(SameRecord(loaded[j], parsed[j]));
+
+    // The lookup: the first record with both codes.
+    CParamDravo image;
+    image.SetSensorClass(size > 0 ? data[0] : 0);
+    image.SetSensorType(size > 1 ? data[1] : 0);
+    int first = -1;
+    for (int j = 0; j < kSensorCount && first < 0; ++j)
+        if (parsed[j].SensorClass == image.SensorClass() &&
+            parsed[j].SensorType == image.SensorType())
+            first = j;
+    FUZZ_CHECK(FindSensor(parsed, image) == first);
+    // What the sensor dialog and the page show of a record.
+    if (first >= 0) {
+        FUZZ_CHECK(!ParamRules::RangeLimitsText(parsed[first].LimitLow, parsed[first].LimitHigh)
+                        .isEmpty());
+        FUZZ_CHECK(!ImageReport::ToText(image, parsed).isEmpty());
+    }
+    return 0;
+}
+
+int ImageFiles(const uint8_t* data, size_t size)
+{
+    const SensorCatalog& sensors = BuiltIn();
+    const QString dir = Scratch().path();
+    static const bool made = QDir(dir).mkpath(QStringLiteral("ImgEEPROM"));
+    FUZZ_CHECK(made);
+    constexpr int kIndex = 7;
+    const QString path = TemplatePath(dir, sensors[kIndex]);
+    WriteScratch(path, data, size);
+
+    const CParamDravo device = Pattern(13, 1), work0 = Pattern(29, 7);
+    CParamDravo file;
+    const bool whole = size >= size_t(CParamDravo::Size);
+    if (whole)
+        std::memcpy(file.data(), data, CParamDravo::Size);
+
+    // The template load.
+    CParamDravo work = work0;
+    int index = -7;
+    CRecordingReporter reporter;
+    FUZZ_CHECK(LoadSensorTemplate(kIndex, sensors, dir, {work, device, index}, nullptr, reporter));
+    FUZZ_CHECK(reporter.m_Texts.isEmpty());
+    CParamDravo expected = work0;
+    if (whole)
+        CopyTemplateData(expected, file);
+    MergeDeviceData(expected, device);
+    FUZZ_CHECK(work == expected);
+    FUZZ_CHECK(index == FindSensor(sensors, expected));
+    for (int i = 0; i < CParamDravo::Size; ++i)
+        if (IsDeviceOwned(i))
+            FUZZ_CHECK(work.Byte(i) == device.Byte(i));
+    // An index outside the catalog changes nothing and says nothing.
+    for (int bad : {-1, kSensorCount}) {
+        CParamDravo w = work0;
+        int i = -7;
+        FUZZ_CHECK(!LoadSensorTemplate(bad, sensors, dir, {w, device, i}, nullptr, reporter));
+        FUZZ_CHECK(w == work0 && i == -7 && reporter.m_Texts.isEmpty());
+    }
+
+    // dravo-cli show: the file's read, then its report.
+    CParamDravo shown = work0;
+    QString error;
+    const bool read = ReadImageFile(path, shown, error);
+    FUZZ_CHECK(read == whole);
+    FUZZ_CHECK(read ? (shown == file && error.isEmpty()) : (shown == work0 && !error.isEmpty()));
+    if (!whole) {
+        // The report of any image at all, from whatever bytes there are.
+        std::memcpy(shown.data(), data, size);
+    }
+    const QJsonObject json = ImageReport::ToJson(shown, sensors);
+    FUZZ_CHECK(!QJsonDocument(json).toJson().isEmpty());
+    FUZZ_CHECK(json.value(QStringLiteral("SensorIndex")).toInt() == FindSensor(sensors, shown));
+    const QString text = ImageReport::ToText(shown, sensors);
+    FUZZ_CHECK(text.count(QLatin1Char('\n')) == 14);
+    return 0;
+}
+
+int Numbers(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const uint8_t mode = data[0];
+    // As typed into a field (any UTF-16) or as given on a command line (UTF-8).
+    const QString text =
+        (mode & 1)
+            ? QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1))
+            : QString(reinterpret_cast<const QChar*>(
+                          QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1))
+                              .constData()),
+                      qsizetype((size - 1) / 2));
+    const SensorCatalog& sensors = BuiltIn();
+    const int recIndex = (mode >> 1) % kSensorCount;
+    const int dacMode = (mode >> 1) % 8;
+
+    double lead = 0;
+    const bool leadOk = NumberText::ParseLeadingDouble(text, lead);
+    FUZZ_CHECK(!leadOk || std::isfinite(lead));
+    double strict = 0;
+    const bool strictOk = NumberText::ParseStrictDouble(text, strict);
+    if (strictOk) {
+        // A whole number is also a number at the start, and the same one.
+        FUZZ_CHECK(leadOk && strict == lead);
+        FUZZ_CHECK(InStrictAlphabet(CTrimmed(text)));
+    }
+    FUZZ_CHECK(NumberText::ParseLeadingInt(text) == RefLeadingInt(text));
+
+    if (leadOk) {
+        // Shown and read back: precision 17 gives the same double, the
+        // field's 6 digits still a number.
+        double back = 0;
+        FUZZ_CHECK(NumberText::ParseStrictDouble(NumberText::FormatG(lead, 17), back));
+        FUZZ_CHECK(back == lead);
+        FUZZ_CHECK(NumberText::ParseStrictDouble(NumberText::FormatG(lead), back));
+        FUZZ_CHECK(!NumberText::FormatFixed(lead).isEmpty());
+
+        // The edit field: a value beyond the float range is unreadable.
+        if (std::fabs(lead) <= double(std::numeric_limits<float>::max())) {
+            const float f = float(lead);
+            FUZZ_CHECK(std::isfinite(f));
+            FUZZ_CHECK(NumberText::ParseStrictDouble(NumberText::FormatShortest(f), back));
+            FUZZ_CHECK(float(back) == f);
+            CheckRules(f, sensors, recIndex, dacMode);
+        }
+    }
+
+    if (strictOk) {
+        // dravo-cli set: integral fields take 0..255, the others a finite float.
+        if (strict == std::floor(strict) && strict >= 0 && strict <= 255) {
+            const int code = int(strict);
+            const QList<int> offered = ParamRules::OfferedDacModes(quint8(mode), quint8(code));
+            FUZZ_CHECK(!offered.contains(4));
+            FUZZ_CHECK(ParamRules::DacModePosition(offered, code) < offered.size());
+            const ParamRules::DacCalibrationBounds b = ParamRules::CalibrationBounds(code);
+            FUZZ_CHECK(b.CalLowMin <= b.CalLowMax && b.CalHighMin <= b.CalHighMax);
+        }
+        const float f = float(strict);
+        if (std::isfinite(f)) {
+            CParamDravo image;
+            image.SetRangeLow(f);
+            image.SetDacCalLow(f);
+            FUZZ_CHECK(image.RangeLow() == f);
+            float low = 0, high = 0;
+            ParamRules::ProposeCalibration(image, ParamRules::CalibrationBounds(dacMode), low,
+                                           high);
+            CheckRules(f, sensors, recIndex, dacMode);
+        }
+    }
+    return 0;
+}
+
+} // namespace FuzzEntries
