@@ -12,6 +12,9 @@ class QSerialPort;
 // The one connection to the converter: a serial port opened exclusively with
 // the converter's fixed line settings (9600 8N2, DTR on, RTS only while
 // sending), written a request at a time and read with one total time-out.
+//
+// The underlying QSerialPort is made by Open on the calling thread, so the
+// port belongs to the thread that opened it: use and close it there.
 class CSerialPort : public IDeviceChannel
 {
 public:
@@ -21,9 +24,12 @@ public:
     CSerialPort& operator=(const CSerialPort&) = delete;
 
     // "None" succeeds and changes nothing; an open port is closed first.
+    // A port that another program holds exclusively fails, even for root.
     bool Open(const QString& name);
     bool Close();
     // Read total time-out in ms; also makes the next Write fix the write time-out.
+    // False on a closed port (m_LastError untouched) and when the device no
+    // longer answers to line control (then the port ends closed).
     bool SetTimeouts(int readTotalMs);
 
     bool IsOpen() const override;
@@ -37,10 +43,21 @@ public:
     int ReadTimeout() const { return m_ReadTimeoutMs; }
     int WriteTimeout() const { return m_WriteTimeoutMs; }
 
+    // The write time-out that the first Write after SetTimeouts fixes for a
+    // request of `count` characters at 9600 baud, 11 bits a character.
+    static int WriteTimeoutFor(int count) { return count * 11000 / 9600 + 71; }
+
 private:
+    void RaiseRts(bool on);
+
     std::unique_ptr<QSerialPort> m_Serial;
-    int m_ReadTimeoutMs = 0;
+    int m_Fd = -1;
+    int m_ReadTimeoutMs = 0;  // 0: a read takes only what has already arrived
     int m_WriteTimeoutMs = 0; // 0: the next Write fixes it from its length
+    bool m_DriverRts = false; // the driver raises RTS while sending (RS-485 mode)
+    bool m_ManualRts = false; // we raise RTS around every write
+    bool m_Rs485Changed = false;
+    QByteArray m_Rs485Saved; // the driver's RS-485 settings before Open, restored on Close
 };
 
 // The serial ports to search: the system's, in the system's order, or, when

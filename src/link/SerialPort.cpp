@@ -1,0 +1,288 @@
+#include "SerialPort.h"
+
+#include <QDeadlineTimer>
+#include <QLoggingCategory>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+
+#include <algorithm>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <glob.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcSerial, "dravo.link.serial", QtWarningMsg)
+
+namespace {
+
+constexpr int kBaudRate = 9600;
+
+// Unix98 pseudo-terminal slaves have no modem lines: failing to set DTR or
+// RTS there is expected and not worth a warning.
+bool IsPseudoTerminal(int fd)
+{
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    const unsigned m = major(st.st_rdev);
+    return m >= 136 && m <= 143;
+}
+
+void ModemLineWarning(int fd, const QString& name, const char* what)
+{
+    if (IsPseudoTerminal(fd))
+        qCDebug(lcSerial, "%s: no %s on a pseudo-terminal", qPrintable(name), what);
+    else
+        qCWarning(lcSerial, "%s: cannot set %s", qPrintable(name), what);
+}
+
+} // namespace
+
+CSerialPort::CSerialPort() = default;
+
+CSerialPort::~CSerialPort()
+{
+    Close();
+}
+
+bool CSerialPort::IsOpen() const
+{
+    return m_Serial && m_Serial->isOpen();
+}
+
+bool CSerialPort::Open(const QString& name)
+{
+    if (name == QLatin1String("None"))
+        return true;
+    if (m_Opened || m_Serial)
+        Close();
+    m_LastError.clear();
+    const QString openError = QStringLiteral("Ошибка oткрытия порта <%1>").arg(name);
+
+    // TIOCEXCL keeps out other users but not root, and QSerialPort's lock
+    // file is keyed by the path, not the device: ask the driver whether
+    // somebody already holds the port exclusively before taking it.
+    const QByteArray path = name.startsWith(QLatin1Char('/'))
+                                ? name.toLocal8Bit()
+                                : (QStringLiteral("/dev/") + name).toLocal8Bit();
+    const int probe = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (probe < 0) {
+        m_LastError = openError;
+        return false;
+    }
+    int exclusive = 0;
+    if (::ioctl(probe, TIOCGEXCL, &exclusive) == 0 && exclusive) {
+        ::close(probe);
+        m_LastError = openError;
+        return false;
+    }
+
+    m_Serial = std::make_unique<QSerialPort>();
+    m_Serial->setPortName(QString::fromLocal8Bit(path));
+    const bool opened = m_Serial->open(QIODevice::ReadWrite);
+    // Held until our own descriptor is open, so that the device never sees
+    // its last close in between (a pseudo-terminal would hang up).
+    ::close(probe);
+    if (!opened) {
+        m_Serial.reset();
+        m_LastError = openError;
+        return false;
+    }
+    m_Fd = int(m_Serial->handle());
+    // QSerialPort asks for exclusive use itself; make sure of it.
+    ::ioctl(m_Fd, TIOCEXCL);
+
+    m_Serial->clear(QSerialPort::AllDirections);
+    const bool lineSet =
+        m_Serial->setBaudRate(kBaudRate) && m_Serial->setDataBits(QSerialPort::Data8) &&
+        m_Serial->setParity(QSerialPort::NoParity) && m_Serial->setStopBits(QSerialPort::TwoStop) &&
+        m_Serial->setFlowControl(QSerialPort::NoFlowControl);
+    if (!lineSet) {
+        Close();
+        m_LastError = QStringLiteral("Ошибка установки параметров порта <%1>").arg(name);
+        return false;
+    }
+
+    // The line is half-duplex: RTS goes up only while a request is on it, so
+    // that the converter's reply finds the line free. Drivers with an RS-485
+    // mode do that by themselves.
+    m_DriverRts = false;
+    m_ManualRts = false;
+    serial_rs485 rs485{};
+    if (::ioctl(m_Fd, TIOCGRS485, &rs485) == 0) {
+        m_Rs485Saved = QByteArray(reinterpret_cast<const char*>(&rs485), int(sizeof rs485));
+        serial_rs485 want = rs485;
+        want.flags |= SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
+        want.flags &= ~quint32(SER_RS485_RTS_AFTER_SEND);
+        if (::ioctl(m_Fd, TIOCSRS485, &want) == 0) {
+            m_DriverRts = true;
+            m_Rs485Changed = true;
+        }
+    }
+    if (!m_Serial->setDataTerminalReady(true))
+        ModemLineWarning(m_Fd, name, "DTR");
+    if (!m_DriverRts) {
+        if (m_Serial->setRequestToSend(false))
+            m_ManualRts = true;
+        else
+            ModemLineWarning(m_Fd, name, "RTS");
+    }
+    m_Serial->clearError();
+
+    m_PortName = name;
+    m_Opened = true;
+    return true;
+}
+
+bool CSerialPort::Close()
+{
+    if (m_Serial) {
+        if (m_Rs485Changed && m_Rs485Saved.size() == int(sizeof(serial_rs485)))
+            ::ioctl(m_Fd, TIOCSRS485, m_Rs485Saved.data());
+        m_Serial->close();
+        m_Serial.reset();
+    }
+    m_Fd = -1;
+    m_Rs485Changed = false;
+    m_Rs485Saved.clear();
+    m_DriverRts = false;
+    m_ManualRts = false;
+    m_PortName.clear();
+    m_Opened = false;
+    return true;
+}
+
+bool CSerialPort::SetTimeouts(int readTotalMs)
+{
+    if (!IsOpen())
+        return false;
+    // There is no time-out record to hand to the driver here; what can fail
+    // is the driver itself, as on a port whose device has gone away.
+    termios tio{};
+    if (readTotalMs < 0 || ::tcgetattr(m_Fd, &tio) != 0) {
+        m_LastError = QStringLiteral("Ошибка установки тайм-аутов <%1>").arg(m_PortName);
+        Close();
+        return false;
+    }
+    m_ReadTimeoutMs = readTotalMs;
+    m_WriteTimeoutMs = 0;
+    return true;
+}
+
+void CSerialPort::RaiseRts(bool on)
+{
+    if (m_ManualRts)
+        m_Serial->setRequestToSend(on);
+}
+
+bool CSerialPort::Write(const QByteArray& bytes)
+{
+    if (!IsOpen())
+        return false;
+    if (m_WriteTimeoutMs == 0)
+        m_WriteTimeoutMs = WriteTimeoutFor(int(bytes.size()));
+
+    // A late or surplus reply to an earlier request must never become part
+    // of the reply to this one: this drops Qt's buffer and the driver's.
+    m_Serial->clear(QSerialPort::Input);
+
+    // The descriptor is non-blocking; write it directly so that a hang-up
+    // shows at once as an error rather than as a wait.
+    QDeadlineTimer deadline(m_WriteTimeoutMs);
+    RaiseRts(true);
+    const char* p = bytes.constData();
+    qint64 left = bytes.size();
+    bool ok = true;
+    while (ok && left > 0) {
+        const ssize_t n = ::write(m_Fd, p, size_t(left));
+        if (n > 0) {
+            p += n;
+            left -= n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd pfd{m_Fd, POLLOUT, 0};
+            const qint64 ms = deadline.remainingTime();
+            if (ms <= 0 || ::poll(&pfd, 1, int(ms)) <= 0 ||
+                (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)))
+                ok = false;
+        } else {
+            ok = false;
+        }
+    }
+    if (m_ManualRts) {
+        // RTS may drop only after the last stop bit has left the line.
+        if (ok)
+            ::tcdrain(m_Fd);
+        RaiseRts(false);
+    }
+    return ok;
+}
+
+bool CSerialPort::ReadExact(int count, QByteArray& out)
+{
+    out.clear();
+    if (!IsOpen() || count < 0)
+        return false;
+    // What QSerialPort's own notifier may have buffered between operations.
+    out = m_Serial->read(count);
+    QDeadlineTimer deadline(m_ReadTimeoutMs);
+    while (out.size() < count) {
+        const qint64 ms = deadline.remainingTime();
+        if (ms <= 0)
+            return false;
+        pollfd pfd{m_Fd, POLLIN, 0};
+        const int r = ::poll(&pfd, 1, int(ms));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0 || (pfd.revents & POLLNVAL))
+            return false;
+        // Only what is still missing: a surplus stays in the driver and goes
+        // with the next request.
+        const qsizetype have = out.size();
+        out.resize(count);
+        const ssize_t n = ::read(m_Fd, out.data() + have, size_t(count - have));
+        out.resize(have + qMax<qsizetype>(n, 0));
+        if (n > 0)
+            continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        // A read of 0 (hang-up) or an error: the converter or its port is
+        // gone, so fail now instead of waiting out the time-out.
+        return false;
+    }
+    return true;
+}
+
+QStringList GetPortList(const QStringList& patterns)
+{
+    QStringList ports;
+    if (patterns.isEmpty()) {
+        const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
+        for (const QSerialPortInfo& info : infos)
+            ports << info.systemLocation();
+        return ports;
+    }
+    for (const QString& pattern : patterns) {
+        glob_t g{};
+        QStringList matches;
+        if (::glob(pattern.toLocal8Bit().constData(), GLOB_NOSORT, nullptr, &g) == 0) {
+            for (size_t i = 0; i < g.gl_pathc; ++i)
+                matches << QString::fromLocal8Bit(g.gl_pathv[i]);
+        }
+        ::globfree(&g);
+        // By name, the same whatever the locale.
+        std::sort(matches.begin(), matches.end());
+        ports += matches;
+    }
+    return ports;
+}
