@@ -1,0 +1,131 @@
+#include "DeviceOps.h"
+
+#include "DeviceChannel.h"
+#include "FrameCodec.h"
+
+#include "model/ParamDravo.h"
+#include "model/ProgressSink.h"
+#include "model/Reporter.h"
+
+#include <QThread>
+
+#include <cstring>
+
+namespace DeviceOpsText {
+QString ReadingVersions()
+{
+    return QStringLiteral("Чтение версий прибора и загрузчика...");
+}
+QString ReadingImage()
+{
+    return QStringLiteral("Чтение образа EEPROM прибора...");
+}
+QString WritingImage()
+{
+    return QStringLiteral("Запись образа EEPROM прибора...");
+}
+QString WriteRejected(int deviceVersion, int loaderVersion)
+{
+    return QStringLiteral("Ошибка записи параметров!\nВерсия прибора: %1. Версия загрузчика: %2.")
+        .arg(deviceVersion)
+        .arg(loaderVersion);
+}
+} // namespace DeviceOpsText
+
+namespace {
+
+// One request and its reply of an exact size.
+bool Exchange(IDeviceChannel& channel, const QByteArray& line, int replySize, QByteArray& reply)
+{
+    return channel.Write(line) && channel.IsOpen() && channel.ReadExact(replySize, reply);
+}
+
+} // namespace
+
+bool ReadVersions(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
+                  CProgressSink* progress)
+{
+    CProgressScope scope(progress, DeviceOpsText::ReadingVersions(), 0, 100);
+    const QByteArray line = FrameCodec::BuildVersionsRequest();
+    scope.SetPos(10);
+
+    bool ok = false;
+    if (channel.Write(line)) {
+        scope.SetPos(40);
+        QByteArray reply;
+        if (channel.IsOpen() && channel.ReadExact(FrameCodec::kVersionsReplySize, reply)) {
+            FrameCodec::ParseVersions(reply, deviceVersion, loaderVersion);
+            ok = true;
+        }
+    }
+    if (scope.Shown()) {
+        scope.SetPos(100);
+        // Long enough for the full bar to be seen.
+        QThread::msleep(50);
+    }
+    return ok;
+}
+
+bool ReadImage(IDeviceChannel& channel, quint16 deviceVersion, quint16 loaderVersion,
+               CParamDravo& device, CParamDravo& work, int& sensorIndex,
+               const SensorCatalog& sensors, CProgressSink* progress)
+{
+    CProgressScope scope(progress, DeviceOpsText::ReadingImage(), 0, CParamDravo::BlockCount);
+    for (int index = 0; index < CParamDravo::BlockCount; ++index) {
+        const quint32 address = quint32(index * CParamDravo::BlockSize);
+        const QByteArray line =
+            FrameCodec::BuildReadRequest(address, FrameCodec::Seed(deviceVersion, loaderVersion));
+        bool done = false;
+        for (int attempts = 2; attempts > 0 && !done; --attempts) {
+            QByteArray reply;
+            if (!Exchange(channel, line, FrameCodec::kReplyLineSize, reply))
+                continue;
+            quint8 frame[FrameCodec::kReplyFrameSize];
+            FrameCodec::DecodeFrame(reply.constData(), FrameCodec::kReplyLineSize - 1, frame);
+            if (!FrameCodec::CheckFrame(frame, FrameCodec::kReplyFrameSize,
+                                        FrameCodec::Seed(deviceVersion, loaderVersion)))
+                continue;
+            std::memcpy(device.data() + address, frame + 14, CParamDravo::BlockSize);
+            done = true;
+        }
+        if (!done)
+            return false;
+        scope.SetPos(index + 1);
+    }
+    work = device;
+    sensorIndex = FindSensor(sensors, device);
+    return true;
+}
+
+bool WriteImage(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
+                const CParamDravo& work, CProgressSink* progress, CReporter& reporter)
+{
+    CProgressScope scope(progress, DeviceOpsText::WritingImage(), 0, CParamDravo::BlockCount);
+    // Once for the whole image, unlike the read's two attempts a block.
+    int attempts = 2;
+    for (int index = 0; index < CParamDravo::BlockCount; ++index) {
+        const quint32 address = quint32(index * CParamDravo::BlockSize);
+        // The seed is taken afresh: a rejection may have changed the versions.
+        const QByteArray line = FrameCodec::BuildWriteRequest(
+            address, work.data() + address, FrameCodec::Seed(deviceVersion, loaderVersion));
+        for (;;) {
+            QByteArray first;
+            if (Exchange(channel, line, 1, first)) {
+                if (first.at(0) == FrameCodec::kAck)
+                    break;
+                QByteArray rest;
+                if (channel.IsOpen() && channel.ReadExact(3, rest)) {
+                    FrameCodec::ParseVersions(first + rest, deviceVersion, loaderVersion);
+                    reporter.Report(QString(),
+                                    DeviceOpsText::WriteRejected(deviceVersion, loaderVersion),
+                                    CReporter::Kind::Error);
+                    return false;
+                }
+            }
+            if (--attempts == 0)
+                return false;
+        }
+        scope.SetPos(index + 1);
+    }
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/SensorCatalog.h"
+
+#include <QtGlobal>
+
+class CParamDravo;
+class CProgressSink;
+class CReporter;
+class IDeviceChannel;
+
+// The three exchanges with the converter, as plain synchronous calls on an
+// open channel whose read time-out the caller has set. A null progress sink
+// shows nothing. None of them opens or closes the channel.
+
+// One versions request. True: both numbers hold what the converter sent;
+// false: both unchanged. With progress the position goes 0, 10, 40, 100 and
+// stays at 100 for 50 ms so that it can be seen.
+bool ReadVersions(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
+                  CProgressSink* progress = nullptr);
+
+// The 64 blocks of the converter's image into `device`, two attempts a block,
+// sums seeded from the versions. True: `work` is a copy of `device` and
+// `sensorIndex` its catalog position (-1 if not in the catalog). False: `work`
+// and `sensorIndex` unchanged, `device` holds the blocks read before the
+// failing one and its old bytes from there on.
+bool ReadImage(IDeviceChannel& channel, quint16 deviceVersion, quint16 loaderVersion,
+               CParamDravo& device, CParamDravo& work, int& sensorIndex,
+               const SensorCatalog& sensors, CProgressSink* progress = nullptr);
+
+// The 64 blocks of `work` to the converter, each acknowledged by "U". One
+// failed exchange is tolerated over the whole image, the second ends it. A
+// rejection (another first byte and three more) ends it at once: the versions
+// take the ones it carries and the reporter shows them.
+bool WriteImage(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
+                const CParamDravo& work, CProgressSink* progress, CReporter& reporter);
+
+// Texts of the progress display.
+namespace DeviceOpsText {
+QString ReadingVersions();
+QString ReadingImage();
+QString WritingImage();
+QString WriteRejected(int deviceVersion, int loaderVersion);
+} // namespace DeviceOpsText
