@@ -1,0 +1,149 @@
+#include "DeviceSearch.h"
+
+#include "DeviceOps.h"
+#include "SerialPort.h"
+
+#include "model/ProgressSink.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QThread>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <sys/stat.h>
+
+QStringList SearchResult::OpenedPorts() const
+{
+    QStringList list;
+    for (const PortProbe& p : ports)
+        if (p.opened)
+            list << p.port;
+    return list;
+}
+
+QString SearchingText()
+{
+    return QStringLiteral("Поиск прибора...");
+}
+
+QString SearchStatusText(const QString& port)
+{
+    if (port.isEmpty())
+        return QStringLiteral("Прибор не обнаружен.");
+    return QStringLiteral("Прибор обнаружен. Порт подключения: %1").arg(port);
+}
+
+namespace {
+
+// One step of the search on its own port object, as the sequential search
+// does it on the shared one.
+void Probe(PortProbe& probe)
+{
+    CSerialPort port;
+    probe.opened = port.Open(probe.port);
+    if (!probe.opened)
+        return;
+    if (port.IsOpen())
+        port.SetTimeouts(kSearchTimeoutMs);
+    probe.answered = ReadVersions(port, probe.deviceVersion, probe.loaderVersion, nullptr);
+}
+
+// Names that reach the same device must be tried one after the other, as in
+// the sequential search; tried at once, the second would find the first
+// holding it.
+QString DeviceKey(const QString& path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode))
+        return QStringLiteral("dev:%1").arg(quint64(st.st_rdev));
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return QStringLiteral("path:") + (canonical.isEmpty() ? path : canonical);
+}
+
+} // namespace
+
+SearchResult SearchDevice(const QStringList& ports, CSerialPort& port, CProgressSink* progress)
+{
+    CProgressScope scope(progress, SearchingText(), 0, int(ports.size()));
+    port.Close();
+
+    SearchResult result;
+    for (const QString& name : ports)
+        result.ports.append(PortProbe{name});
+
+    // Group the list by device, each group in list order.
+    QList<QList<int>> groups;
+    QHash<QString, int> groupOf;
+    for (int i = 0; i < ports.size(); ++i) {
+        const QString key = DeviceKey(ports[i]);
+        auto it = groupOf.find(key);
+        if (it == groupOf.end()) {
+            it = groupOf.insert(key, int(groups.size()));
+            groups.append(QList<int>());
+        }
+        groups[*it].append(i);
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int done = 0;
+    // QThread rather than std::thread: QSerialPort wants a thread with an
+    // event dispatcher for its notifiers.
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (const QList<int>& group : groups) {
+        threads.emplace_back(QThread::create([&, group] {
+            for (int i : group) {
+                Probe(result.ports[i]);
+                std::lock_guard lock(mutex);
+                ++done;
+                changed.notify_one();
+            }
+        }));
+        threads.back()->start();
+    }
+    {
+        std::unique_lock lock(mutex);
+        int shown = 0;
+        while (shown < int(ports.size())) {
+            changed.wait(lock, [&] { return done > shown; });
+            shown = done;
+            lock.unlock();
+            scope.SetPos(shown);
+            lock.lock();
+        }
+    }
+    for (auto& t : threads)
+        t->wait();
+
+    QString lastOpened;
+    for (const PortProbe& p : result.ports) {
+        if (p.opened)
+            lastOpened = p.port;
+        if (p.answered) {
+            result.chosen = p.port;
+            result.deviceVersion = p.deviceVersion;
+            result.loaderVersion = p.loaderVersion;
+            result.connected = true;
+        }
+    }
+    if (!lastOpened.isEmpty() && port.Open(lastOpened))
+        port.SetTimeouts(kSearchTimeoutMs);
+    return result;
+}
+
+bool SelectPort(CSerialPort& port, const QString& name, quint16& deviceVersion,
+                quint16& loaderVersion, quint8& connected)
+{
+    if (!port.Open(name))
+        return false;
+    port.SetTimeouts(kSearchTimeoutMs);
+    connected = ReadVersions(port, deviceVersion, loaderVersion, nullptr) ? 1 : 0;
+    return true;
+}

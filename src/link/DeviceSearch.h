@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class CProgressSink;
+class CSerialPort;
+
+// Read time-out of every exchange during the search and after a port choice.
+constexpr int kSearchTimeoutMs = 300;
+
+// What the search found on one listed port.
+struct PortProbe
+{
+    QString port;
+    bool opened = false;   // could be opened: it goes into the port list
+    bool answered = false; // a converter sent its versions
+    quint16 deviceVersion = 0;
+    quint16 loaderVersion = 0;
+};
+
+struct SearchResult
+{
+    QList<PortProbe> ports;    // every listed port, in list order
+    QString chosen;            // the last port that answered; empty when none did
+    quint16 deviceVersion = 0; // the chosen port's versions (0 when none answered)
+    quint16 loaderVersion = 0;
+    bool connected = false; // some port answered
+
+    // The ports that could be opened, in list order: the search page's list.
+    QStringList OpenedPorts() const;
+};
+
+// Text of the progress display during a search.
+QString SearchingText();
+// The result line of the search page: found on `port`, or not found (empty port).
+QString SearchStatusText(const QString& port);
+
+// Asks every listed port for the converter's versions with a 300 ms read
+// time-out. The outcome is that of trying them one after another in list
+// order (the last port that answers is chosen), but distinct devices are
+// tried at the same time, so a search costs about one read time-out however
+// many ports are listed. A port that another program holds is not opened and
+// so not listed. `port` is closed first and afterwards left open, with the
+// search's time-out, on the last listed port that could be opened, as trying
+// them in turn would leave it. Progress: 0..N, one step a port.
+// The caller takes the versions only when `connected` is set.
+SearchResult SearchDevice(const QStringList& ports, CSerialPort& port,
+                          CProgressSink* progress = nullptr);
+
+// The user picks a port: open it, 300 ms, versions without progress, and
+// `connected` from their outcome. A port that cannot be opened changes
+// nothing and returns false.
+bool SelectPort(CSerialPort& port, const QString& name, quint16& deviceVersion,
+                quint16& loaderVersion, quint8& connected);
