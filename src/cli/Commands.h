@@ -19,3 +19,5 @@ const QList<CliCommand>& AllCommands();
 
 int RunCatalog(CliContext& ctx, const QStringList& args);
 int RunShow(CliContext& ctx, const QStringList& args);
+int RunSearch(CliContext& ctx, const QStringList& args);
+int RunVersions(CliContext& ctx, const QStringList& args);
