@@ -1,0 +1,263 @@
+// CSerialPort and the port list on real pseudo-terminals served by dravo-sim.
+
+#include "support/SimProcess.h"
+
+#include "link/FrameCodec.h"
+#include "link/SerialPort.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+class TestSerialPort : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_Dir;
+
+    QString Path(const QString& name) const { return m_Dir.filePath(name); }
+
+private slots:
+    void initTestCase() { QVERIFY(m_Dir.isValid()); }
+
+    void newPortIsClosed()
+    {
+        CSerialPort port;
+        QVERIFY(!port.IsOpen());
+        QVERIFY(!port.m_Opened);
+        QVERIFY(port.m_PortName.isEmpty());
+        QVERIFY(port.m_LastError.isEmpty());
+        QCOMPARE(port.ReadTimeout(), 0);
+        QCOMPARE(port.WriteTimeout(), 0);
+    }
+
+    void openNoneChangesNothing()
+    {
+        CSimProcess sim;
+        QVERIFY(sim.Start({}));
+        CSerialPort port;
+        QVERIFY(port.Open(QStringLiteral("None")));
+        QVERIFY(!port.IsOpen());
+
+        QVERIFY(port.Open(sim.Port()));
+        port.m_LastError = QStringLiteral("kept");
+        QVERIFY(port.Open(QStringLiteral("None")));
+        QVERIFY(port.IsOpen());
+        QCOMPARE(port.m_PortName, sim.Port());
+        QCOMPARE(port.m_LastError, QStringLiteral("kept"));
+    }
+
+    void closedPortCallsFailQuietly()
+    {
+        CSerialPort port;
+        port.m_LastError = QStringLiteral("earlier");
+        QVERIFY(!port.SetTimeouts(300));
+        QVERIFY(!port.Write(FrameCodec::BuildVersionsRequest()));
+        QByteArray out;
+        QVERIFY(!port.ReadExact(4, out));
+        QCOMPARE(port.m_LastError, QStringLiteral("earlier"));
+    }
+
+    void openSetsLineAndName()
+    {
+        CSimProcess sim;
+        QVERIFY(sim.Start({}));
+        CSerialPort port;
+        // A pseudo-terminal has no modem lines: that must not fail the open.
+        QVERIFY(port.Open(sim.Port()));
+        QVERIFY(port.m_Opened);
+        QCOMPARE(port.m_PortName, sim.Port());
+        QVERIFY(port.m_LastError.isEmpty());
+        QVERIFY(port.Close());
+        QVERIFY(!port.IsOpen());
+        QVERIFY(port.m_PortName.isEmpty());
+    }
+
+    void openMissingPortFails()
+    {
+        CSerialPort port;
+        const QString name = Path(QStringLiteral("absent"));
+        QVERIFY(!port.Open(name));
+        QVERIFY(!port.IsOpen());
+        // The second word begins with a Latin o.
+        QCOMPARE(port.m_LastError, QStringLiteral("Ошибка ") + QLatin1Char('o') +
+                                       QStringLiteral("ткрытия порта <") + name + QLatin1Char('>'));
+    }
+
+    void openSecondClosesFirst()
+    {
+        CSimProcess sim;
+        QVERIFY(sim.Start({}));
+        CSerialPort port;
+        QVERIFY(port.Open(sim.Port()));
+        QVERIFY(!port.Open(Path(QStringLiteral("absent"))));
+        QVERIFY(!port.IsOpen());
+        QVERIFY(port.m_PortName.isEmpty());
+        // The first is free again.
+        CSerialPort other;
+        QVERIFY(other.Open(sim.Port()));
+    }
+
+    void exclusiveOpen_data()
+    {
+        QTest::addColumn<bool>("viaLink");
+        QTest::newRow("same path") << false;
+        QTest::newRow("symbolic link") << true;
+    }
+    void exclusiveOpen()
+    {
+        QFETCH(bool, viaLink);
+        const QString link = Path(QStringLiteral("excl%1").arg(int(viaLink)));
+        CSimProcess sim;
+        QVERIFY(sim.Start({QStringLiteral("--link"), link}));
+        CSerialPort first;
+        QVERIFY(first.Open(sim.Port()));
+        CSerialPort second;
+        const QString name = viaLink ? link : sim.Port();
+        QVERIFY(!second.Open(name));
+        QCOMPARE(second.m_LastError, QStringLiteral("Ошибка oткрытия порта <%1>").arg(name));
+        QVERIFY(!second.IsOpen());
+        first.Close();
+        QVERIFY(second.Open(name));
+    }
+
+    void writeTimeoutFixedByFirstWrite()
+    {
+        CSimProcess sim;
+        QVERIFY(sim.Start({QStringLiteral("--silent")}));
+        CSerialPort port;
+        QVERIFY(port.Open(sim.Port()));
+        QVERIFY(port.SetTimeouts(300));
+        QCOMPARE(port.ReadTimeout(), 300);
+        QCOMPARE(port.WriteTimeout(), 0);
+        const QByteArray shortLine = FrameCodec::BuildVersionsRequest();
+        QCOMPARE(shortLine.size(), 37);
+        QVERIFY(port.Write(shortLine));
+        QCOMPARE(port.WriteTimeout(), 113);
+        quint8 data[8] = {};
+        const QByteArray longLine = FrameCodec::BuildWriteRequest(0, data, 0);
+        QCOMPARE(longLine.size(), 53);
+        QVERIFY(port.Write(longLine));
+        QCOMPARE(port.WriteTimeout(), 113);
+
+        QVERIFY(port.SetTimeouts(500));
+        QCOMPARE(port.WriteTimeout(), 0);
+        QVERIFY(port.Write(longLine));
+        QCOMPARE(port.WriteTimeout(), 131);
+    }
+
+    void readExactCounts()
+    {
+        CSimProcess sim;
+        QVERIFY(sim.Start({}));
+        CSerialPort port;
+        QVERIFY(port.Open(sim.Port()));
+        QVERIFY(port.SetTimeouts(300));
+        QByteArray out;
+        QVERIFY(port.Write(FrameCodec::BuildVersionsRequest()));
+        QVERIFY(port.ReadExact(4, out));
+        QCOMPARE(out, QByteArray::fromHex("01020005"));
+        // A reply shorter than asked for is a failure with what did arrive.
+        QVERIFY(port.Write(FrameCodec::BuildVersionsRequest()));
+        QVERIFY(!port.ReadExact(5, out));
+        QCOMPARE(out, QByteArray::fromHex("01020005"));
+    }
+
+    void silentConverterTimesOut()
+    {
+        CSimProcess sim;
+        QVERIFY(sim.Start({QStringLiteral("--silent")}));
+        CSerialPort port;
+        QVERIFY(port.Open(sim.Port()));
+        QVERIFY(port.SetTimeouts(300));
+        QVERIFY(port.Write(FrameCodec::BuildVersionsRequest()));
+        QByteArray out;
+        QVERIFY(!port.ReadExact(4, out));
+        QVERIFY(out.isEmpty());
+        QVERIFY(port.IsOpen());
+    }
+
+    void lateBytesAreDiscarded()
+    {
+        CSimProcess sim;
+        QVERIFY(sim.Start({QStringLiteral("--turnaround"), QStringLiteral("400")}));
+        CSerialPort port;
+        QVERIFY(port.Open(sim.Port()));
+        QVERIFY(port.SetTimeouts(300));
+        QVERIFY(port.Write(FrameCodec::BuildVersionsRequest()));
+        QByteArray out;
+        QVERIFY(!port.ReadExact(4, out));
+        // Let the late versions reply arrive and lie in the driver.
+        QThread::msleep(400);
+        QVERIFY(port.SetTimeouts(5000));
+        const quint32 seed = FrameCodec::Seed(258, 5);
+        QVERIFY(port.Write(FrameCodec::BuildReadRequest(0, seed)));
+        QVERIFY(port.ReadExact(FrameCodec::kReplyLineSize, out));
+        quint8 frame[FrameCodec::kReplyFrameSize];
+        FrameCodec::DecodeFrame(out.constData(), 52, frame);
+        QVERIFY(FrameCodec::CheckFrame(frame, FrameCodec::kReplyFrameSize, seed));
+    }
+
+    // The converter vanishes while a reply is awaited: the read ends at once
+    // with failure (the time-out here is far longer than the test may take),
+    // and the port refuses further work.
+    void vanishingConverterFailsAtOnce()
+    {
+        CSimProcess sim;
+        QVERIFY(sim.Start({QStringLiteral("--turnaround"), QStringLiteral("600000")}));
+        const QString name = sim.Port();
+        std::atomic<int> stage{0};
+        bool readOk = true, writeOk = true, timeoutsOk = true;
+        QString lastError;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            CSerialPort port;
+            if (!port.Open(name) || !port.SetTimeouts(120000) ||
+                !port.Write(FrameCodec::BuildVersionsRequest())) {
+                stage = -1;
+                return;
+            }
+            stage = 1;
+            QByteArray out;
+            readOk = port.ReadExact(4, out);
+            writeOk = port.Write(FrameCodec::BuildVersionsRequest());
+            timeoutsOk = port.SetTimeouts(300);
+            lastError = port.m_LastError;
+            stage = port.IsOpen() ? 3 : 2;
+        }));
+        worker->start();
+        QTRY_VERIFY_WITH_TIMEOUT(stage != 0, 10000);
+        QCOMPARE(stage.load(), 1);
+        sim.Kill();
+        QVERIFY(worker->wait());
+        QVERIFY(!readOk);
+        QVERIFY(!writeOk);
+        QVERIFY(!timeoutsOk);
+        QCOMPARE(lastError, QStringLiteral("Ошибка установки тайм-аутов <%1>").arg(name));
+        QCOMPARE(stage.load(), 2); // closed
+    }
+
+    void portListFollowsPatternOrder()
+    {
+        QTemporaryDir dir;
+        for (const char* n : {"b2", "a1", "c3", "x1", "x0", "a10"}) {
+            QFile f(dir.filePath(QLatin1String(n)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QStringList list = GetPortList(
+            {dir.filePath(QStringLiteral("x*")), dir.filePath(QStringLiteral("none*")),
+             dir.filePath(QStringLiteral("[ab]*")), dir.filePath(QStringLiteral("c3"))});
+        QStringList expected;
+        for (const char* n : {"x0", "x1", "a1", "a10", "b2", "c3"})
+            expected << dir.filePath(QLatin1String(n));
+        QCOMPARE(list, expected);
+        QVERIFY(GetPortList({dir.filePath(QStringLiteral("none*"))}).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSerialPort)
+#include "tst_serialport.moc"
