@@ -1,0 +1,63 @@
+#pragma once
+
+// A dravo-sim child for a benchmark: started with its arguments, the port
+// taken from the first line it prints, ended with SIGTERM.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+class CBenchSim
+{
+public:
+    ~CBenchSim()
+    {
+        if (m_Process.state() != QProcess::NotRunning) {
+            m_Process.terminate();
+            if (!m_Process.waitForFinished(5000))
+                m_Process.kill();
+            m_Process.waitForFinished(5000);
+        }
+    }
+
+    bool Start(const QStringList& args)
+    {
+        m_Process.setProgram(QStringLiteral(DRAVO_BIN_DIR "/dravo-sim"));
+        m_Process.setArguments(args);
+        m_Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_Process.start(QIODevice::ReadOnly);
+        if (!m_Process.waitForStarted(5000))
+            return false;
+        while (!m_Process.canReadLine())
+            if (!m_Process.waitForReadyRead(5000))
+                return false;
+        m_Port = QString::fromLocal8Bit(m_Process.readLine()).trimmed();
+        return !m_Port.isEmpty();
+    }
+    QString Port() const { return m_Port; }
+
+private:
+    QProcess m_Process;
+    QString m_Port;
+};
+
+inline double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+inline double Percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
