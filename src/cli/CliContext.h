@@ -7,11 +7,12 @@
 #include <QTextStream>
 
 // Exit statuses of dravo-cli.
-enum CliExit : int {
+enum CliExit : int
+{
     ExitOk = 0,
-    ExitDevice = 1,   // converter unreachable, read/write failed, verify differs
-    ExitUsage = 2,    // usage, unknown names, unreadable or short files
-    ExitCheck = 3,    // a parameter check failed, nothing written
+    ExitDevice = 1, // converter unreachable, read/write failed, verify differs
+    ExitUsage = 2,  // usage, unknown names, unreadable or short files
+    ExitCheck = 3,  // a parameter check failed, nothing written
 };
 
 // Messages of the device layer go to standard error, one line each.

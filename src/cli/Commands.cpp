@@ -4,13 +4,26 @@ const QList<CliCommand>& AllCommands()
 {
     static const QList<CliCommand> commands = {
         {"catalog", "catalog", "the 36 sensors of the catalog", RunCatalog},
+        {"ports", "ports", "the port list, one a line", RunPorts},
         {"search", "search", "find the converter on the listed ports (exit 1: none answered)",
          RunSearch},
-        {"versions", "versions [--port P]",
-         "the converter's device and loader versions (without --port: on the port the search "
-         "finds)",
+        {"versions", "versions --port P", "the converter's device and bootloader versions",
          RunVersions},
+        {"read", "read --port P [--out FILE]",
+         "versions, then the image; prints its fields; FILE gets the 512 bytes", RunRead},
         {"show", "show FILE", "the fields of an image file", RunShow},
+        {"write", "write --port P --in FILE [--no-verify]",
+         "FILE's configuration into the converter, keeping the converter's own bytes; "
+         "then read back and compared",
+         RunWrite},
+        {"set", "set --port P NAME=VALUE... [--no-verify]",
+         "change fields: RangeLow RangeHigh DacAlarm DacMode ColdJunction PeakFilterBand "
+         "LpfTimeConst DacCalLow DacCalHigh",
+         RunSet},
+        {"sensor", "sensor --port P INDEX [--no-verify]",
+         "change the sensor to catalog record INDEX (its template), keeping the DAC and filter "
+         "settings",
+         RunSensor},
     };
     return commands;
 }

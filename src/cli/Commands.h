@@ -21,3 +21,8 @@ int RunCatalog(CliContext& ctx, const QStringList& args);
 int RunShow(CliContext& ctx, const QStringList& args);
 int RunSearch(CliContext& ctx, const QStringList& args);
 int RunVersions(CliContext& ctx, const QStringList& args);
+int RunPorts(CliContext& ctx, const QStringList& args);
+int RunRead(CliContext& ctx, const QStringList& args);
+int RunWrite(CliContext& ctx, const QStringList& args);
+int RunSet(CliContext& ctx, const QStringList& args);
+int RunSensor(CliContext& ctx, const QStringList& args);

@@ -1,5 +1,6 @@
 #include "CliContext.h"
 #include "Commands.h"
+#include "ConverterSession.h"
 
 #include "link/DeviceOps.h"
 #include "link/DeviceSearch.h"
@@ -10,9 +11,6 @@
 #include <QJsonObject>
 
 namespace {
-
-// Read time-out of the device commands, as after the wizard's Next.
-constexpr int kCliTimeoutMs = 500;
 
 QJsonValue PortOrNull(const QString& port)
 {
@@ -67,33 +65,23 @@ int RunVersions(CliContext& ctx, const QStringList& args)
             return ctx.Fail(ExitUsage,
                             QStringLiteral("versions: лишний аргумент: %1").arg(args[i]));
     }
-    CSerialPort port;
-    quint16 device = 0;
-    quint16 loader = 0;
-    if (name.isEmpty()) {
-        // No port named: the one that the search proposes.
-        const SearchResult r = SearchDevice(GetPortList(ctx.portPatterns), port);
-        if (!r.connected)
-            return ctx.Fail(ExitDevice, SearchStatusText(QString()));
-        name = r.chosen;
-        device = r.deviceVersion;
-        loader = r.loaderVersion;
-    } else {
-        if (!port.Open(name))
-            return ctx.Fail(ExitDevice, port.m_LastError);
-        if (!port.SetTimeouts(kCliTimeoutMs))
-            return ctx.Fail(ExitDevice, port.m_LastError);
-        if (!ReadVersions(port, device, loader, nullptr))
-            return ctx.Fail(ExitDevice, QStringLiteral("Прибор не отвечает на порту %1").arg(name));
-    }
+    if (name.isEmpty())
+        return ctx.Fail(ExitUsage, QStringLiteral("versions: не задан порт (--port P)"));
+    CConverterSession session(ctx);
+    int status = ExitOk;
+    if (!session.Connect(name, status))
+        return status;
     if (ctx.json)
-        ctx.out << QJsonDocument(QJsonObject{{QStringLiteral("port"), name},
-                                             {QStringLiteral("DeviceVersion"), device},
-                                             {QStringLiteral("LoaderVersion"), loader}})
+        ctx.out << QJsonDocument(
+                       QJsonObject{{QStringLiteral("port"), name},
+                                   {QStringLiteral("DeviceVersion"), session.m_DeviceVersion},
+                                   {QStringLiteral("LoaderVersion"), session.m_LoaderVersion}})
                        .toJson(QJsonDocument::Compact)
                 << Qt::endl;
     else
-        ctx.out << QStringLiteral("DeviceVersion: %1\nLoaderVersion: %2").arg(device).arg(loader)
+        ctx.out << QStringLiteral("DeviceVersion: %1\nLoaderVersion: %2")
+                       .arg(session.m_DeviceVersion)
+                       .arg(session.m_LoaderVersion)
                 << Qt::endl;
     return ExitOk;
 }

@@ -13,7 +13,8 @@
 int RunCatalog(CliContext& ctx, const QStringList& args)
 {
     if (!args.isEmpty())
-        return ctx.Fail(ExitUsage, QStringLiteral("catalog: лишний аргумент: %1").arg(args.first()));
+        return ctx.Fail(ExitUsage,
+                        QStringLiteral("catalog: лишний аргумент: %1").arg(args.first()));
     if (ctx.json) {
         QJsonArray list;
         for (int i = 0; i < ctx.sensors.size(); ++i) {
@@ -27,7 +28,8 @@ int RunCatalog(CliContext& ctx, const QStringList& args)
                                     {QStringLiteral("LimitLow"), double(r.LimitLow)},
                                     {QStringLiteral("LimitHigh"), double(r.LimitHigh)}});
         }
-        ctx.out << QJsonDocument(QJsonObject{{QStringLiteral("sensors"), list}}).toJson(QJsonDocument::Compact)
+        ctx.out << QJsonDocument(QJsonObject{{QStringLiteral("sensors"), list}})
+                       .toJson(QJsonDocument::Compact)
                 << Qt::endl;
         return ExitOk;
     }
@@ -38,7 +40,8 @@ int RunCatalog(CliContext& ctx, const QStringList& args)
                        .arg(r.Name)
                        .arg(r.SensorClass)
                        .arg(r.SensorType)
-                       .arg(NumberText::FormatG(r.LimitLow), NumberText::FormatG(r.LimitHigh), r.Unit)
+                       .arg(NumberText::FormatG(r.LimitLow), NumberText::FormatG(r.LimitHigh),
+                            r.Unit)
                 << Qt::endl;
     }
     return ExitOk;
@@ -53,8 +56,9 @@ int RunShow(CliContext& ctx, const QStringList& args)
     if (!ReadImageFile(args.first(), image, error))
         return ctx.Fail(ExitUsage, error);
     if (ctx.json)
-        ctx.out << QJsonDocument(ImageReport::ToJson(image, ctx.sensors)).toJson(QJsonDocument::Compact)
-                << Qt::endl;
+        ctx.out
+            << QJsonDocument(ImageReport::ToJson(image, ctx.sensors)).toJson(QJsonDocument::Compact)
+            << Qt::endl;
     else
         ctx.out << ImageReport::ToText(image, ctx.sensors);
     return ExitOk;

@@ -12,10 +12,11 @@ namespace {
 
 QString UsageText()
 {
-    QString text = QStringLiteral(
-        "Usage: dravo-cli [--ports PATTERN]... [--data-dir DIR] [--json] COMMAND ...\n\nCommands:\n");
+    QString text = QStringLiteral("Usage: dravo-cli [--ports PATTERN]... [--data-dir DIR] [--json] "
+                                  "COMMAND ...\n\nCommands:\n");
     for (const CliCommand& c : AllCommands())
-        text += QStringLiteral("  %1\n      %2\n").arg(QLatin1String(c.usage), QLatin1String(c.help));
+        text +=
+            QStringLiteral("  %1\n      %2\n").arg(QLatin1String(c.usage), QLatin1String(c.help));
     text += QStringLiteral("\nExit status: 0 success, 1 converter not reached or read, write or "
                            "verify failed, 2 usage or file error, 3 a parameter check failed.\n");
     return text;
@@ -37,7 +38,8 @@ int main(int argc, char** argv)
         if (!a.startsWith(QLatin1Char('-')))
             break;
         global << a;
-        if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir")) && i + 1 < all.size())
+        if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir")) &&
+            i + 1 < all.size())
             global << all[++i];
     }
     const QStringList rest = all.mid(i);

@@ -1,0 +1,409 @@
+// Commands that read or change a converter's configuration.
+
+#include "CliContext.h"
+#include "Commands.h"
+#include "ConverterSession.h"
+#include "ImageReport.h"
+
+#include "link/DeviceMessages.h"
+#include "model/ImageFile.h"
+#include "model/NumberText.h"
+#include "model/ParamRules.h"
+#include "model/TemplateImage.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace {
+
+// The options of one command: --port, --in, --out take a value, --no-verify
+// is a flag, anything else not starting with "--" is positional.
+struct CommandArgs
+{
+    QString port;
+    QString in;
+    QString out;
+    bool noVerify = false;
+    QStringList positional;
+};
+
+bool ParseArgs(CliContext& ctx, const char* command, const QStringList& args,
+               const QStringList& allowed, CommandArgs& parsed, int& status)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const bool takesValue = a == QLatin1String("--port") || a == QLatin1String("--in") ||
+                                a == QLatin1String("--out");
+        if (a.startsWith(QLatin1String("--")) && !allowed.contains(a)) {
+            status = ctx.Fail(
+                ExitUsage,
+                QStringLiteral("%1: неизвестный параметр %2").arg(QLatin1String(command), a));
+            return false;
+        }
+        if (takesValue) {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
+                status = ctx.Fail(
+                    ExitUsage,
+                    QStringLiteral("%1: не задано значение %2").arg(QLatin1String(command), a));
+                return false;
+            }
+            const QString v = args[++i];
+            if (a == QLatin1String("--port"))
+                parsed.port = v;
+            else if (a == QLatin1String("--in"))
+                parsed.in = v;
+            else
+                parsed.out = v;
+        } else if (a == QLatin1String("--no-verify")) {
+            parsed.noVerify = true;
+        } else {
+            parsed.positional << a;
+        }
+    }
+    if (allowed.contains(QLatin1String("--port")) && parsed.port.isEmpty()) {
+        status = ctx.Fail(
+            ExitUsage, QStringLiteral("%1: не задан порт (--port P)").arg(QLatin1String(command)));
+        return false;
+    }
+    return true;
+}
+
+QJsonObject ImageJson(CliContext& ctx, const CConverterSession& s, const CParamDravo& image)
+{
+    QJsonObject o = ImageReport::ToJson(image, ctx.sensors);
+    o.insert(QStringLiteral("DeviceVersion"), s.m_DeviceVersion);
+    o.insert(QStringLiteral("LoaderVersion"), s.m_LoaderVersion);
+    return o;
+}
+
+void PrintJson(CliContext& ctx, const QJsonObject& o)
+{
+    ctx.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << Qt::endl;
+}
+
+// Checks the working image as the parameters page does before a write. A
+// band that is too small is a warning: it becomes 0 and the write goes on.
+bool CheckWorkImage(CliContext& ctx, CParamDravo& work, int& status)
+{
+    const int index = FindSensor(ctx.sensors, work);
+    const tagSTSENSORS* rec = index >= 0 ? &ctx.sensors[index] : nullptr;
+    const ParamRules::ParamCheckResult r =
+        ParamRules::CheckParams(ParamRules::ParamValuesOf(work), rec);
+    if (!r.Passed()) {
+        status = ctx.Fail(
+            ExitCheck, QString(r.text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
+        return false;
+    }
+    if (r.ClearBand()) {
+        ctx.err << QString(r.text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified()
+                << Qt::endl;
+        work.SetPeakFilterBand(0.0f);
+    }
+    return true;
+}
+
+// Merges, checks, writes and verifies; prints the result.
+int WriteAndReport(CliContext& ctx, CConverterSession& s, CParamDravo work, bool verify)
+{
+    MergeDeviceData(work, s.m_ParamDevice);
+    int status = ExitOk;
+    if (!CheckWorkImage(ctx, work, status))
+        return status;
+    const bool ok = s.Write(work, verify, status);
+    if (ctx.json) {
+        QJsonObject o = ImageJson(ctx, s, work);
+        o.insert(QStringLiteral("verified"),
+                 s.m_Verified < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(s.m_Verified == 1));
+        PrintJson(ctx, o);
+    } else if (ok) {
+        ctx.out << DeviceMessages::Written()
+                << (s.m_Verified == 1 ? QStringLiteral(" Проверено чтением.") : QString())
+                << Qt::endl;
+    }
+    return status;
+}
+
+// ---- set ---------------------------------------------------------------
+
+enum class FieldKind
+{
+    Float,
+    DacMode,
+    ColdJunction,
+    Calibration
+};
+
+struct SettableField
+{
+    const char* name;
+    FieldKind kind;
+    int offset;
+};
+
+const SettableField kSettable[] = {
+    {"RangeLow", FieldKind::Float, CParamDravo::OffRangeLow},
+    {"RangeHigh", FieldKind::Float, CParamDravo::OffRangeHigh},
+    {"DacAlarm", FieldKind::Float, CParamDravo::OffDacAlarm},
+    {"DacMode", FieldKind::DacMode, CParamDravo::OffDacMode},
+    {"ColdJunction", FieldKind::ColdJunction, CParamDravo::OffColdJunction},
+    {"PeakFilterBand", FieldKind::Float, CParamDravo::OffPeakFilterBand},
+    {"LpfTimeConst", FieldKind::Float, CParamDravo::OffLpfTimeConst},
+    {"DacCalLow", FieldKind::Calibration, CParamDravo::OffDacCalLow},
+    {"DacCalHigh", FieldKind::Calibration, CParamDravo::OffDacCalHigh},
+};
+
+struct Assignment
+{
+    const SettableField* field;
+    double value;
+};
+
+bool ParseAssignments(CliContext& ctx, const QStringList& items, QList<Assignment>& out,
+                      int& status)
+{
+    if (items.isEmpty()) {
+        status =
+            ctx.Fail(ExitUsage, QStringLiteral("set: не задано ни одного поля (ИМЯ=ЗНАЧЕНИЕ)"));
+        return false;
+    }
+    for (const QString& item : items) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        if (eq <= 0) {
+            status =
+                ctx.Fail(ExitUsage, QStringLiteral("set: ожидалось ИМЯ=ЗНАЧЕНИЕ: %1").arg(item));
+            return false;
+        }
+        const QString name = item.left(eq);
+        const QString text = item.mid(eq + 1);
+        const SettableField* field = nullptr;
+        for (const SettableField& f : kSettable)
+            if (name == QLatin1String(f.name))
+                field = &f;
+        if (!field) {
+            status = ctx.Fail(ExitUsage, QStringLiteral("set: неизвестное поле %1").arg(name));
+            return false;
+        }
+        double v = 0;
+        if (!NumberText::ParseStrictDouble(text, v)) {
+            status = ctx.Fail(ExitUsage, QStringLiteral("set: %1: не число: %2").arg(name, text));
+            return false;
+        }
+        const bool integral =
+            field->kind == FieldKind::DacMode || field->kind == FieldKind::ColdJunction;
+        if (integral && (v != std::floor(v) || v < 0 || v > 255)) {
+            status = ctx.Fail(ExitUsage,
+                              QStringLiteral("set: %1: нужно целое число: %2").arg(name, text));
+            return false;
+        }
+        if (field->kind == FieldKind::ColdJunction && v > 1) {
+            status = ctx.Fail(ExitUsage, QStringLiteral("set: ColdJunction: 0 или 1"));
+            return false;
+        }
+        if (field->kind == FieldKind::Float || field->kind == FieldKind::Calibration) {
+            if (!std::isfinite(float(v))) {
+                status =
+                    ctx.Fail(ExitUsage, QStringLiteral("set: %1: не число: %2").arg(name, text));
+                return false;
+            }
+        }
+        out.append({field, v});
+    }
+    return true;
+}
+
+// Applies the assignments to the working image with the rules of the page
+// and the calibration dialog. False (status 3) when a value is not allowed
+// on this converter.
+bool ApplyAssignments(CliContext& ctx, const QList<Assignment>& items, CParamDravo& work,
+                      int& status)
+{
+    // The DAC mode first: the calibration bounds depend on it.
+    for (const Assignment& a : items) {
+        if (a.field->kind != FieldKind::DacMode)
+            continue;
+        const QList<int> offered =
+            ParamRules::OfferedDacModes(work.DacModeMin(), work.DacModeMax());
+        if (!offered.contains(int(a.value))) {
+            QStringList codes;
+            for (int m : offered)
+                codes << QString::number(m);
+            status =
+                ctx.Fail(ExitCheck, QStringLiteral("Режим работы ЦАП %1 не поддерживается прибором "
+                                                   "(допустимы: %2)")
+                                        .arg(int(a.value))
+                                        .arg(codes.isEmpty() ? QStringLiteral("нет")
+                                                             : codes.join(QStringLiteral(", "))));
+            return false;
+        }
+        work.SetDacMode(quint8(a.value));
+    }
+    const ParamRules::DacCalibrationBounds bounds = ParamRules::CalibrationBounds(work.DacMode());
+    bool calibrationTouched = false;
+    float calLow = 0, calHigh = 0;
+    ParamRules::ProposeCalibration(work, bounds, calLow, calHigh);
+    for (const Assignment& a : items) {
+        switch (a.field->kind) {
+        case FieldKind::Float:
+            work.SetFloat(a.field->offset, float(a.value));
+            break;
+        case FieldKind::ColdJunction:
+            work.SetColdJunction(quint8(a.value));
+            break;
+        case FieldKind::Calibration:
+            calibrationTouched = true;
+            (a.field->offset == CParamDravo::OffDacCalLow ? calLow : calHigh) = float(a.value);
+            break;
+        case FieldKind::DacMode:
+            break;
+        }
+    }
+    if (calibrationTouched) {
+        const int bad = ParamRules::CheckCalibration(calLow, calHigh, bounds);
+        if (bad != 0) {
+            const float min = bad == 1 ? bounds.CalLowMin : bounds.CalHighMin;
+            const float max = bad == 1 ? bounds.CalLowMax : bounds.CalHighMax;
+            status = ctx.Fail(ExitCheck,
+                              QStringLiteral("%1: ").arg(bad == 1 ? QStringLiteral("DacCalLow")
+                                                                  : QStringLiteral("DacCalHigh")) +
+                                  ParamRules::CalibrationRangeText(min, max));
+            return false;
+        }
+        work.SetDacCalLow(calLow);
+        work.SetDacCalHigh(calHigh);
+    }
+    return true;
+}
+
+} // namespace
+
+int RunPorts(CliContext& ctx, const QStringList& args)
+{
+    if (!args.isEmpty())
+        return ctx.Fail(ExitUsage, QStringLiteral("ports: лишний аргумент: %1").arg(args.first()));
+    const QStringList ports = GetPortList(ctx.portPatterns);
+    if (ctx.json)
+        PrintJson(ctx, QJsonObject{{QStringLiteral("ports"), QJsonArray::fromStringList(ports)}});
+    else
+        for (const QString& p : ports)
+            ctx.out << p << Qt::endl;
+    return ExitOk;
+}
+
+int RunRead(CliContext& ctx, const QStringList& args)
+{
+    CommandArgs a;
+    int status = ExitOk;
+    if (!ParseArgs(ctx, "read", args, {QStringLiteral("--port"), QStringLiteral("--out")}, a,
+                   status))
+        return status;
+    if (!a.positional.isEmpty())
+        return ctx.Fail(ExitUsage,
+                        QStringLiteral("read: лишний аргумент: %1").arg(a.positional.first()));
+    CConverterSession s(ctx);
+    if (!s.Connect(a.port, status) || !s.Read(status))
+        return status;
+    if (!a.out.isEmpty()) {
+        QString error;
+        if (!WriteImageFile(a.out, s.m_ParamDevice, error))
+            return ctx.Fail(ExitUsage, error);
+    }
+    if (ctx.json) {
+        PrintJson(ctx, ImageJson(ctx, s, s.m_ParamDevice));
+    } else {
+        ctx.out << QStringLiteral("DeviceVersion:  %1\nLoaderVersion:  %2\n")
+                       .arg(s.m_DeviceVersion)
+                       .arg(s.m_LoaderVersion)
+                << ImageReport::ToText(s.m_ParamDevice, ctx.sensors);
+        ctx.out.flush();
+    }
+    return ExitOk;
+}
+
+int RunWrite(CliContext& ctx, const QStringList& args)
+{
+    CommandArgs a;
+    int status = ExitOk;
+    if (!ParseArgs(
+            ctx, "write", args,
+            {QStringLiteral("--port"), QStringLiteral("--in"), QStringLiteral("--no-verify")}, a,
+            status))
+        return status;
+    if (!a.positional.isEmpty())
+        return ctx.Fail(ExitUsage,
+                        QStringLiteral("write: лишний аргумент: %1").arg(a.positional.first()));
+    if (a.in.isEmpty())
+        return ctx.Fail(ExitUsage, QStringLiteral("write: не задан файл образа (--in FILE)"));
+    // The file is read before the converter is touched.
+    CParamDravo fromFile;
+    QString error;
+    if (!ReadImageFile(a.in, fromFile, error))
+        return ctx.Fail(ExitUsage, error);
+    CConverterSession s(ctx);
+    if (!s.Connect(a.port, status) || !s.Read(status))
+        return status;
+    return WriteAndReport(ctx, s, fromFile, !a.noVerify);
+}
+
+int RunSet(CliContext& ctx, const QStringList& args)
+{
+    CommandArgs a;
+    int status = ExitOk;
+    if (!ParseArgs(ctx, "set", args, {QStringLiteral("--port"), QStringLiteral("--no-verify")}, a,
+                   status))
+        return status;
+    QList<Assignment> items;
+    if (!ParseAssignments(ctx, a.positional, items, status))
+        return status;
+    CConverterSession s(ctx);
+    if (!s.Connect(a.port, status) || !s.Read(status))
+        return status;
+    CParamDravo work = s.m_ParamWork;
+    if (!ApplyAssignments(ctx, items, work, status))
+        return status;
+    return WriteAndReport(ctx, s, work, !a.noVerify);
+}
+
+int RunSensor(CliContext& ctx, const QStringList& args)
+{
+    CommandArgs a;
+    int status = ExitOk;
+    if (!ParseArgs(ctx, "sensor", args, {QStringLiteral("--port"), QStringLiteral("--no-verify")},
+                   a, status))
+        return status;
+    if (a.positional.size() != 1)
+        return ctx.Fail(
+            ExitUsage,
+            QStringLiteral("sensor: нужен один номер датчика (0..%1)").arg(ctx.sensors.size() - 1));
+    double v = -1;
+    if (!NumberText::ParseStrictDouble(a.positional.first(), v) || v != std::floor(v) || v < 0 ||
+        v >= ctx.sensors.size())
+        return ctx.Fail(ExitUsage, QStringLiteral("sensor: нет датчика с номером %1 (0..%2)")
+                                       .arg(a.positional.first())
+                                       .arg(ctx.sensors.size() - 1));
+    const int index = int(v);
+    // A template that cannot give a whole image would leave the sensor as it
+    // was while the command reported success: refuse it before connecting.
+    const QString path = TemplatePath(ctx.dataDir, ctx.sensors[index]);
+    const QFileInfo info(path);
+    if (!info.isReadable())
+        return ctx.Fail(ExitUsage, TemplateOpenErrorText(ctx.sensors[index].ImageFile));
+    if (info.size() < CParamDravo::Size)
+        return ctx.Fail(ExitUsage,
+                        QStringLiteral("Файл образа %1 слишком короткий: %2 байт вместо %3")
+                            .arg(path)
+                            .arg(info.size())
+                            .arg(CParamDravo::Size));
+    CConverterSession s(ctx);
+    if (!s.Connect(a.port, status) || !s.Read(status))
+        return status;
+    CParamDravo work = s.m_ParamWork;
+    int sensorIndex = s.m_SensorIndex;
+    if (!LoadSensorTemplate(index, ctx.sensors, ctx.dataDir, {work, s.m_ParamDevice, sensorIndex},
+                            nullptr, ctx.reporter))
+        return ExitUsage;
+    return WriteAndReport(ctx, s, work, !a.noVerify);
+}

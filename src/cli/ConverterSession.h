@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/ParamDravo.h"
+
+#include "link/SerialPort.h"
+
+#include <QString>
+
+struct CliContext;
+
+// One converter as a command sees it: the port opened with the 500 ms read
+// time-out, the versions read, and (after Read) the image in both copies.
+class CConverterSession
+{
+public:
+    explicit CConverterSession(CliContext& ctx);
+
+    // Opens the port and reads the versions. On failure the message has been
+    // printed and the exit status is in `status`.
+    bool Connect(const QString& portName, int& status);
+    bool Read(int& status);
+    // Writes `work` as it stands (device bytes merged by the caller) and,
+    // unless told not to, reads it back. `verified` is null when skipped.
+    bool Write(const CParamDravo& work, bool verify, int& status);
+
+    CSerialPort m_Port;
+    quint16 m_DeviceVersion = 0;
+    quint16 m_LoaderVersion = 0;
+    CParamDravo m_ParamDevice;
+    CParamDravo m_ParamWork;
+    int m_SensorIndex = -1;
+    // null (not checked), true or false
+    int m_Verified = -1;
+
+private:
+    CliContext& m_Ctx;
+};

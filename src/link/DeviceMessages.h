@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The configurator's own messages about the converter, shared by the wizard
+// and the command line so that both say the same thing.
+namespace DeviceMessages {
+
+QString AppCaption();      // "Конфигуратор Dravo"
+QString OpenFailed();      // the port cannot be opened
+QString VersionsFailed();  // the versions request was not answered
+QString ImageReadFailed(); // the image could not be read
+QString ImageWriteFailed();
+QString Written(); // the new settings are in the converter
+
+} // namespace DeviceMessages
