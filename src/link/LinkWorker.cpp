@@ -1,0 +1,187 @@
+#include "LinkWorker.h"
+
+#include "DeviceOps.h"
+#include "SerialPort.h"
+#include "model/ProgressSink.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace {
+
+// Read time-out after Next: the converter answers a block well within it.
+constexpr int kReadTimeoutMs = 500;
+
+// Keeps what an operation reports on the link thread; the GUI shows it when
+// the result arrives, so that no message box is opened from this thread.
+class CCollectingReporter final : public CReporter
+{
+public:
+    void Report(const QString& caption, const QString& text, Kind kind) override
+    {
+        messages.append({caption, text, kind});
+    }
+    QList<CLinkResult::Message> messages;
+};
+
+// Passes progress from the link thread to the worker's own thread.
+class CRelayProgress final : public CProgressSink
+{
+public:
+    explicit CRelayProgress(CLinkWorker* worker) : m_Worker(worker) {}
+    void Begin(const QString& text, int lower, int upper) override
+    {
+        QMetaObject::invokeMethod(
+            m_Worker,
+            [w = m_Worker, text, lower, upper] { emit w->progressBegin(text, lower, upper); },
+            Qt::QueuedConnection);
+    }
+    void SetPos(int pos) override
+    {
+        QMetaObject::invokeMethod(
+            m_Worker, [w = m_Worker, pos] { emit w->progressPos(pos); }, Qt::QueuedConnection);
+    }
+    // The end of the whole operation is its result.
+    void End() override {}
+
+private:
+    CLinkWorker* m_Worker;
+};
+
+} // namespace
+
+CLinkWorker::CLinkWorker(CSerialPort& port, QObject* parent) : QObject(parent), m_Port(port)
+{
+    static const int registered = qRegisterMetaType<CLinkResult>();
+    Q_UNUSED(registered);
+    m_Thread = new QThread;
+    m_Thread->setObjectName(QStringLiteral("link"));
+    m_Agent = new QObject;
+    m_Agent->moveToThread(m_Thread);
+    m_Thread->start();
+}
+
+CLinkWorker::~CLinkWorker()
+{
+    Shutdown();
+}
+
+bool CLinkWorker::Start(const CLinkRequest& request)
+{
+    if (m_Busy || !m_Thread)
+        return false;
+    m_Busy = true;
+    QMetaObject::invokeMethod(
+        m_Agent,
+        [this, request] {
+            CRelayProgress progress(this);
+            const CLinkResult result = Run(m_Port, request, &progress);
+            QMetaObject::invokeMethod(
+                this,
+                [this, result] {
+                    m_Busy = false;
+                    emit finished(result);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void CLinkWorker::Shutdown()
+{
+    if (!m_Thread)
+        return;
+    // Queued behind a running operation, so that it ends first; the port
+    // belongs to the link thread and is closed there.
+    QThread* mainThread = thread();
+    QMetaObject::invokeMethod(
+        m_Agent,
+        [this, mainThread] {
+            m_Port.Close();
+            m_Agent->moveToThread(mainThread);
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    m_Thread->wait();
+    delete m_Agent;
+    m_Agent = nullptr;
+    delete m_Thread;
+    m_Thread = nullptr;
+    m_Busy = false;
+}
+
+CLinkResult CLinkWorker::Run(CSerialPort& port, const CLinkRequest& request,
+                             CProgressSink* progress)
+{
+    using Kind = CLinkRequest::Kind;
+    using Failure = CLinkResult::Failure;
+    CLinkResult r;
+    r.kind = request.kind;
+    r.deviceVersion = request.deviceVersion;
+    r.loaderVersion = request.loaderVersion;
+    r.device = request.device;
+    r.work = request.work;
+    r.sensorIndex = request.sensorIndex;
+
+    switch (request.kind) {
+    case Kind::CloseAndSearch:
+        port.Close();
+        [[fallthrough]];
+    case Kind::Search:
+        r.search = SearchDevice(GetPortList(request.portPatterns), port, progress);
+        r.ok = r.search.connected;
+        if (r.search.connected) {
+            r.versionsRead = true;
+            r.deviceVersion = r.search.deviceVersion;
+            r.loaderVersion = r.search.loaderVersion;
+        }
+        break;
+    case Kind::SelectPort:
+        r.opened = SelectPort(port, request.port, r.deviceVersion, r.loaderVersion, r.connected);
+        r.ok = r.opened && r.connected;
+        r.versionsRead = r.ok;
+        break;
+    case Kind::OpenAndRead:
+        if (!port.Open(request.port)) {
+            r.failure = Failure::Open;
+            break;
+        }
+        port.SetTimeouts(kReadTimeoutMs);
+        if (!ReadVersions(port, r.deviceVersion, r.loaderVersion, progress)) {
+            r.failure = Failure::Versions;
+            break;
+        }
+        r.versionsRead = true;
+        if (!ReadImage(port, r.deviceVersion, r.loaderVersion, r.device, r.work, r.sensorIndex,
+                       request.sensors, progress)) {
+            r.failure = Failure::Image;
+            break;
+        }
+        r.ok = true;
+        break;
+    case Kind::Write: {
+        // A search since the read may have left another port open; the image
+        // carries the device bytes of the converter that was read, so it goes
+        // to that port and nowhere else.
+        if (!port.IsOpen() || port.m_PortName != request.port) {
+            if (!port.Open(request.port)) {
+                r.failure = Failure::Write;
+                break;
+            }
+            port.SetTimeouts(kReadTimeoutMs);
+        }
+        CCollectingReporter reporter;
+        r.ok = WriteImage(port, r.deviceVersion, r.loaderVersion, request.work, progress, reporter);
+        r.messages = reporter.messages;
+        if (!r.ok)
+            r.failure = Failure::Write;
+        break;
+    }
+    case Kind::ClosePort:
+        port.Close();
+        r.ok = true;
+        break;
+    }
+    return r;
+}

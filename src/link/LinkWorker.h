@@ -1,0 +1,111 @@
+#pragma once
+
+#include "DeviceSearch.h"
+#include "model/ParamDravo.h"
+#include "model/Reporter.h"
+#include "model/SensorCatalog.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class CSerialPort;
+class QThread;
+
+// One operation for the link thread. It carries copies of everything it works
+// on, so that the application state is only ever touched on the GUI thread.
+struct CLinkRequest
+{
+    enum class Kind
+    {
+        Search,         // the device search over the --ports list (or the system's)
+        CloseAndSearch, // a device was removed: close the port, then search
+        SelectPort,     // the user picked a port: open it and ask for the versions
+        OpenAndRead,    // Next: open, 500 ms, versions, image
+        Write,          // Write: the image to the port that was read
+        ClosePort,
+    };
+    Kind kind = Kind::Search;
+    QStringList portPatterns;
+    QString port;
+    quint16 deviceVersion = 0;
+    quint16 loaderVersion = 0;
+    CParamDravo device; // OpenAndRead: the image the read starts from
+    CParamDravo work;   // OpenAndRead: unchanged on failure; Write: what is sent
+    int sensorIndex = 0;
+    SensorCatalog sensors;
+};
+
+// What one operation gave back. Applied to the application state by the GUI.
+struct CLinkResult
+{
+    enum class Failure
+    {
+        None,
+        Open,
+        Versions,
+        Image,
+        Write
+    };
+    struct Message
+    {
+        QString caption;
+        QString text;
+        CReporter::Kind kind = CReporter::Kind::Plain;
+    };
+
+    CLinkRequest::Kind kind = CLinkRequest::Kind::Search;
+    Failure failure = Failure::None;
+    bool ok = false;
+    SearchResult search;
+    bool opened = false;  // SelectPort: the port could be opened
+    quint8 connected = 0; // SelectPort: the converter answered
+    bool versionsRead = false;
+    quint16 deviceVersion = 0;
+    quint16 loaderVersion = 0;
+    CParamDravo device;
+    CParamDravo work;
+    int sensorIndex = 0;
+    // What the operation itself had to tell the user, in order.
+    QList<Message> messages;
+};
+
+Q_DECLARE_METATYPE(CLinkResult)
+
+// The link thread: one QThread that owns the serial port and runs one
+// operation at a time, so that the window never waits on the serial line.
+// Progress and the result come back as queued signals on the thread that
+// made the worker.
+class CLinkWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    // From here on `port` is used on the link thread only.
+    explicit CLinkWorker(CSerialPort& port, QObject* parent = nullptr);
+    ~CLinkWorker() override;
+
+    bool Busy() const { return m_Busy; }
+    // Queues the operation; false (and nothing queued) while one is running.
+    bool Start(const CLinkRequest& request);
+    // Waits for a running operation to end (a write is never cut), closes the
+    // port on the link thread and ends the thread. Idempotent.
+    void Shutdown();
+
+    // The operation itself, synchronous, on the calling thread: the link
+    // thread runs it; exposed for the tests of the request semantics.
+    static CLinkResult Run(CSerialPort& port, const CLinkRequest& request, CProgressSink* progress);
+
+signals:
+    void progressBegin(const QString& text, int lower, int upper);
+    void progressPos(int pos);
+    void finished(const CLinkResult& result);
+
+private:
+    CSerialPort& m_Port;
+    QThread* m_Thread = nullptr;
+    QObject* m_Agent = nullptr; // lives on the link thread; its events run there
+    bool m_Busy = false;
+};
