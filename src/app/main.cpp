@@ -1,0 +1,42 @@
+// dravo-configurator: the two-stage wizard that finds a Dravo converter,
+// reads its parameters, lets them be edited and writes them back.
+
+#include "app/DravoApp.h"
+#include "link/CommonOptions.h"
+#include "link/DeviceMessages.h"
+#include "ui/MessageBoxReporter.h"
+#include "wizard/DravoDlg.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+
+#include <clocale>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("dravo-configurator"));
+    QApplication::setApplicationDisplayName(DeviceMessages::AppCaption());
+    QApplication::setDesktopFileName(QStringLiteral("dravo-configurator"));
+    // Numbers are shown and read with a point whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("The Dravo configurator: finds the converter on a serial port, reads its "
+                       "parameters, lets them be changed and writes them back."));
+    parser.addHelpOption();
+    CommonOptions::Add(parser);
+    parser.process(application);
+
+    CDravoApp app(CommonOptions::DataDir(parser), CommonOptions::PortPatterns(parser));
+    // Template paths are relative to the program folder, as the program's own are.
+    QDir::setCurrent(app.m_ProgramDir);
+
+    CMessageBoxReporter reporter;
+    CDravoDlg wizard(app, reporter);
+    QObject::connect(&wizard, &QDialog::finished, &application, &QCoreApplication::quit);
+    wizard.show();
+    return application.exec();
+}

@@ -1,0 +1,394 @@
+#include "DravoDlg.h"
+
+#include "AboutDlg.h"
+#include "LinkRunner.h"
+#include "Page1.h"
+#include "Pictures.h"
+#include "TitlePage.h"
+#include "app/DravoApp.h"
+#include "link/DeviceMessages.h"
+#include "link/HotplugWatcher.h"
+#include "model/Reporter.h"
+#include "ui/DataExchange.h"
+#include "ui/Page2.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+
+using DataExchange::DluX;
+using DataExchange::DluY;
+
+namespace {
+
+const QString kNextCaption = QStringLiteral("Далее >>");
+const QString kWriteCaption = QStringLiteral("Записать");
+const QString kBackCaption = QStringLiteral("<< Назад");
+const QString kExitCaption = QStringLiteral("Выход");
+const QSize kLinkPictureSize(32, 28);
+
+} // namespace
+
+QStringList CDravoDlg::StageTitles()
+{
+    return {QStringLiteral("Этап 1\tПодключение прибора и чтение настроек"),
+            QStringLiteral("Этап 2\tНастройка параметров и запись в прибор")};
+}
+
+CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
+    : QDialog(parent), m_App(app), m_Reporter(reporter)
+{
+    setWindowTitle(DeviceMessages::AppCaption());
+    setWindowIcon(Pictures::ProgramIcon());
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    const auto place = [this](QWidget* w, int x, int y, int cx, int cy) {
+        w->setGeometry(DluX(this, x), DluY(this, y), DluX(this, cx), DluY(this, cy));
+    };
+
+    m_Picture = new QLabel(this);
+    m_Picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    place(m_Picture, 1, 1, 85, 198);
+    m_Picture->setPixmap(
+        Pictures::Render(Pictures::kBanner, m_Picture->contentsRect().size(), devicePixelRatioF()));
+
+    // Linux has no system menu to extend: the about box is one click away on
+    // the banner, on F1, and in the window's context menu.
+    m_btnAbout = new QToolButton(m_Picture);
+    m_btnAbout->setObjectName(QStringLiteral("about"));
+    m_btnAbout->setText(QStringLiteral("О программе"));
+    m_btnAbout->setToolTip(QString(CAboutDlg::MenuText()).remove(QLatin1Char('&')));
+    m_btnAbout->setAutoRaise(true);
+    m_btnAbout->setCursor(Qt::PointingHandCursor);
+    m_btnAbout->setStyleSheet(QStringLiteral(
+        "QToolButton { color: white; border: 1px solid rgba(255,255,255,90); border-radius: 3px;"
+        " background: transparent; padding: 2px 6px; }"
+        "QToolButton:hover { background: rgba(255,255,255,45); }"));
+    m_btnAbout->adjustSize();
+    m_btnAbout->move((m_Picture->width() - m_btnAbout->width()) / 2,
+                     m_Picture->height() - m_btnAbout->height() - DluY(this, 5));
+    connect(m_btnAbout, &QToolButton::clicked, this, &CDravoDlg::OnAbout);
+
+    m_Title = new CTitlePage(this);
+    place(m_Title, 90, 2, 298, 13);
+
+    m_PageFrame = new QFrame(this);
+    m_PageFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    place(m_PageFrame, 90, 16, 297, 158);
+
+    auto* line = new QFrame(this);
+    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    place(line, 91, 176, 297, 2);
+
+    m_LinkPicture = new QLabel(this);
+    m_LinkPicture->setObjectName(QStringLiteral("linkPicture"));
+    m_LinkPicture->setAlignment(Qt::AlignCenter);
+    m_LinkPicture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    place(m_LinkPicture, 90, 180, 21, 17);
+    // The picture is shown at its own size, whatever the font makes of the box.
+    m_LinkPicture->resize(m_LinkPicture->size().expandedTo(kLinkPictureSize + QSize(4, 4)));
+    m_LinkText = new QLabel(this);
+    m_LinkText->setObjectName(QStringLiteral("linkText"));
+    m_LinkText->setWordWrap(true);
+    m_LinkText->setGeometry(m_LinkPicture->geometry().right() + DluX(this, 3), DluY(this, 180),
+                            DluX(this, 173 - 3) - m_LinkPicture->geometry().right() - DluX(this, 3),
+                            DluY(this, 18));
+    m_LinkText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_btnBack = new QPushButton(kBackCaption, this);
+    place(m_btnBack, 173, 181, 63, 18);
+    m_btnNext = new QPushButton(kNextCaption, this);
+    place(m_btnNext, 244, 181, 63, 18);
+    m_btnNext->setDefault(true);
+    m_btnExit = new QPushButton(QStringLiteral("Отмена"), this);
+    place(m_btnExit, 324, 181, 63, 18);
+    connect(m_btnNext, &QPushButton::clicked, this, &CDravoDlg::OnOK);
+    connect(m_btnBack, &QPushButton::clicked, this, &CDravoDlg::OnBack);
+    connect(m_btnExit, &QPushButton::clicked, this, &CDravoDlg::OnCancel);
+
+    setFixedSize(DluX(this, 392), DluY(this, 202));
+    // Centred before the first search, so that its progress window is too.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    m_Link = new CLinkRunner(m_App.m_Port, this, m_Reporter, this);
+    connect(m_Link, &CLinkRunner::idle, this, &CDravoDlg::OnIdle, Qt::QueuedConnection);
+
+    // Watching starts before the first search: what changes during it is
+    // held and searched for afterwards.
+    m_Hotplug = new CHotplugWatcher(m_App.m_PortPatterns, this);
+    connect(m_Hotplug, &CHotplugWatcher::deviceArrived, this,
+            [this] { OnDeviceChange(Notice::Arrived); });
+    connect(m_Hotplug, &CHotplugWatcher::deviceRemoved, this,
+            [this] { OnDeviceChange(Notice::Removed); });
+
+    m_Page1 = new CPage1(m_App, *m_Link, this);
+    m_Page2 = new CPage2(m_App, m_Reporter, this);
+    connect(m_Page1, &CPage1::linkStateChanged, this, &CDravoDlg::ShowLinkState);
+    AddPage(m_Page1, StageTitles().at(0));
+    AddPage(m_Page2, StageTitles().at(1));
+    // Inside the etched frame, which stays visible around the page.
+    const QRect area = m_PageFrame->geometry().adjusted(2, 2, -2, -2);
+    for (QWidget* page : m_Pages) {
+        page->hide();
+        page->setGeometry(area);
+    }
+    m_LinkPictureName = Pictures::kLinkOff;
+    m_LinkPicture->setPixmap(
+        Pictures::Render(Pictures::kLinkOff, kLinkPictureSize, devicePixelRatioF()));
+    m_LinkText->setText(QStringLiteral("Прибор не подключен"));
+
+    m_Page1->OnInitDialog();
+    m_Stage = -1;
+    OnOK();
+    SetButtons(false, m_Pages.size() > 1 ? kNextCaption : kWriteCaption);
+    ShowLinkState();
+}
+
+CDravoDlg::~CDravoDlg()
+{
+    // An operation still running ends first; the port is closed on its thread.
+    m_Link->Shutdown();
+}
+
+void CDravoDlg::AddPage(QWidget* page, const QString& title)
+{
+    m_Pages << page;
+    m_Titles << title;
+}
+
+void CDravoDlg::SetButtons(bool enableBack, const QString& nextCaption)
+{
+    m_btnBack->setEnabled(enableBack);
+    m_btnNext->setEnabled(true);
+    m_btnExit->setEnabled(true);
+    m_btnBack->setText(kBackCaption);
+    m_btnNext->setText(nextCaption);
+    m_btnExit->setText(kExitCaption);
+}
+
+void CDravoDlg::ShowStageTitle()
+{
+    m_Title->SetText(m_Titles.value(m_Stage));
+}
+
+void CDravoDlg::ShowStage(int stage)
+{
+    m_Stage = stage;
+    for (int i = 0; i < m_Pages.size(); ++i) {
+        if (i != stage)
+            m_Pages[i]->hide();
+    }
+    m_Pages.value(stage)->show();
+}
+
+void CDravoDlg::EnterStage1()
+{
+    ShowStage(0);
+    SetButtons(false, kNextCaption);
+    ShowStageTitle();
+}
+
+void CDravoDlg::ShowLinkState()
+{
+    const bool connected = m_App.m_Connected == 1;
+    m_LinkPictureName = connected ? Pictures::kLinkOn : Pictures::kLinkOff;
+    m_LinkPicture->setPixmap(
+        Pictures::Render(m_LinkPictureName, kLinkPictureSize, devicePixelRatioF()));
+    m_LinkText->setText(connected ? QStringLiteral("Прибор подключен")
+                                  : QStringLiteral("Прибор не подключен"));
+    m_LinkPicture->repaint();
+}
+
+void CDravoDlg::Fail(const QString& text)
+{
+    m_Reporter.Report(DeviceMessages::AppCaption(), text, CReporter::Kind::Error);
+    m_App.m_Connected = 0;
+    ShowLinkState();
+}
+
+void CDravoDlg::OnOK()
+{
+    if (m_Ended || m_Link->Busy())
+        return;
+    CLinkRunner::Scope scope(*m_Link);
+
+    if (m_Stage == -1) {
+        EnterStage1();
+        return;
+    }
+
+    if (m_Stage == 0) {
+        if (!m_Page1->UpdateData(true))
+            return;
+        CLinkRequest request;
+        request.kind = CLinkRequest::Kind::OpenAndRead;
+        request.port = m_Page1->m_SelPort;
+        request.deviceVersion = m_App.m_DeviceVersion;
+        request.loaderVersion = m_App.m_LoaderVersion;
+        request.device = m_App.m_ParamDevice;
+        request.work = m_App.m_ParamWork;
+        request.sensorIndex = m_App.m_SensorIndex;
+        request.sensors = m_App.m_Sensors;
+        const CLinkResult r = m_Link->Run(request);
+        if (r.versionsRead) {
+            m_App.m_DeviceVersion = r.deviceVersion;
+            m_App.m_LoaderVersion = r.loaderVersion;
+        }
+        switch (r.failure) {
+        case CLinkResult::Failure::Open:
+            Fail(DeviceMessages::OpenFailed());
+            return;
+        case CLinkResult::Failure::Versions:
+            Fail(DeviceMessages::VersionsFailed());
+            return;
+        case CLinkResult::Failure::Image:
+        case CLinkResult::Failure::Write:
+            Fail(DeviceMessages::ImageReadFailed());
+            return;
+        case CLinkResult::Failure::None:
+            break;
+        }
+        m_App.m_ParamDevice = r.device;
+        m_App.m_ParamWork = r.work;
+        m_App.m_SensorIndex = r.sensorIndex;
+        m_ReadPort = request.port;
+        // The page shows the image just read before it is shown: its own
+        // show handler saves the fields first.
+        m_Page2->FillDacModeList();
+        m_Page2->LoadData();
+        m_App.m_Connected = 1;
+        ShowLinkState();
+        ShowStage(1);
+        SetButtons(true, kWriteCaption);
+        ShowStageTitle();
+        return;
+    }
+
+    // Stage 2: Write.
+    if (!m_Page2->SaveData())
+        return;
+    if (!m_Page2->CheckParams())
+        return;
+    MergeDeviceData(m_App.m_ParamWork, m_App.m_ParamDevice);
+    CLinkRequest request;
+    request.kind = CLinkRequest::Kind::Write;
+    request.port = m_ReadPort;
+    request.deviceVersion = m_App.m_DeviceVersion;
+    request.loaderVersion = m_App.m_LoaderVersion;
+    request.work = m_App.m_ParamWork;
+    const CLinkResult r = m_Link->Run(request);
+    // A rejection carries the converter's versions.
+    m_App.m_DeviceVersion = r.deviceVersion;
+    m_App.m_LoaderVersion = r.loaderVersion;
+    if (!r.ok) {
+        m_Reporter.Report(DeviceMessages::AppCaption(), DeviceMessages::ImageWriteFailed(),
+                          CReporter::Kind::Error);
+        return;
+    }
+    m_Reporter.Report(DeviceMessages::AppCaption(), DeviceMessages::Written(),
+                      CReporter::Kind::Information);
+    EnterStage1();
+}
+
+void CDravoDlg::accept()
+{
+    OnOK();
+}
+
+void CDravoDlg::OnBack()
+{
+    if (m_Ended || m_Link->Busy() || m_Stage != 1)
+        return;
+    // Nothing is asked and nothing stored: the next Next reads anew.
+    EnterStage1();
+}
+
+void CDravoDlg::OnCancel()
+{
+    if (m_Ended)
+        return;
+    if (m_Link->Busy()) {
+        // Never in the middle of an exchange: the wizard ends when it is over.
+        m_ExitPending = true;
+        return;
+    }
+    m_Ended = true;
+    for (QWidget* page : m_Pages)
+        page->hide();
+    QDialog::done(QDialog::Rejected);
+}
+
+void CDravoDlg::reject()
+{
+    OnCancel();
+}
+
+void CDravoDlg::closeEvent(QCloseEvent* event)
+{
+    if (m_Ended) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    OnCancel();
+}
+
+void CDravoDlg::OnDeviceChange(Notice notice)
+{
+    if (m_Ended || notice == Notice::None)
+        return;
+    if (m_Link->Busy()) {
+        // One search after the operation; a removal also closes the port.
+        if (m_Held != Notice::Removed)
+            m_Held = notice;
+        return;
+    }
+    m_Page1->SearchDevice(notice == Notice::Removed);
+}
+
+void CDravoDlg::OnIdle()
+{
+    if (m_Link->Busy())
+        return;
+    if (m_ExitPending) {
+        m_ExitPending = false;
+        OnCancel();
+        return;
+    }
+    const Notice held = m_Held;
+    m_Held = Notice::None;
+    OnDeviceChange(held);
+}
+
+void CDravoDlg::OnAbout()
+{
+    CAboutDlg about(this);
+    QTimer::singleShot(0, &about, [this, &about] { emit aboutShown(&about); });
+    about.exec();
+}
+
+void CDravoDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        OnAbout();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CDravoDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.addAction(CAboutDlg::MenuText(), this, &CDravoDlg::OnAbout);
+    menu.exec(event->globalPos());
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+class CDravoApp;
+class CHotplugWatcher;
+class CLinkRunner;
+class CPage1;
+class CPage2;
+class CReporter;
+class CTitlePage;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+// The main window: a two-stage wizard. Stage 1 finds the converter and reads
+// it, stage 2 edits the parameters and writes them back. Both pages are made
+// at the start, and the first search runs before the window is first shown.
+// Device I/O runs on the link thread; results are applied here.
+class CDravoDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent = nullptr);
+    ~CDravoDlg() override;
+
+    enum class Notice
+    {
+        None,
+        Arrived,
+        Removed
+    };
+
+    // Next in stage 1, Write in stage 2.
+    void OnOK();
+    void OnBack();
+    // Exit: ends the wizard, after a running operation has ended.
+    void OnCancel();
+    // A device arrived or was removed: search again, in either stage.
+    void OnDeviceChange(Notice notice);
+    void OnAbout();
+
+    void ShowLinkState();
+    void ShowStageTitle();
+    void SetButtons(bool enableBack, const QString& nextCaption);
+
+    static QStringList StageTitles();
+
+    int m_Stage = -1;
+    CTitlePage* m_Title = nullptr; // 1006
+    QFrame* m_PageFrame = nullptr; // 1005
+    QLabel* m_Picture = nullptr;   // 1004
+    QList<QWidget*> m_Pages;
+    QStringList m_Titles;
+    CPage1* m_Page1 = nullptr;
+    CPage2* m_Page2 = nullptr;
+    QLabel* m_LinkPicture = nullptr;  // 1037
+    QLabel* m_LinkText = nullptr;     // 1038
+    QString m_LinkPictureName;        // the picture the indicator shows
+    QPushButton* m_btnNext = nullptr; // 1
+    QPushButton* m_btnBack = nullptr; // 1003
+    QPushButton* m_btnExit = nullptr; // 2
+    QToolButton* m_btnAbout = nullptr;
+    CLinkRunner* m_Link = nullptr;
+    CHotplugWatcher* m_Hotplug = nullptr;
+    // The port that stage 2's image was read from: Write goes there.
+    QString m_ReadPort;
+
+signals:
+    // The about box is open (for whoever wants to look at it).
+    void aboutShown(QDialog* about);
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void AddPage(QWidget* page, const QString& title);
+    void ShowStage(int stage);
+    void EnterStage1();
+    void OnIdle();
+    void Fail(const QString& text);
+
+    CDravoApp& m_App;
+    CReporter& m_Reporter;
+    Notice m_Held = Notice::None;
+    bool m_ExitPending = false;
+    bool m_Ended = false;
+};

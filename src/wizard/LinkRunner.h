@@ -1,0 +1,69 @@
+#pragma once
+
+#include "link/LinkWorker.h"
+#include "ui/ProgressDlg.h"
+
+#include <QObject>
+#include <QPointer>
+
+class CReporter;
+class CSerialPort;
+class QWidget;
+
+// The GUI's side of the link thread. Run sends one operation to the thread
+// and waits for its result in a local event loop, so the window repaints
+// while the wizard's handlers read as straight lines. Meanwhile the window is
+// disabled and the progress dialog shows what the operation reports.
+//
+// A wizard handler that runs several operations, or shows messages between
+// them, holds a CLinkRunner::Scope: until the outermost scope ends, Busy()
+// is true and device notifications must wait.
+class CLinkRunner : public QObject
+{
+    Q_OBJECT
+
+public:
+    CLinkRunner(CSerialPort& port, QWidget* window, CReporter& reporter, QObject* parent = nullptr);
+    ~CLinkRunner() override;
+
+    // Runs the operation; the messages the operation itself reported are
+    // shown after its progress window has closed. Not reentrant: callers
+    // check Busy() first.
+    CLinkResult Run(const CLinkRequest& request);
+
+    bool Busy() const { return m_Depth > 0; }
+    bool Running() const { return m_Running; }
+    // The progress window of the running operation, if it has one.
+    CProgressDlg* Progress() const { return m_Progress; }
+    CLinkWorker& Worker() { return m_Worker; }
+    // Waits for a running operation and ends the link thread.
+    void Shutdown() { m_Worker.Shutdown(); }
+
+    class Scope
+    {
+    public:
+        explicit Scope(CLinkRunner& runner) : m_Runner(runner) { ++m_Runner.m_Depth; }
+        ~Scope() { m_Runner.Leave(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        CLinkRunner& m_Runner;
+    };
+
+signals:
+    // A progress window was shown for the running operation.
+    void progressShown(CProgressDlg* progress);
+    // The outermost scope has ended: held work may run now.
+    void idle();
+
+private:
+    void Leave();
+
+    CLinkWorker m_Worker;
+    QPointer<QWidget> m_Window;
+    CReporter& m_Reporter;
+    CProgressDlg* m_Progress = nullptr;
+    int m_Depth = 0;
+    bool m_Running = false;
+};

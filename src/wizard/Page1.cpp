@@ -1,0 +1,127 @@
+#include "Page1.h"
+
+#include "LinkRunner.h"
+#include "app/DravoApp.h"
+#include "link/DeviceSearch.h"
+#include "ui/DataExchange.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+
+using DataExchange::DluX;
+using DataExchange::DluY;
+
+CPage1::CPage1(CDravoApp& app, CLinkRunner& link, QWidget* parent)
+    : QWidget(parent), m_App(app), m_Link(link)
+{
+    const auto place = [this](QWidget* w, int x, int y, int cx, int cy) {
+        w->setGeometry(DluX(this, x), DluY(this, y), DluX(this, cx), DluY(this, cy));
+    };
+    auto* caption =
+        new QLabel(QStringLiteral("Выбрать другой порт, к которому подключен прибор:"), this);
+    place(caption, 10, 33, 277, 10);
+
+    // Under its caption rather than beside it: Linux port paths (and those
+    // of --ports) are far longer than COM names.
+    m_cbPort = new QComboBox(this);
+    m_cbPort->setObjectName(QStringLiteral("port"));
+    place(m_cbPort, 10, 45, 160, 14);
+    caption->setBuddy(m_cbPort);
+
+    m_stStatus = new QLabel(QStringLiteral("Прибор не обнаружен."), this);
+    m_stStatus->setObjectName(QStringLiteral("status"));
+    m_stStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_stStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_stStatus->setIndent(DluX(this, 2));
+    place(m_stStatus, 10, 9, 277, 13);
+
+    connect(m_cbPort, &QComboBox::activated, this, &CPage1::OnSelEndOkPort);
+}
+
+void CPage1::OnInitDialog()
+{
+    UpdateData(false);
+    SearchDevice();
+}
+
+bool CPage1::UpdateData(bool save)
+{
+    if (save) {
+        m_SelPort = m_cbPort->currentText();
+        m_StatusText = m_stStatus->text();
+        return true;
+    }
+    const int i = m_cbPort->findText(m_SelPort, Qt::MatchFixedString);
+    if (i >= 0)
+        m_cbPort->setCurrentIndex(i);
+    m_stStatus->setText(m_StatusText);
+    return true;
+}
+
+void CPage1::SearchDevice(bool portRemoved)
+{
+    CLinkRunner::Scope scope(m_Link);
+    CLinkRequest request;
+    request.kind = portRemoved ? CLinkRequest::Kind::CloseAndSearch : CLinkRequest::Kind::Search;
+    request.portPatterns = m_App.m_PortPatterns;
+    const CLinkResult r = m_Link.Run(request);
+
+    m_SelPort = r.search.chosen;
+    m_StatusText = SearchStatusText(r.search.chosen);
+    m_App.m_Connected = r.search.connected ? 1 : 0;
+    if (r.search.connected) {
+        m_App.m_DeviceVersion = r.search.deviceVersion;
+        m_App.m_LoaderVersion = r.search.loaderVersion;
+    }
+    m_cbPort->clear();
+    m_cbPort->addItems(r.search.OpenedPorts());
+    m_cbPort->view()->setMinimumWidth(m_cbPort->view()->sizeHintForColumn(0) + DluX(this, 8));
+    emit linkStateChanged();
+
+    const int found = m_SelPort.isEmpty() ? -1 : m_cbPort->findText(m_SelPort, Qt::MatchExactly);
+    m_cbPort->setCurrentIndex(found >= 0 ? found : (m_cbPort->count() > 0 ? 0 : -1));
+    m_stStatus->setText(m_StatusText);
+}
+
+void CPage1::OnSelEndOkPort()
+{
+    // The list cannot be used while an operation runs (the window is
+    // disabled), but a test or a stray queued signal could get here.
+    if (m_Link.Busy())
+        return;
+    CLinkRunner::Scope scope(m_Link);
+    UpdateData(true);
+    CLinkRequest request;
+    request.kind = CLinkRequest::Kind::SelectPort;
+    request.port = m_SelPort;
+    request.deviceVersion = m_App.m_DeviceVersion;
+    request.loaderVersion = m_App.m_LoaderVersion;
+    const CLinkResult r = m_Link.Run(request);
+    // A port that can no longer be opened changes nothing, silently.
+    if (!r.opened)
+        return;
+    m_App.m_DeviceVersion = r.deviceVersion;
+    m_App.m_LoaderVersion = r.loaderVersion;
+    m_App.m_Connected = r.connected ? 1 : 0;
+    emit linkStateChanged();
+}
+
+void CPage1::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter inside the page does not reach the wizard's default button.
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        // Escape inside the page closes nothing.
+        window()->setFocus(Qt::OtherFocusReason);
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class CDravoApp;
+class CLinkRunner;
+class QComboBox;
+class QLabel;
+
+// The page of the first stage: finds the converter by itself. The search
+// asks every listed port for the versions (on the link thread); the ports
+// that could be opened fill the list in search order, and the last port on
+// which a converter answered becomes the chosen one. The user may pick
+// another port, which is then opened and asked at once.
+class CPage1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CPage1(CDravoApp& app, CLinkRunner& link, QWidget* parent = nullptr);
+
+    // Loads the controls from the members, then searches.
+    void OnInitDialog();
+    // save: controls to members; otherwise members to controls. Nothing here
+    // can be unreadable, so it always succeeds.
+    bool UpdateData(bool save);
+    // The device search; `portRemoved`: a device went away, close the port first.
+    void SearchDevice(bool portRemoved = false);
+    // The user confirmed a port in the list.
+    void OnSelEndOkPort();
+
+    QComboBox* m_cbPort = nullptr; // 1007
+    QString m_SelPort = QStringLiteral("COM1");
+    QString m_StatusText;
+    QLabel* m_stStatus = nullptr; // 1036
+
+signals:
+    // m_Connected may have changed: the host shows it.
+    void linkStateChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CDravoApp& m_App;
+    CLinkRunner& m_Link;
+};

@@ -1,0 +1,353 @@
+// The configurator end to end: the wizard with its real link thread against
+// dravo-sim on pseudo-terminals, messages recorded instead of shown.
+
+#include "app/DravoApp.h"
+#include "link/DeviceMessages.h"
+#include "link/DeviceOps.h"
+#include "link/LinkWorker.h"
+#include "model/ImageFile.h"
+#include "model/ParamDravo.h"
+#include "support/Recorders.h"
+#include "support/SimProcess.h"
+#include "ui/MyEdit.h"
+#include "ui/Page2.h"
+#include "wizard/DravoDlg.h"
+#include "wizard/LinkRunner.h"
+#include "wizard/Page1.h"
+#include "wizard/Pictures.h"
+#include "wizard/TitlePage.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Hot-plug goes through a folder watch, a settling delay and a search.
+constexpr int kHotplugWaitMs = 20000;
+
+const QString kConnected = QStringLiteral("Прибор подключен");
+const QString kNotConnected = QStringLiteral("Прибор не подключен");
+
+CParamDravo ImageFromFile(const QString& path)
+{
+    CParamDravo image;
+    QString error;
+    if (!ReadImageFile(path, image, error))
+        qWarning() << "cannot read" << path << error;
+    return image;
+}
+
+// A float after a trip through a page field: at most 6 significant digits.
+float Shown(float value)
+{
+    return float(QString::number(double(value), 'g', 6).toDouble());
+}
+
+// Simulators linked into a folder of their own, and a wizard that searches
+// only that folder.
+struct Rig
+{
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<CSimProcess>> sims;
+    std::unique_ptr<CDravoApp> app;
+    CRecordingReporter reporter;
+    std::unique_ptr<CDravoDlg> wizard;
+
+    Rig() { QDir(dir.path()).mkpath(QStringLiteral("ports")); }
+    ~Rig()
+    {
+        wizard.reset();
+        sims.clear();
+    }
+    QString PortPath(const QString& name) const
+    {
+        return dir.filePath(QStringLiteral("ports/") + name);
+    }
+    QString ImagePath(const QString& name) const
+    {
+        return dir.filePath(name + QStringLiteral(".img"));
+    }
+
+    // A simulator on ports/<name>, keeping its image in <name>.img.
+    CSimProcess& AddSim(const QString& name, QStringList args = {})
+    {
+        args << QStringLiteral("--link") << PortPath(name) << QStringLiteral("--save")
+             << ImagePath(name);
+        sims.push_back(std::make_unique<CSimProcess>());
+        if (!sims.back()->Start(args))
+            qWarning() << "dravo-sim did not start" << args;
+        return *sims.back();
+    }
+    CDravoDlg& StartWizard()
+    {
+        app = std::make_unique<CDravoApp>(CSimProcess::BinDir(),
+                                          QStringList{dir.filePath(QStringLiteral("ports/*"))});
+        wizard = std::make_unique<CDravoDlg>(*app, reporter);
+        wizard->show();
+        return *wizard;
+    }
+    QString Status() const { return wizard->m_Page1->m_stStatus->text(); }
+    QString LinkText() const { return wizard->m_LinkText->text(); }
+    bool InStage2() const
+    {
+        return wizard->m_Stage == 1 && wizard->m_Page2->isVisible() &&
+               !wizard->m_Page1->isVisible() &&
+               wizard->m_btnNext->text() == QStringLiteral("Записать") &&
+               wizard->m_btnBack->isEnabled();
+    }
+    bool InStage1() const
+    {
+        return wizard->m_Stage == 0 && wizard->m_Page1->isVisible() &&
+               !wizard->m_Page2->isVisible() &&
+               wizard->m_btnNext->text() == QStringLiteral("Далее >>") &&
+               !wizard->m_btnBack->isEnabled();
+    }
+};
+
+} // namespace
+
+class TestConfigurator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startupSearchFindsTheConverter();
+    void nextReadsAndShowsStage2();
+    void nextFailures_data();
+    void nextFailures();
+    void writeSendsTheEditedImageWithTheDeviceBytes();
+    void rejectedWriteStaysInStage2();
+    void removalInStage2SearchesAndKeepsThePage();
+    void notificationsDuringAnOperationGiveOneSearchAfterIt();
+    void exitDuringAWriteWaitsForIt();
+};
+
+void TestConfigurator::startupSearchFindsTheConverter()
+{
+    Rig rig;
+    rig.AddSim(QStringLiteral("a"), {QStringLiteral("--silent")});
+    rig.AddSim(QStringLiteral("b"), {QStringLiteral("--device-version"), QStringLiteral("300")});
+    CDravoDlg& w = rig.StartWizard();
+
+    // Both listed in search order, the one that answered chosen.
+    QCOMPARE(rig.Status(),
+             QStringLiteral("Прибор обнаружен. Порт подключения: %1").arg(rig.PortPath("b")));
+    QCOMPARE(rig.LinkText(), kConnected);
+    QCOMPARE(w.m_LinkPictureName, Pictures::kLinkOn);
+    QCOMPARE(rig.app->m_Connected, quint8(1));
+    QCOMPARE(rig.app->m_DeviceVersion, quint16(300));
+    QCOMPARE(w.m_Page1->m_cbPort->count(), 2);
+    QCOMPARE(w.m_Page1->m_cbPort->itemText(0), rig.PortPath("a"));
+    QCOMPARE(w.m_Page1->m_cbPort->currentText(), rig.PortPath("b"));
+    QVERIFY(rig.InStage1());
+    QCOMPARE(w.m_Title->Text(), CDravoDlg::StageTitles().at(0));
+    QCOMPARE(w.m_btnExit->text(), QStringLiteral("Выход"));
+    QVERIFY(w.isEnabled());
+    QVERIFY(rig.reporter.messages.isEmpty());
+
+    // Picking the silent port clears the flag but keeps the result line.
+    w.m_Page1->m_cbPort->setCurrentIndex(0);
+    w.m_Page1->OnSelEndOkPort();
+    QCOMPARE(rig.LinkText(), kNotConnected);
+    QCOMPARE(w.m_LinkPictureName, Pictures::kLinkOff);
+    QCOMPARE(rig.Status(),
+             QStringLiteral("Прибор обнаружен. Порт подключения: %1").arg(rig.PortPath("b")));
+}
+
+void TestConfigurator::nextReadsAndShowsStage2()
+{
+    Rig rig;
+    rig.AddSim(QStringLiteral("a"));
+    CDravoDlg& w = rig.StartWizard();
+    const CParamDravo device = ImageFromFile(rig.ImagePath("a"));
+
+    w.OnOK();
+    QVERIFY2(rig.reporter.messages.isEmpty(), qPrintable(rig.reporter.Texts().join('\n')));
+    QVERIFY(rig.InStage2());
+    QCOMPARE(w.m_Title->Text(), CDravoDlg::StageTitles().at(1));
+    QCOMPARE(rig.LinkText(), kConnected);
+    QVERIFY(rig.app->m_ParamDevice.m_Data == device.m_Data);
+    QCOMPARE(w.m_Page2->m_edRangeHigh->text(), QString::number(double(device.RangeHigh()), 'g', 6));
+
+    // Back asks nothing and returns to stage 1, still connected.
+    w.OnBack();
+    QVERIFY(rig.InStage1());
+    QCOMPARE(rig.LinkText(), kConnected);
+    QVERIFY(rig.reporter.messages.isEmpty());
+}
+
+void TestConfigurator::nextFailures_data()
+{
+    QTest::addColumn<QStringList>("simArgs");
+    QTest::addColumn<bool>("vanishedPort");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("A: port cannot be opened")
+        << QStringList{} << true << DeviceMessages::OpenFailed();
+    QTest::newRow("B: silent converter")
+        << QStringList{QStringLiteral("--silent")} << false << DeviceMessages::VersionsFailed();
+    QTest::newRow("C: versions but no image") << QStringList{QStringLiteral("--mute-reads")}
+                                              << false << DeviceMessages::ImageReadFailed();
+}
+
+void TestConfigurator::nextFailures()
+{
+    QFETCH(QStringList, simArgs);
+    QFETCH(bool, vanishedPort);
+    QFETCH(QString, message);
+    Rig rig;
+    rig.AddSim(QStringLiteral("a"), simArgs);
+    CDravoDlg& w = rig.StartWizard();
+    if (vanishedPort) {
+        // A port that went away between the search and Next.
+        w.m_Page1->m_cbPort->addItem(rig.PortPath("gone"));
+        w.m_Page1->m_cbPort->setCurrentIndex(w.m_Page1->m_cbPort->count() - 1);
+    }
+
+    w.OnOK();
+    QCOMPARE(rig.reporter.Texts(), QStringList{message});
+    QCOMPARE(rig.reporter.messages[0].caption, QStringLiteral("Конфигуратор Dravo"));
+    QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Error);
+    QVERIFY(rig.InStage1());
+    QCOMPARE(rig.app->m_Connected, quint8(0));
+    QCOMPARE(rig.LinkText(), kNotConnected);
+    QCOMPARE(w.m_LinkPictureName, Pictures::kLinkOff);
+    QVERIFY(w.isEnabled());
+}
+
+void TestConfigurator::writeSendsTheEditedImageWithTheDeviceBytes()
+{
+    Rig rig;
+    rig.AddSim(QStringLiteral("a"));
+    CDravoDlg& w = rig.StartWizard();
+    w.OnOK();
+    QVERIFY(rig.InStage2());
+    const CParamDravo device = ImageFromFile(rig.ImagePath("a"));
+
+    // The user's edit, and a working image whose device bytes went astray:
+    // the write must put the converter's own back.
+    w.m_Page2->m_edLpfTime->setText(QStringLiteral("2.5"));
+    for (int i = 0; i < CParamDravo::Size; ++i) {
+        if (IsDeviceOwned(i))
+            rig.app->m_ParamWork.m_Data[i] = 0xA5;
+    }
+    w.OnOK();
+
+    QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::Written()});
+    QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Information);
+    QVERIFY(rig.InStage1());
+    QCOMPARE(rig.LinkText(), kConnected);
+
+    // Everything as read, but the page's fields as the page shows them (six
+    // significant digits) and the edit.
+    CParamDravo expected = device;
+    for (int offset : {CParamDravo::OffRangeLow, CParamDravo::OffRangeHigh, CParamDravo::OffDacAlarm,
+                       CParamDravo::OffPeakFilterBand})
+        expected.SetFloat(offset, Shown(device.Float(offset)));
+    expected.SetLpfTimeConst(2.5f);
+    const CParamDravo written = ImageFromFile(rig.ImagePath("a"));
+    for (int i = 0; i < CParamDravo::Size; ++i)
+        QVERIFY2(written.m_Data[i] == expected.m_Data[i], qPrintable(QString("byte %1").arg(i)));
+}
+
+void TestConfigurator::rejectedWriteStaysInStage2()
+{
+    Rig rig;
+    rig.AddSim(QStringLiteral("a"), {QStringLiteral("--reject-block"), QStringLiteral("5"),
+                                     QStringLiteral("--reject-versions"), QStringLiteral("7,9")});
+    CDravoDlg& w = rig.StartWizard();
+    w.OnOK();
+    QVERIFY(rig.InStage2());
+
+    w.OnOK();
+    QCOMPARE(rig.reporter.Texts(),
+             (QStringList{DeviceOpsText::WriteRejected(7, 9), DeviceMessages::ImageWriteFailed()}));
+    QCOMPARE(rig.reporter.messages[1].kind, CReporter::Kind::Error);
+    QVERIFY(rig.InStage2());
+    QCOMPARE(rig.LinkText(), kConnected);
+    QVERIFY(w.isEnabled());
+}
+
+void TestConfigurator::removalInStage2SearchesAndKeepsThePage()
+{
+    Rig rig;
+    CSimProcess& sim = rig.AddSim(QStringLiteral("a"));
+    CDravoDlg& w = rig.StartWizard();
+    w.OnOK();
+    QVERIFY(rig.InStage2());
+
+    sim.Stop(); // its link vanishes, as a converter's port does when unplugged
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), QStringLiteral("Прибор не обнаружен."), kHotplugWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.wizard->m_Link->Busy(), kHotplugWaitMs);
+    QCOMPARE(rig.LinkText(), kNotConnected);
+    QCOMPARE(w.m_Page1->m_cbPort->count(), 0);
+    QVERIFY(rig.InStage2());
+    QVERIFY(rig.app->m_Port.m_PortName.isEmpty());
+
+    // A converter arriving is found again, still without leaving stage 2.
+    rig.AddSim(QStringLiteral("b"));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.LinkText(), kConnected, kHotplugWaitMs);
+    QCOMPARE(rig.Status(),
+             QStringLiteral("Прибор обнаружен. Порт подключения: %1").arg(rig.PortPath("b")));
+    QVERIFY(rig.InStage2());
+    QVERIFY(rig.reporter.messages.isEmpty());
+}
+
+void TestConfigurator::notificationsDuringAnOperationGiveOneSearchAfterIt()
+{
+    Rig rig;
+    rig.AddSim(QStringLiteral("a"), {QStringLiteral("--baud-timing")});
+    CDravoDlg& w = rig.StartWizard();
+    QSignalSpy done(&w.m_Link->Worker(), &CLinkWorker::finished);
+    int shown = 0;
+    connect(w.m_Link, &CLinkRunner::progressShown, &w, [&] {
+        if (shown++ > 0)
+            return;
+        // Two notices while the read runs: held, then one search.
+        w.OnDeviceChange(CDravoDlg::Notice::Arrived);
+        w.OnDeviceChange(CDravoDlg::Notice::Removed);
+        QVERIFY(!w.isEnabled());
+    });
+    w.OnOK();
+    QVERIFY(rig.InStage2());
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 2, kHotplugWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.m_Link->Busy(), kHotplugWaitMs);
+    QCOMPARE(done.size(), 2);
+    QCOMPARE(done[0][0].value<CLinkResult>().kind, CLinkRequest::Kind::OpenAndRead);
+    QCOMPARE(done[1][0].value<CLinkResult>().kind, CLinkRequest::Kind::CloseAndSearch);
+    QVERIFY(rig.InStage2());
+    QCOMPARE(rig.LinkText(), kConnected);
+}
+
+void TestConfigurator::exitDuringAWriteWaitsForIt()
+{
+    Rig rig;
+    rig.AddSim(QStringLiteral("a"), {QStringLiteral("--baud-timing")});
+    CDravoDlg& w = rig.StartWizard();
+    QSignalSpy finished(&w, &QDialog::finished);
+    w.OnOK();
+    QVERIFY(rig.InStage2());
+    w.m_Page2->m_edLpfTime->setText(QStringLiteral("7"));
+
+    connect(w.m_Link, &CLinkRunner::progressShown, &w, [&] {
+        w.close();
+        w.OnCancel();
+    });
+    w.OnOK();
+    // The write ran to its end and was reported before the wizard ended.
+    QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::Written()});
+    QCOMPARE(ImageFromFile(rig.ImagePath("a")).LpfTimeConst(), 7.0f);
+    QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(!w.isVisible());
+}
+
+QTEST_MAIN(TestConfigurator)
+#include "tst_configurator.moc"
