@@ -249,8 +249,8 @@ void TestConfigurator::writeSendsTheEditedImageWithTheDeviceBytes()
     // Everything as read, but the page's fields as the page shows them (six
     // significant digits) and the edit.
     CParamDravo expected = device;
-    for (int offset : {CParamDravo::OffRangeLow, CParamDravo::OffRangeHigh, CParamDravo::OffDacAlarm,
-                       CParamDravo::OffPeakFilterBand})
+    for (int offset : {CParamDravo::OffRangeLow, CParamDravo::OffRangeHigh,
+                       CParamDravo::OffDacAlarm, CParamDravo::OffPeakFilterBand})
         expected.SetFloat(offset, Shown(device.Float(offset)));
     expected.SetLpfTimeConst(2.5f);
     const CParamDravo written = ImageFromFile(rig.ImagePath("a"));
