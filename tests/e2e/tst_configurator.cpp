@@ -125,6 +125,7 @@ private slots:
     void nextFailures_data();
     void nextFailures();
     void writeSendsTheEditedImageWithTheDeviceBytes();
+    void writeGoesToThePortThatWasRead();
     void rejectedWriteStaysInStage2();
     void removalInStage2SearchesAndKeepsThePage();
     void notificationsDuringAnOperationGiveOneSearchAfterIt();
@@ -256,6 +257,30 @@ void TestConfigurator::writeSendsTheEditedImageWithTheDeviceBytes()
     const CParamDravo written = ImageFromFile(rig.ImagePath("a"));
     for (int i = 0; i < CParamDravo::Size; ++i)
         QVERIFY2(written.m_Data[i] == expected.m_Data[i], qPrintable(QString("byte %1").arg(i)));
+}
+
+void TestConfigurator::writeGoesToThePortThatWasRead()
+{
+    // Two converters; the user reads the first. A search in stage 2 leaves
+    // the port open on the last listed one, but the image (with the first
+    // converter's own bytes) must not go there.
+    Rig rig;
+    rig.AddSim(QStringLiteral("a"), {QStringLiteral("--serial"), QStringLiteral("11")});
+    rig.AddSim(QStringLiteral("b"), {QStringLiteral("--serial"), QStringLiteral("22")});
+    CDravoDlg& w = rig.StartWizard();
+    w.m_Page1->m_cbPort->setCurrentIndex(0);
+    w.m_Page1->OnSelEndOkPort();
+    w.OnOK();
+    QVERIFY(rig.InStage2());
+    w.OnDeviceChange(CDravoDlg::Notice::Arrived);
+    QCOMPARE(rig.app->m_Port.m_PortName, rig.PortPath("b"));
+    const CParamDravo before = ImageFromFile(rig.ImagePath("b"));
+
+    w.m_Page2->m_edLpfTime->setText(QStringLiteral("4"));
+    w.OnOK();
+    QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::Written()});
+    QCOMPARE(ImageFromFile(rig.ImagePath("a")).LpfTimeConst(), 4.0f);
+    QVERIFY(ImageFromFile(rig.ImagePath("b")).m_Data == before.m_Data);
 }
 
 void TestConfigurator::rejectedWriteStaysInStage2()
