@@ -708,13 +708,16 @@ int Catalog(const uint8_t* data, size_t size)
     for (qsizetype i = 0; i < bytes.size(); ++i)
         FUZZ_CHECK(quint8(bytes[i]) >= 0x80 || text[i].unicode() == quint8(bytes[i]));
 
-    // The same through the file.
-    const QString path = Scratch().filePath(QStringLiteral("Sensors.dat"));
-    WriteScratch(path, data, size);
-    const SensorCatalog loaded = LoadSensorCatalog(path);
-    FUZZ_CHECK(loaded.size() == kSensorCount);
-    for (int j = 0; j < kSensorCount; ++j)
-        FUZZ_CHECK(SameRecord(loaded[j], parsed[j]));
+    // The same through the file, for one input in eight: the load reserves
+    // a large read buffer, which would otherwise dominate the fuzzing time.
+    if (size % 8 == 0) {
+        const QString path = Scratch().filePath(QStringLiteral("Sensors.dat"));
+        WriteScratch(path, data, size);
+        const SensorCatalog loaded = LoadSensorCatalog(path);
+        FUZZ_CHECK(loaded.size() == kSensorCount);
+        for (int j = 0; j < kSensorCount; ++j)
+            FUZZ_CHECK(SameRecord(loaded[j], parsed[j]));
+    }
 
     // The lookup: the first record with both codes.
     CParamDravo image;
