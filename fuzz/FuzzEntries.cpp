@@ -144,6 +144,14 @@ QByteArray RefWriteLine(quint32 address, const quint8* data8, quint32 seed)
 // that is gone, a rejection. Good replies are sealed from the versions the
 // host holds at that moment, so that the operations get past the sum check and
 // on to later blocks.
+//
+// Input per request: the control byte; then what a good reply takes, drawn
+// whatever the control says (versions: 4 bytes; block read: 8 data bytes and
+// the 53rd character; write: nothing); then what the control's kind takes
+// (raw: a length and that many bytes; damage: position and mask; rejection:
+// 4 bytes). Control % 10: 0-3 good, 4 silence, 5 cut short, 6 raw, 7 write
+// fails, 8 port gone, 9 damaged or rejected; 220 and above: the good reply
+// arrives late, during the next exchange.
 class CScriptChannel final : public IDeviceChannel
 {
 public:
