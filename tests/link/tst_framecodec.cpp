@@ -33,7 +33,9 @@ private slots:
         QCOMPARE(line, QByteArray("GGKIGOGGGGGGGGGGGGGGGGGGGGGGPUUULLSV\n"));
         QCOMPARE(line.size(), 37);
         const QByteArray frame = Decode(line, 36);
-        QCOMPARE(frame, Hex("00420800" "00000000000000000000" "9EEE55CF"));
+        QCOMPARE(frame, Hex("00420800"
+                            "00000000000000000000"
+                            "9EEE55CF"));
         // The intermediate sums of the worked example.
         const auto* f = reinterpret_cast<const quint8*>(frame.constData());
         QCOMPARE(FrameSum(f, 7, kSeed), 0xCF55420Du);
@@ -48,7 +50,10 @@ private slots:
         const QByteArray line = BuildWriteRequest(16, data, kSeed);
         QCOMPARE(line, QByteArray("GHGIHGGGGGGGGGGGGGGGGGGGGGGGGHGIGJGKGLGMGNGOTOQPGIKG\n"));
         QCOMPARE(line.size(), 53);
-        QCOMPARE(Decode(line, 52), Hex("01021000" "00000000000000000000" "0102030405060708" "D8A90240"));
+        QCOMPARE(Decode(line, 52), Hex("01021000"
+                                       "00000000000000000000"
+                                       "0102030405060708"
+                                       "D8A90240"));
     }
 
     void versionsRequestIsNeverSealed()
