@@ -8,7 +8,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 scripts/setup.sh
-scripts/build.sh build
+# Only the programs: the tests are built by ./test.sh.
+scripts/build.sh build -DDRAVO_BUILD_TESTS=OFF
 bin=build/bin
 
 demo=$(mktemp -d "${TMPDIR:-/tmp}/dravo-demo.XXXXXX")
