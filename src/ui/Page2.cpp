@@ -4,6 +4,7 @@
 #include "DlgCalibrDAC.h"
 #include "DlgChangeSensor.h"
 #include "MyEdit.h"
+#include "PageKeys.h"
 #include "ProgressDlg.h"
 #include "app/DravoApp.h"
 #include "model/ParamRules.h"
@@ -360,18 +361,6 @@ void CPage2::showEvent(QShowEvent* event)
 
 void CPage2::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Enter inside the page does nothing; in particular it does not
-        // reach the host's default button.
-        event->accept();
-        return;
-    case Qt::Key_Escape:
-        window()->setFocus(Qt::OtherFocusReason);
-        event->accept();
-        return;
-    default:
+    if (!HandlePageKey(this, event))
         QWidget::keyPressEvent(event);
-    }
 }

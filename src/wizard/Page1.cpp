@@ -4,6 +4,7 @@
 #include "app/DravoApp.h"
 #include "link/DeviceSearch.h"
 #include "ui/DataExchange.h"
+#include "ui/PageKeys.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -110,18 +111,6 @@ void CPage1::OnSelEndOkPort()
 
 void CPage1::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // Enter inside the page does not reach the wizard's default button.
-        event->accept();
-        return;
-    case Qt::Key_Escape:
-        // Escape inside the page closes nothing.
-        window()->setFocus(Qt::OtherFocusReason);
-        event->accept();
-        return;
-    default:
+    if (!HandlePageKey(this, event))
         QWidget::keyPressEvent(event);
-    }
 }
