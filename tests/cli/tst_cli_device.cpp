@@ -1,6 +1,6 @@
 // dravo-cli against simulated converters on pseudo-terminals.
 
-#include "support/SimProcess.h"
+#include "support/CliProcess.h"
 
 #include "model/ParamDravo.h"
 
@@ -12,29 +12,6 @@
 #include <QTest>
 
 namespace {
-
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run Cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(CSimProcess::BinDir() + QStringLiteral("/dravo-cli"), args);
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -72,24 +49,26 @@ private slots:
     {
         CSimProcess a, b;
         QVERIFY(StartSim(a, "a.img", {QStringLiteral("--serial"), QStringLiteral("1")}));
-        QVERIFY(StartSim(b, "b.img",
-                         {QStringLiteral("--serial"), QStringLiteral("2"), QStringLiteral("--mode-min"),
-                          QStringLiteral("5"), QStringLiteral("--sensor"), QStringLiteral("0")}));
+        QVERIFY(
+            StartSim(b, "b.img",
+                     {QStringLiteral("--serial"), QStringLiteral("2"), QStringLiteral("--mode-min"),
+                      QStringLiteral("5"), QStringLiteral("--sensor"), QStringLiteral("0")}));
         // Give converter A a configuration of its own first.
-        Run r = Cli({QStringLiteral("set"), QStringLiteral("--port"), a.Port(),
-                     QStringLiteral("LpfTimeConst=7.5"), QStringLiteral("DacAlarm=3.5")});
+        CliRun r = RunCli({QStringLiteral("set"), QStringLiteral("--port"), a.Port(),
+                           QStringLiteral("LpfTimeConst=7.5"), QStringLiteral("DacAlarm=3.5")});
         QCOMPARE(r.status, 0);
 
-        r = Cli({QStringLiteral("read"), QStringLiteral("--port"), a.Port(), QStringLiteral("--out"),
-                 Path("conf.img")});
+        r = RunCli({QStringLiteral("read"), QStringLiteral("--port"), a.Port(),
+                    QStringLiteral("--out"), Path("conf.img")});
         QCOMPARE(r.status, 0);
         QCOMPARE(ReadAll(Path("conf.img")), ReadAll(Path("a.img")));
 
         const CParamDravo bBefore = Image(Path("b.img"));
-        r = Cli({QStringLiteral("--json"), QStringLiteral("write"), QStringLiteral("--port"), b.Port(),
-                 QStringLiteral("--in"), Path("conf.img")});
+        r = RunCli({QStringLiteral("--json"), QStringLiteral("write"), QStringLiteral("--port"),
+                    b.Port(), QStringLiteral("--in"), Path("conf.img")});
         QCOMPARE(r.status, 0);
-        QCOMPARE(QJsonDocument::fromJson(r.out).object().value(QStringLiteral("verified")).toBool(), true);
+        QCOMPARE(QJsonDocument::fromJson(r.out).object().value(QStringLiteral("verified")).toBool(),
+                 true);
 
         const CParamDravo conf = Image(Path("conf.img"));
         const CParamDravo bAfter = Image(Path("b.img"));
@@ -104,8 +83,10 @@ private slots:
     void readJson()
     {
         CSimProcess sim;
-        QVERIFY(StartSim(sim, "r.img", {QStringLiteral("--device-version"), QStringLiteral("300")}));
-        const Run r = Cli({QStringLiteral("read"), QStringLiteral("--port"), sim.Port(), QStringLiteral("--json")});
+        QVERIFY(
+            StartSim(sim, "r.img", {QStringLiteral("--device-version"), QStringLiteral("300")}));
+        const CliRun r = RunCli({QStringLiteral("read"), QStringLiteral("--port"), sim.Port(),
+                                 QStringLiteral("--json")});
         QCOMPARE(r.status, 0);
         QJsonParseError error;
         const QJsonObject o = QJsonDocument::fromJson(r.out, &error).object();
@@ -126,13 +107,20 @@ private slots:
         const QString range = QStringLiteral("должно быть между -200.00 и 1360.00");
         QTest::newRow("RangeLow") << "RangeLow=-200.5" << range;
         QTest::newRow("RangeHigh") << "RangeHigh=1360.01" << range;
-        QTest::newRow("LpfTimeConst") << "LpfTimeConst=320.5" << "между 0 и 320 секунд!";
-        QTest::newRow("negative LpfTimeConst") << "LpfTimeConst=-0.1" << "между 0 и 320 секунд!";
-        QTest::newRow("DacAlarm") << "DacAlarm=24.01" << "не более 24!";
-        QTest::newRow("band too large") << "PeakFilterBand=1560.5" << "(больше диапазона преобразования)!";
-        QTest::newRow("DacMode not offered") << "DacMode=4" << "Режим работы ЦАП";
-        QTest::newRow("DacCalLow") << "DacCalLow=2.39" << "между 2.40 и 5.60";
-        QTest::newRow("DacCalHigh") << "DacCalHigh=21.61" << "между 18.40 и 21.60";
+        QTest::newRow("LpfTimeConst") << "LpfTimeConst=320.5"
+                                      << "между 0 и 320 секунд!";
+        QTest::newRow("negative LpfTimeConst") << "LpfTimeConst=-0.1"
+                                               << "между 0 и 320 секунд!";
+        QTest::newRow("DacAlarm") << "DacAlarm=24.01"
+                                  << "не более 24!";
+        QTest::newRow("band too large") << "PeakFilterBand=1560.5"
+                                        << "(больше диапазона преобразования)!";
+        QTest::newRow("DacMode not offered") << "DacMode=4"
+                                             << "Режим работы ЦАП";
+        QTest::newRow("DacCalLow") << "DacCalLow=2.39"
+                                   << "между 2.40 и 5.60";
+        QTest::newRow("DacCalHigh") << "DacCalHigh=21.61"
+                                    << "между 18.40 и 21.60";
     }
     void failedChecksWriteNothing()
     {
@@ -141,7 +129,8 @@ private slots:
         CSimProcess sim;
         QVERIFY(StartSim(sim, "c.img"));
         const QByteArray before = ReadAll(Path("c.img"));
-        const Run r = Cli({QStringLiteral("set"), QStringLiteral("--port"), sim.Port(), assignment});
+        const CliRun r =
+            RunCli({QStringLiteral("set"), QStringLiteral("--port"), sim.Port(), assignment});
         QCOMPARE(r.status, 3);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QCOMPARE(ReadAll(Path("c.img")), before);
@@ -151,10 +140,10 @@ private slots:
     {
         CSimProcess sim;
         QVERIFY(StartSim(sim, "p.img"));
-        const Run r = Cli({QStringLiteral("set"), QStringLiteral("--port"), sim.Port(),
-                           QStringLiteral("RangeLow=1360"), QStringLiteral("RangeHigh=-200"),
-                           QStringLiteral("LpfTimeConst=320"), QStringLiteral("DacAlarm=-5"),
-                           QStringLiteral("DacCalLow=2.4")});
+        const CliRun r = RunCli({QStringLiteral("set"), QStringLiteral("--port"), sim.Port(),
+                                 QStringLiteral("RangeLow=1360"), QStringLiteral("RangeHigh=-200"),
+                                 QStringLiteral("LpfTimeConst=320"), QStringLiteral("DacAlarm=-5"),
+                                 QStringLiteral("DacCalLow=2.4")});
         QCOMPARE(r.status, 0);
         const CParamDravo img = Image(Path("p.img"));
         QCOMPARE(img.RangeLow(), 1360.0f);
@@ -168,8 +157,8 @@ private slots:
     {
         CSimProcess sim;
         QVERIFY(StartSim(sim, "z.img"));
-        const Run r = Cli({QStringLiteral("set"), QStringLiteral("--port"), sim.Port(),
-                           QStringLiteral("PeakFilterBand=1.5")});
+        const CliRun r = RunCli({QStringLiteral("set"), QStringLiteral("--port"), sim.Port(),
+                                 QStringLiteral("PeakFilterBand=1.5")});
         QCOMPARE(r.status, 0);
         QVERIFY2(r.err.contains(QStringLiteral("Фильтр будет отключен!")), qPrintable(r.err));
         QCOMPARE(Image(Path("z.img")).PeakFilterBand(), 0.0f);
@@ -179,16 +168,19 @@ private slots:
     {
         CSimProcess sim;
         QVERIFY(StartSim(sim, "s.img", {QStringLiteral("--sensor"), QStringLiteral("0")}));
-        QCOMPARE(Cli({QStringLiteral("set"), QStringLiteral("--port"), sim.Port(), QStringLiteral("DacMode=6"),
-                      QStringLiteral("LpfTimeConst=9"), QStringLiteral("DacCalLow=0.5"),
-                      QStringLiteral("DacCalHigh=19.5"), QStringLiteral("DacAlarm=1")})
+        QCOMPARE(RunCli({QStringLiteral("set"), QStringLiteral("--port"), sim.Port(),
+                         QStringLiteral("DacMode=6"), QStringLiteral("LpfTimeConst=9"),
+                         QStringLiteral("DacCalLow=0.5"), QStringLiteral("DacCalHigh=19.5"),
+                         QStringLiteral("DacAlarm=1")})
                      .status,
                  0);
         const CParamDravo before = Image(Path("s.img"));
-        const Run r = Cli({QStringLiteral("sensor"), QStringLiteral("--port"), sim.Port(), QStringLiteral("7")});
+        const CliRun r = RunCli(
+            {QStringLiteral("sensor"), QStringLiteral("--port"), sim.Port(), QStringLiteral("7")});
         QCOMPARE(r.status, 0);
         const CParamDravo after = Image(Path("s.img"));
-        const QByteArray tmpl = ReadAll(CSimProcess::BinDir() + QStringLiteral("/ImgEEPROM/TcplK.dat"));
+        const QByteArray tmpl =
+            ReadAll(CSimProcess::BinDir() + QStringLiteral("/ImgEEPROM/TcplK.dat"));
         QCOMPARE(tmpl.size(), 512);
         for (int i = 0; i < CParamDravo::Size; ++i) {
             const bool fromTemplate = (i >= 92 && i <= 119) || (i >= 143 && i <= 147) || i >= 152;
@@ -204,11 +196,14 @@ private slots:
     void rejectedBlock()
     {
         CSimProcess sim;
-        QVERIFY(StartSim(sim, "j.img", {QStringLiteral("--reject-block"), QStringLiteral("3"),
-                                         QStringLiteral("--reject-versions"), QStringLiteral("300,7")}));
-        const Run r = Cli({QStringLiteral("set"), QStringLiteral("--port"), sim.Port(), QStringLiteral("DacAlarm=5")});
+        QVERIFY(StartSim(sim, "j.img",
+                         {QStringLiteral("--reject-block"), QStringLiteral("3"),
+                          QStringLiteral("--reject-versions"), QStringLiteral("300,7")}));
+        const CliRun r = RunCli({QStringLiteral("set"), QStringLiteral("--port"), sim.Port(),
+                                 QStringLiteral("DacAlarm=5")});
         QCOMPARE(r.status, 1);
-        QVERIFY2(r.err.contains(QStringLiteral("Ошибка записи параметров! Версия прибора: 300. Версия загрузчика: 7.")),
+        QVERIFY2(r.err.contains(QStringLiteral(
+                     "Ошибка записи параметров! Версия прибора: 300. Версия загрузчика: 7.")),
                  qPrintable(r.err));
     }
 
@@ -218,12 +213,13 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("silent") << QStringList{QStringLiteral("--silent")}
                                 << QStringLiteral("Ошибка чтения версий прибора и загрузчика.");
-        QTest::newRow("answers versions only") << QStringList{QStringLiteral("--mute-reads")}
-                                               << QStringLiteral("Ошибка чтения образа EEPROM прибора.");
+        QTest::newRow("answers versions only")
+            << QStringList{QStringLiteral("--mute-reads")}
+            << QStringLiteral("Ошибка чтения образа EEPROM прибора.");
         // Requests 1..65 read the unit; 66 and 67 are the first block write and its retry.
         QTest::newRow("stops answering while written")
-            << QStringList{QStringLiteral("--drop-request"), QStringLiteral("70"), QStringLiteral("--drop-request"),
-                           QStringLiteral("71")}
+            << QStringList{QStringLiteral("--drop-request"), QStringLiteral("70"),
+                           QStringLiteral("--drop-request"), QStringLiteral("71")}
             << QStringLiteral("Ошибка записи образа EEPROM прибора.");
     }
     void converterFaults()
@@ -232,7 +228,8 @@ private slots:
         QFETCH(QString, message);
         CSimProcess sim;
         QVERIFY(StartSim(sim, "f.img", simArgs));
-        const Run r = Cli({QStringLiteral("set"), QStringLiteral("--port"), sim.Port(), QStringLiteral("DacAlarm=5")});
+        const CliRun r = RunCli({QStringLiteral("set"), QStringLiteral("--port"), sim.Port(),
+                                 QStringLiteral("DacAlarm=5")});
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!r.err.contains(QStringLiteral("Новые настройки записаны")));
@@ -243,17 +240,41 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("status");
         const QString port = QStringLiteral("@PORT@");
-        QTest::newRow("unknown option") << QStringList{QStringLiteral("read"), QStringLiteral("--port"), port, QStringLiteral("--bogus")} << 2;
-        QTest::newRow("missing port value") << QStringList{QStringLiteral("read"), QStringLiteral("--port")} << 2;
+        QTest::newRow("unknown option")
+            << QStringList{QStringLiteral("read"), QStringLiteral("--port"), port,
+                           QStringLiteral("--bogus")}
+            << 2;
+        QTest::newRow("missing port value")
+            << QStringList{QStringLiteral("read"), QStringLiteral("--port")} << 2;
         QTest::newRow("no port") << QStringList{QStringLiteral("read")} << 2;
-        QTest::newRow("12abc") << QStringList{QStringLiteral("set"), QStringLiteral("--port"), port, QStringLiteral("DacAlarm=12abc")} << 2;
-        QTest::newRow("nan") << QStringList{QStringLiteral("set"), QStringLiteral("--port"), port, QStringLiteral("RangeLow=nan")} << 2;
-        QTest::newRow("unknown field") << QStringList{QStringLiteral("set"), QStringLiteral("--port"), port, QStringLiteral("Foo=1")} << 2;
-        QTest::newRow("ColdJunction 2") << QStringList{QStringLiteral("set"), QStringLiteral("--port"), port, QStringLiteral("ColdJunction=2")} << 2;
-        QTest::newRow("index 36") << QStringList{QStringLiteral("sensor"), QStringLiteral("--port"), port, QStringLiteral("36")} << 2;
-        QTest::newRow("index -1") << QStringList{QStringLiteral("sensor"), QStringLiteral("--port"), port, QStringLiteral("-1")} << 2;
-        QTest::newRow("missing file") << QStringList{QStringLiteral("write"), QStringLiteral("--port"), port, QStringLiteral("--in"), QStringLiteral("/nonexistent.img")} << 2;
-        QTest::newRow("port cannot be opened") << QStringList{QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("/dev/nonexistent-tty")} << 1;
+        QTest::newRow("12abc") << QStringList{QStringLiteral("set"), QStringLiteral("--port"), port,
+                                              QStringLiteral("DacAlarm=12abc")}
+                               << 2;
+        QTest::newRow("nan") << QStringList{QStringLiteral("set"), QStringLiteral("--port"), port,
+                                            QStringLiteral("RangeLow=nan")}
+                             << 2;
+        QTest::newRow("unknown field")
+            << QStringList{QStringLiteral("set"), QStringLiteral("--port"), port,
+                           QStringLiteral("Foo=1")}
+            << 2;
+        QTest::newRow("ColdJunction 2")
+            << QStringList{QStringLiteral("set"), QStringLiteral("--port"), port,
+                           QStringLiteral("ColdJunction=2")}
+            << 2;
+        QTest::newRow("index 36") << QStringList{QStringLiteral("sensor"), QStringLiteral("--port"),
+                                                 port, QStringLiteral("36")}
+                                  << 2;
+        QTest::newRow("index -1") << QStringList{QStringLiteral("sensor"), QStringLiteral("--port"),
+                                                 port, QStringLiteral("-1")}
+                                  << 2;
+        QTest::newRow("missing file")
+            << QStringList{QStringLiteral("write"), QStringLiteral("--port"), port,
+                           QStringLiteral("--in"), QStringLiteral("/nonexistent.img")}
+            << 2;
+        QTest::newRow("port cannot be opened")
+            << QStringList{QStringLiteral("read"), QStringLiteral("--port"),
+                           QStringLiteral("/dev/nonexistent-tty")}
+            << 1;
     }
     void badInput()
     {
@@ -263,7 +284,7 @@ private slots:
         QVERIFY(StartSim(sim, "b.img", {QStringLiteral("--log")}));
         const QByteArray before = ReadAll(Path("b.img"));
         args.replaceInStrings(QStringLiteral("@PORT@"), sim.Port());
-        const Run r = Cli(args);
+        const CliRun r = RunCli(args);
         QCOMPARE(r.status, status);
         QVERIFY(!r.err.trimmed().isEmpty());
         QCOMPARE(r.err.trimmed().count(QLatin1Char('\n')), 0); // one clear line
@@ -276,8 +297,9 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(300, '\0'));
         f.close();
-        const Run r = Cli({QStringLiteral("write"), QStringLiteral("--port"), QStringLiteral("/dev/null"),
-                           QStringLiteral("--in"), f.fileName()});
+        const CliRun r =
+            RunCli({QStringLiteral("write"), QStringLiteral("--port"), QStringLiteral("/dev/null"),
+                    QStringLiteral("--in"), f.fileName()});
         QCOMPARE(r.status, 2);
         QVERIFY(r.err.contains(QStringLiteral("300")));
     }
@@ -294,7 +316,8 @@ private slots:
         f.write(img);
         f.close();
         const QByteArray before = ReadAll(Path("u.img"));
-        const Run r = Cli({QStringLiteral("write"), QStringLiteral("--port"), sim.Port(), QStringLiteral("--in"), f.fileName()});
+        const CliRun r = RunCli({QStringLiteral("write"), QStringLiteral("--port"), sim.Port(),
+                                 QStringLiteral("--in"), f.fileName()});
         QCOMPARE(r.status, 3);
         QCOMPARE(ReadAll(Path("u.img")), before);
     }

@@ -1,3 +1,5 @@
+#include "support/CliProcess.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -6,28 +8,6 @@
 #include <QTest>
 
 namespace {
-
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run Cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(DRAVO_BIN_DIR "/dravo-cli"), args);
-    Run r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
 
 const QString kTemplates = QStringLiteral(DRAVO_BIN_DIR "/ImgEEPROM/");
 
@@ -40,17 +20,19 @@ private slots:
     void catalogListsTheBuiltInTable()
     {
         QTemporaryDir empty;
-        const Run r = Cli({QStringLiteral("--data-dir"), empty.path(), QStringLiteral("catalog")});
+        const CliRun r =
+            RunCli({QStringLiteral("--data-dir"), empty.path(), QStringLiteral("catalog")});
         QCOMPARE(r.status, 0);
-        const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 36);
         QVERIFY(lines[30].contains(QStringLiteral("TCM W100 = 1,4260")));
     }
 
     void showDemoTemplate()
     {
-        const Run r = Cli({QStringLiteral("show"), kTemplates + QStringLiteral("TcplK.dat"),
-                           QStringLiteral("--json")});
+        const CliRun r = RunCli({QStringLiteral("show"), kTemplates + QStringLiteral("TcplK.dat"),
+                                 QStringLiteral("--json")});
         QCOMPARE(r.status, 0);
         const QJsonObject o = QJsonDocument::fromJson(r.out).object();
         QCOMPARE(o.value(QStringLiteral("SensorIndex")).toInt(), 7);
@@ -58,9 +40,9 @@ private slots:
         QCOMPARE(o.value(QStringLiteral("RangeLow")).toDouble(), -200.0);
         QCOMPARE(o.value(QStringLiteral("RangeHigh")).toDouble(), 1360.0);
         QCOMPARE(o.value(QStringLiteral("ColdJunction")).toInt(), 1);
-        for (const char* key : {"SensorClass", "SensorType", "Unit", "DacCalLow", "DacCalHigh",
-                                "DacAlarm", "DacModeMin", "DacModeMax", "DacMode",
-                                "PeakFilterBand", "LpfTimeConst"})
+        for (const char* key :
+             {"SensorClass", "SensorType", "Unit", "DacCalLow", "DacCalHigh", "DacAlarm",
+              "DacModeMin", "DacModeMax", "DacMode", "PeakFilterBand", "LpfTimeConst"})
             QVERIFY2(o.contains(QLatin1String(key)), key);
     }
 
@@ -75,7 +57,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(img);
         f.close();
-        const Run r = Cli({QStringLiteral("--json"), QStringLiteral("show"), f.fileName()});
+        const CliRun r = RunCli({QStringLiteral("--json"), QStringLiteral("show"), f.fileName()});
         QCOMPARE(r.status, 0);
         const QJsonObject o = QJsonDocument::fromJson(r.out).object();
         QCOMPARE(o.value(QStringLiteral("SensorIndex")).toInt(), -1);
@@ -105,10 +87,10 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
-        const Run r = Cli({QStringLiteral("show"), path});
+        const CliRun r = RunCli({QStringLiteral("show"), path});
         QCOMPARE(r.status, 2);
         QVERIFY(r.out.isEmpty());
-        const QString err = QString::fromUtf8(r.err);
+        const QString err = r.err;
         QVERIFY2(err.contains(path) && err.contains(what), qPrintable(err));
     }
 
@@ -117,13 +99,14 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::newRow("no command") << QStringList();
         QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")};
-        QTest::newRow("unknown option") << QStringList{QStringLiteral("--bogus"), QStringLiteral("catalog")};
+        QTest::newRow("unknown option")
+            << QStringList{QStringLiteral("--bogus"), QStringLiteral("catalog")};
         QTest::newRow("show without file") << QStringList{QStringLiteral("show")};
     }
     void usageErrors()
     {
         QFETCH(QStringList, args);
-        const Run r = Cli(args);
+        const CliRun r = RunCli(args);
         QCOMPARE(r.status, 2);
         QVERIFY(!r.err.isEmpty());
     }

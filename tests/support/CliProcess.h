@@ -1,0 +1,30 @@
+#pragma once
+
+#include "support/SimProcess.h"
+
+#include <QProcess>
+#include <QStringList>
+
+// One run of the real dravo-cli.
+struct CliRun
+{
+    int status = -1; // exit status; -1 when it crashed or hung
+    QByteArray out;
+    QString err;
+};
+
+inline CliRun RunCli(const QStringList& args, int timeoutMs = 60000)
+{
+    QProcess p;
+    p.start(CSimProcess::BinDir() + QStringLiteral("/dravo-cli"), args);
+    CliRun r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
