@@ -86,8 +86,7 @@ const char16_t kCp1251High[64] = {
 class LineReader
 {
 public:
-    explicit LineReader(const QByteArray& bytes)
-        : m_Bytes(bytes)
+    explicit LineReader(const QByteArray& bytes) : m_Bytes(bytes)
     {
         const qsizetype eof = m_Bytes.indexOf('\x1A');
         m_End = eof < 0 ? m_Bytes.size() : eof;
@@ -198,7 +197,15 @@ SensorCatalog LoadSensorCatalog(const QString& path)
     // A catalog never needs much: 36 records of 7 short lines. Reading more
     // than this would only waste memory on a wrong file.
     constexpr qint64 kMaxCatalogBytes = 4 * 1024 * 1024;
-    const QByteArray bytes = file.read(kMaxCatalogBytes);
+    // In pieces: a single read of the cap would reserve all of it every time.
+    QByteArray bytes;
+    while (bytes.size() < kMaxCatalogBytes) {
+        const QByteArray chunk =
+            file.read(qMin<qint64>(64 * 1024, kMaxCatalogBytes - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     ::flock(file.handle(), LOCK_UN);
     return ParseSensorCatalog(bytes);
 }
