@@ -3,17 +3,19 @@
 #include "SerialPort.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <libudev.h>
+#include <sys/stat.h>
 
 CHotplugWatcher::CHotplugWatcher(const QStringList& patterns, QObject* parent)
     : QObject(parent), m_Patterns(patterns)
 {
-    m_Known = GetPortList(m_Patterns);
+    m_Known = PresentPorts(m_Patterns);
 
     m_Settle = new QTimer(this);
     m_Settle->setSingleShot(true);
@@ -88,14 +90,44 @@ void CHotplugWatcher::WatchPatternFolders()
             qOverload<>(&QTimer::start));
 }
 
+QStringList CHotplugWatcher::KnownPorts() const
+{
+    QStringList paths;
+    for (const PortNode& node : m_Known)
+        paths << node.path;
+    return paths;
+}
+
+// The names alone miss a converter that vanished and came back under the
+// same name (a new device node, or a link renamed over the old one), and
+// they keep a link whose device has gone: a path that leads to no device is
+// no port, and a path whose node changed is one port gone and one arrived.
+QList<CHotplugWatcher::PortNode> CHotplugWatcher::PresentPorts(const QStringList& patterns)
+{
+    QList<PortNode> nodes;
+    for (const QString& path : GetPortList(patterns)) {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat link
+        {
+        };
+        struct stat target
+        {
+        };
+        if (::lstat(name.constData(), &link) != 0 || ::stat(name.constData(), &target) != 0)
+            continue;
+        nodes.append({path, quint64(link.st_dev), quint64(link.st_ino), quint64(target.st_rdev)});
+    }
+    return nodes;
+}
+
 void CHotplugWatcher::CheckPorts()
 {
-    const QStringList now = GetPortList(m_Patterns);
+    const QList<PortNode> now = PresentPorts(m_Patterns);
     bool removed = false;
     bool arrived = false;
-    for (const QString& p : m_Known)
+    for (const PortNode& p : m_Known)
         removed = removed || !now.contains(p);
-    for (const QString& p : now)
+    for (const PortNode& p : now)
         arrived = arrived || !m_Known.contains(p);
     m_Known = now;
     if (removed)

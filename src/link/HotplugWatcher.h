@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,7 @@ public:
 
     // "udev", "kernel", or empty when no netlink monitor could be made.
     QString MonitorSource() const { return m_Source; }
-    QStringList KnownPorts() const { return m_Known; }
+    QStringList KnownPorts() const;
 
 public slots:
     // Reads the port list now and reports what changed since the last look.
@@ -44,12 +45,23 @@ signals:
     void deviceRemoved();
 
 private:
+    // A listed path and what it names at the time of the look.
+    struct PortNode
+    {
+        QString path;
+        quint64 linkDevice = 0; // the path's own node: a link renamed over
+        quint64 linkInode = 0;  // or a node made anew is another port
+        quint64 device = 0;     // the device it leads to
+        bool operator==(const PortNode&) const = default;
+    };
+    static QList<PortNode> PresentPorts(const QStringList& patterns);
+
     void StartMonitor();
     void OnMonitorReadable();
     void WatchPatternFolders();
 
     QStringList m_Patterns;
-    QStringList m_Known;
+    QList<PortNode> m_Known;
     QString m_Source;
     udev* m_Udev = nullptr;
     udev_monitor* m_Monitor = nullptr;
