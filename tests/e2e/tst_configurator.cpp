@@ -1,119 +1,18 @@
 // The configurator end to end: the wizard with its real link thread against
 // dravo-sim on pseudo-terminals, messages recorded instead of shown.
 
-#include "app/DravoApp.h"
+#include "WizardRig.h"
 #include "link/DeviceMessages.h"
 #include "link/DeviceOps.h"
 #include "link/LinkWorker.h"
-#include "model/ImageFile.h"
-#include "model/ParamDravo.h"
-#include "support/Recorders.h"
-#include "support/SimProcess.h"
 #include "ui/MyEdit.h"
-#include "ui/Page2.h"
-#include "wizard/DravoDlg.h"
 #include "wizard/LinkRunner.h"
-#include "wizard/Page1.h"
 #include "wizard/Pictures.h"
 #include "wizard/TitlePage.h"
 
-#include <QComboBox>
-#include <QDir>
-#include <QLabel>
-#include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <memory>
-#include <vector>
-
-namespace {
-
-// Hot-plug goes through a folder watch, a settling delay and a search.
-constexpr int kHotplugWaitMs = 20000;
-
-const QString kConnected = QStringLiteral("Прибор подключен");
-const QString kNotConnected = QStringLiteral("Прибор не подключен");
-
-CParamDravo ImageFromFile(const QString& path)
-{
-    CParamDravo image;
-    QString error;
-    if (!ReadImageFile(path, image, error))
-        qWarning() << "cannot read" << path << error;
-    return image;
-}
-
-// A float after a trip through a page field: at most 6 significant digits.
-float Shown(float value)
-{
-    return float(QString::number(double(value), 'g', 6).toDouble());
-}
-
-// Simulators linked into a folder of their own, and a wizard that searches
-// only that folder.
-struct Rig
-{
-    QTemporaryDir dir;
-    std::vector<std::unique_ptr<CSimProcess>> sims;
-    std::unique_ptr<CDravoApp> app;
-    CRecordingReporter reporter;
-    std::unique_ptr<CDravoDlg> wizard;
-
-    Rig() { QDir(dir.path()).mkpath(QStringLiteral("ports")); }
-    ~Rig()
-    {
-        wizard.reset();
-        sims.clear();
-    }
-    QString PortPath(const QString& name) const
-    {
-        return dir.filePath(QStringLiteral("ports/") + name);
-    }
-    QString ImagePath(const QString& name) const
-    {
-        return dir.filePath(name + QStringLiteral(".img"));
-    }
-
-    // A simulator on ports/<name>, keeping its image in <name>.img.
-    CSimProcess& AddSim(const QString& name, QStringList args = {})
-    {
-        args << QStringLiteral("--link") << PortPath(name) << QStringLiteral("--save")
-             << ImagePath(name);
-        sims.push_back(std::make_unique<CSimProcess>());
-        if (!sims.back()->Start(args))
-            qWarning() << "dravo-sim did not start" << args;
-        return *sims.back();
-    }
-    CDravoDlg& StartWizard()
-    {
-        app = std::make_unique<CDravoApp>(CSimProcess::BinDir(),
-                                          QStringList{dir.filePath(QStringLiteral("ports/*"))});
-        wizard = std::make_unique<CDravoDlg>(*app, reporter);
-        wizard->show();
-        return *wizard;
-    }
-    QString Status() const { return wizard->m_Page1->m_stStatus->text(); }
-    QString LinkText() const { return wizard->m_LinkText->text(); }
-    bool InStage2() const
-    {
-        return wizard->m_Stage == 1 && wizard->m_Page2->isVisible() &&
-               !wizard->m_Page1->isVisible() &&
-               wizard->m_btnNext->text() == QStringLiteral("Записать") &&
-               wizard->m_btnBack->isEnabled();
-    }
-    bool InStage1() const
-    {
-        return wizard->m_Stage == 0 && wizard->m_Page1->isVisible() &&
-               !wizard->m_Page2->isVisible() &&
-               wizard->m_btnNext->text() == QStringLiteral("Далее >>") &&
-               !wizard->m_btnBack->isEnabled();
-    }
-};
-
-} // namespace
 
 class TestConfigurator : public QObject
 {

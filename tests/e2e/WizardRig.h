@@ -1,0 +1,105 @@
+#pragma once
+
+// The end-to-end fixture: simulators linked into a temporary folder, and the
+// wizard with its real link thread searching only that folder, its messages
+// recorded instead of shown.
+
+#include "app/DravoApp.h"
+#include "model/ImageFile.h"
+#include "model/ParamDravo.h"
+#include "support/Recorders.h"
+#include "support/SimProcess.h"
+#include "ui/Page2.h"
+#include "wizard/DravoDlg.h"
+#include "wizard/Page1.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+// Hot-plug goes through a folder watch, a settling delay and a search.
+inline constexpr int kHotplugWaitMs = 20000;
+
+inline const QString kConnected = QStringLiteral("Прибор подключен");
+inline const QString kNotConnected = QStringLiteral("Прибор не подключен");
+
+inline CParamDravo ImageFromFile(const QString& path)
+{
+    CParamDravo image;
+    QString error;
+    if (!ReadImageFile(path, image, error))
+        qWarning() << "cannot read" << path << error;
+    return image;
+}
+
+// A float after a trip through a page field: at most 6 significant digits.
+inline float Shown(float value)
+{
+    return float(QString::number(double(value), 'g', 6).toDouble());
+}
+
+// Simulators linked into a folder of their own, and a wizard that searches
+// only that folder.
+struct Rig
+{
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<CSimProcess>> sims;
+    std::unique_ptr<CDravoApp> app;
+    CRecordingReporter reporter;
+    std::unique_ptr<CDravoDlg> wizard;
+
+    Rig() { QDir(dir.path()).mkpath(QStringLiteral("ports")); }
+    ~Rig()
+    {
+        wizard.reset();
+        sims.clear();
+    }
+    QString PortPath(const QString& name) const
+    {
+        return dir.filePath(QStringLiteral("ports/") + name);
+    }
+    QString ImagePath(const QString& name) const
+    {
+        return dir.filePath(name + QStringLiteral(".img"));
+    }
+
+    // A simulator on ports/<name>, keeping its image in <name>.img.
+    CSimProcess& AddSim(const QString& name, QStringList args = {})
+    {
+        args << QStringLiteral("--link") << PortPath(name) << QStringLiteral("--save")
+             << ImagePath(name);
+        sims.push_back(std::make_unique<CSimProcess>());
+        if (!sims.back()->Start(args))
+            qWarning() << "dravo-sim did not start" << args;
+        return *sims.back();
+    }
+    CDravoDlg& StartWizard()
+    {
+        app = std::make_unique<CDravoApp>(CSimProcess::BinDir(),
+                                          QStringList{dir.filePath(QStringLiteral("ports/*"))});
+        wizard = std::make_unique<CDravoDlg>(*app, reporter);
+        wizard->show();
+        return *wizard;
+    }
+    QString Status() const { return wizard->m_Page1->m_stStatus->text(); }
+    QString LinkText() const { return wizard->m_LinkText->text(); }
+    bool InStage2() const
+    {
+        return wizard->m_Stage == 1 && wizard->m_Page2->isVisible() &&
+               !wizard->m_Page1->isVisible() &&
+               wizard->m_btnNext->text() == QStringLiteral("Записать") &&
+               wizard->m_btnBack->isEnabled();
+    }
+    bool InStage1() const
+    {
+        return wizard->m_Stage == 0 && wizard->m_Page1->isVisible() &&
+               !wizard->m_Page2->isVisible() &&
+               wizard->m_btnNext->text() == QStringLiteral("Далее >>") &&
+               !wizard->m_btnBack->isEnabled();
+    }
+};

@@ -1,0 +1,161 @@
+// The converter vanishing in the middle of an operation, seen from the
+// window: the simulator is killed outright (no hang-up of its own, its link
+// left dangling), as a converter pulled out mid-transfer would be. The
+// wizard must report the failed step, stay usable, and find the converter
+// again when it comes back on the same path.
+
+#include "WizardRig.h"
+#include "link/DeviceMessages.h"
+#include "link/DeviceOps.h"
+#include "link/LinkWorker.h"
+#include "ui/MyEdit.h"
+#include "wizard/LinkRunner.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// A failed exchange on a vanished line ends at once; the retries' time-outs
+// are the worst case, and far below this.
+constexpr int kOperationWaitMs = 60000;
+
+const QString kNotFound = QStringLiteral("Прибор не обнаружен.");
+
+QString FoundText(const QString& port)
+{
+    return QStringLiteral("Прибор обнаружен. Порт подключения: %1").arg(port);
+}
+
+// Kills `sim` once the operation showing `text` has got `blocks` blocks
+// through, so that the kill lands in the middle of the transfer whatever the
+// machine's speed.
+void KillDuring(CDravoDlg& w, CSimProcess& sim, const QString& text, int blocks)
+{
+    auto current = std::make_shared<QString>();
+    auto done = std::make_shared<bool>(false);
+    CLinkWorker& worker = w.m_Link->Worker();
+    QObject::connect(&worker, &CLinkWorker::progressBegin, &w,
+                     [current](const QString& t, int, int) { *current = t; });
+    QObject::connect(&worker, &CLinkWorker::progressPos, &w, [=, &sim](int pos) {
+        if (*done || *current != text || pos < blocks)
+            return;
+        *done = true;
+        sim.Kill();
+    });
+}
+
+// The window when no operation runs and none is waiting: enabled, its
+// buttons usable.
+bool Idle(const Rig& rig)
+{
+    return !rig.wizard->m_Link->Busy() && rig.wizard->isEnabled() &&
+           rig.wizard->m_btnNext->isEnabled() && rig.wizard->m_btnExit->isEnabled();
+}
+
+} // namespace
+
+class TestVanishing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void killedWhileReadingTheImage();
+    void killedWhileWriting();
+};
+
+void TestVanishing::killedWhileReadingTheImage()
+{
+    Rig rig;
+    CSimProcess& sim = rig.AddSim(QStringLiteral("a"), {QStringLiteral("--baud-timing")});
+    CDravoDlg& w = rig.StartWizard();
+    QCOMPARE(rig.LinkText(), kConnected);
+    KillDuring(w, sim, DeviceOpsText::ReadingImage(), 8);
+
+    // Posted, so that a hang shows as a failed wait rather than a stuck test.
+    QTimer::singleShot(0, &w, &CDravoDlg::OnOK);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.reporter.messages.isEmpty(), kOperationWaitMs);
+    QVERIFY2(rig.reporter.Texts() == QStringList{DeviceMessages::ImageReadFailed()} ||
+                 rig.reporter.Texts() == QStringList{DeviceMessages::VersionsFailed()},
+             qPrintable(rig.reporter.Texts().join('\n')));
+    QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Error);
+    QVERIFY(rig.InStage1());
+    QCOMPARE(rig.app->m_Connected, quint8(0));
+    QCOMPARE(rig.LinkText(), kNotConnected);
+
+    // The vanished port is noticed and searched for: the page no longer
+    // names it, and the dead line is not kept open.
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), kNotFound, kHotplugWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(rig), kHotplugWaitMs);
+    QCOMPARE(w.m_Page1->m_cbPort->count(), 0);
+    QVERIFY(rig.app->m_Port.m_PortName.isEmpty());
+    QVERIFY(rig.InStage1());
+
+    // Back on the same path: found again, and Next reads it.
+    rig.AddSim(QStringLiteral("a"));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.LinkText(), kConnected, kHotplugWaitMs);
+    QCOMPARE(rig.Status(), FoundText(rig.PortPath("a")));
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(rig), kHotplugWaitMs);
+    rig.reporter.messages.clear();
+    w.OnOK();
+    QVERIFY2(rig.reporter.messages.isEmpty(), qPrintable(rig.reporter.Texts().join('\n')));
+    QVERIFY(rig.InStage2());
+    QVERIFY(rig.app->m_ParamDevice.m_Data == ImageFromFile(rig.ImagePath("a")).m_Data);
+}
+
+void TestVanishing::killedWhileWriting()
+{
+    Rig rig;
+    CSimProcess& sim = rig.AddSim(QStringLiteral("a"), {QStringLiteral("--baud-timing")});
+    CDravoDlg& w = rig.StartWizard();
+    w.OnOK();
+    QVERIFY(rig.InStage2());
+    QVERIFY(rig.reporter.messages.isEmpty());
+    w.m_Page2->m_edLpfTime->setText(QStringLiteral("3"));
+    KillDuring(w, sim, DeviceOpsText::WritingImage(), 8);
+
+    QTimer::singleShot(0, &w, &CDravoDlg::OnOK);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.reporter.messages.isEmpty(), kOperationWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(rig), kHotplugWaitMs);
+    QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::ImageWriteFailed()});
+    QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Error);
+    QVERIFY(rig.InStage2());
+
+    // Back at once, before the poll may have seen the dangling link: the
+    // replaced link alone must bring a search that finds it.
+    // The page still shows the search from before the kill, so what counts
+    // is a search that ran since and found it.
+    QSignalSpy done(&w.m_Link->Worker(), &CLinkWorker::finished);
+    rig.AddSim(QStringLiteral("a"));
+    const auto foundAgain = [&] {
+        for (const QList<QVariant>& args : done) {
+            const CLinkResult r = args[0].value<CLinkResult>();
+            if (r.kind != CLinkRequest::Kind::Write && r.kind != CLinkRequest::Kind::OpenAndRead &&
+                r.search.connected)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(foundAgain() && Idle(rig), kHotplugWaitMs);
+    QCOMPARE(rig.Status(), FoundText(rig.PortPath("a")));
+    QCOMPARE(rig.LinkText(), kConnected);
+    QVERIFY(rig.InStage2());
+    QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::ImageWriteFailed()});
+
+    // Write and Next work on the new line.
+    rig.reporter.messages.clear();
+    w.OnOK();
+    QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::Written()});
+    QVERIFY(rig.InStage1());
+    QCOMPARE(ImageFromFile(rig.ImagePath("a")).LpfTimeConst(), 3.0f);
+    rig.reporter.messages.clear();
+    w.OnOK();
+    QVERIFY2(rig.reporter.messages.isEmpty(), qPrintable(rig.reporter.Texts().join('\n')));
+    QVERIFY(rig.InStage2());
+}
+
+QTEST_MAIN(TestVanishing)
+#include "tst_vanishing.moc"
