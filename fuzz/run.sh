@@ -11,19 +11,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 
-# What the fuzz build needs beyond scripts/setup.sh; ./test.sh does not.
-missing=()
-for p in clang libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "fuzz: installing ${missing[*]}"
-  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update
-  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
-fi
-scripts/setup.sh
+# What the fuzz build needs beyond the project's packages; ./test.sh does not.
+scripts/setup.sh clang libclang-rt-14-dev
 
 dir=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

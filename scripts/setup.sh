@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the tests and the demo need.
+# Installs the Debian packages that the build, the tests and the demo need,
+# and any further packages named on the command line (the fuzz build's).
 # Quick when everything is present already.
 set -euo pipefail
 
@@ -8,6 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev qt6-qpa-plugins
   libqt6svg6 libudev-dev libgl-dev
   fonts-dejavu-core xvfb xauth
+  "$@"
 )
 
 missing=()
