@@ -15,6 +15,9 @@ enum CliExit : int
     ExitCheck = 3,  // a parameter check failed, nothing written
 };
 
+// A message box text as one terminal line.
+QString OneLine(const QString& text);
+
 // Messages of the device layer go to standard error, one line each.
 class CStderrReporter final : public CReporter
 {
@@ -33,6 +36,7 @@ struct CliContext
     QTextStream err{stderr};
     CStderrReporter reporter;
 
-    // One line on standard error; returns `status` so a command can `return Fail(...)`.
+    // The message as one line on standard error; returns `status` so a command can `return
+    // Fail(...)`.
     int Fail(int status, const QString& message);
 };

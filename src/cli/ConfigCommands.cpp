@@ -94,13 +94,11 @@ bool CheckWorkImage(CliContext& ctx, CParamDravo& work, int& status)
     const ParamRules::ParamCheckResult r =
         ParamRules::CheckParams(ParamRules::ParamValuesOf(work), rec);
     if (!r.Passed()) {
-        status = ctx.Fail(
-            ExitCheck, QString(r.text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
+        status = ctx.Fail(ExitCheck, r.text);
         return false;
     }
     if (r.ClearBand()) {
-        ctx.err << QString(r.text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified()
-                << Qt::endl;
+        ctx.err << OneLine(r.text) << Qt::endl;
         work.SetPeakFilterBand(0.0f);
     }
     return true;

@@ -11,10 +11,6 @@ namespace {
 // The read time-out of every command that works on one converter.
 constexpr int kCliTimeoutMs = 500;
 
-QString OneLine(const QString& text)
-{
-    return QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
-}
 } // namespace
 
 CConverterSession::CConverterSession(CliContext& ctx) : m_Ctx(ctx) {}
@@ -27,8 +23,8 @@ bool CConverterSession::Connect(const QString& portName, int& status)
         return false;
     }
     if (!m_Port.Open(portName) || !m_Port.IsOpen()) {
-        m_Ctx.Fail(ExitDevice, OneLine(DeviceMessages::OpenFailed()) + QStringLiteral(" ") +
-                                   m_Port.m_LastError);
+        m_Ctx.Fail(ExitDevice,
+                   DeviceMessages::OpenFailed() + QStringLiteral(" ") + m_Port.m_LastError);
         return false;
     }
     if (!m_Port.SetTimeouts(kCliTimeoutMs)) {
@@ -36,7 +32,7 @@ bool CConverterSession::Connect(const QString& portName, int& status)
         return false;
     }
     if (!ReadVersions(m_Port, m_DeviceVersion, m_LoaderVersion, nullptr)) {
-        m_Ctx.Fail(ExitDevice, OneLine(DeviceMessages::VersionsFailed()));
+        m_Ctx.Fail(ExitDevice, DeviceMessages::VersionsFailed());
         return false;
     }
     status = ExitOk;
@@ -47,7 +43,7 @@ bool CConverterSession::Read(int& status)
 {
     if (!ReadImage(m_Port, m_DeviceVersion, m_LoaderVersion, m_ParamDevice, m_ParamWork,
                    m_SensorIndex, m_Ctx.sensors, nullptr)) {
-        status = m_Ctx.Fail(ExitDevice, OneLine(DeviceMessages::ImageReadFailed()));
+        status = m_Ctx.Fail(ExitDevice, DeviceMessages::ImageReadFailed());
         return false;
     }
     status = ExitOk;
@@ -57,7 +53,7 @@ bool CConverterSession::Read(int& status)
 bool CConverterSession::Write(const CParamDravo& work, bool verify, int& status)
 {
     if (!WriteImage(m_Port, m_DeviceVersion, m_LoaderVersion, work, nullptr, m_Ctx.reporter)) {
-        status = m_Ctx.Fail(ExitDevice, OneLine(DeviceMessages::ImageWriteFailed()) +
+        status = m_Ctx.Fail(ExitDevice, DeviceMessages::ImageWriteFailed() +
                                             QStringLiteral(" DeviceVersion: %1, LoaderVersion: %2")
                                                 .arg(m_DeviceVersion)
                                                 .arg(m_LoaderVersion));
@@ -76,7 +72,7 @@ bool CConverterSession::Write(const CParamDravo& work, bool verify, int& status)
                    m_Ctx.sensors, nullptr)) {
         m_Verified = 0;
         status = m_Ctx.Fail(ExitDevice, QStringLiteral("Образ записан, но проверка не удалась: ") +
-                                            OneLine(DeviceMessages::ImageReadFailed()));
+                                            DeviceMessages::ImageReadFailed());
         return false;
     }
     QStringList differ;

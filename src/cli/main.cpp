@@ -10,6 +10,17 @@
 
 namespace {
 
+QString UsageText();
+
+// A usage error: the message as one line, then the usage text.
+int UsageError(CliContext& ctx, const QString& message)
+{
+    ctx.Fail(ExitUsage, message);
+    ctx.err << UsageText();
+    ctx.err.flush();
+    return ExitUsage;
+}
+
 QString UsageText()
 {
     QString text = QStringLiteral("Usage: dravo-cli [--ports PATTERN]... [--data-dir DIR] [--json] "
@@ -52,13 +63,13 @@ int main(int argc, char** argv)
 
     CliContext ctx;
     if (!parser.parse(global))
-        return ctx.Fail(ExitUsage, parser.errorText() + QStringLiteral("\n") + UsageText());
+        return UsageError(ctx, parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         ctx.out << UsageText();
         return ExitOk;
     }
     if (rest.isEmpty())
-        return ctx.Fail(ExitUsage, QStringLiteral("Не задана команда.\n") + UsageText());
+        return UsageError(ctx, QStringLiteral("Не задана команда."));
 
     ctx.portPatterns = CommonOptions::PortPatterns(parser);
     ctx.dataDir = CommonOptions::DataDir(parser);
@@ -94,5 +105,5 @@ int main(int argc, char** argv)
         ctx.sensors = LoadSensorCatalog(ctx.dataDir + QStringLiteral("/Sensors.dat"));
         return c.run(ctx, own);
     }
-    return ctx.Fail(ExitUsage, QStringLiteral("Неизвестная команда: %1\n").arg(name) + UsageText());
+    return UsageError(ctx, QStringLiteral("Неизвестная команда: %1").arg(name));
 }
