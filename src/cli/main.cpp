@@ -10,21 +10,25 @@
 
 namespace {
 
-QString UsageText();
+QString UsageText(const QCommandLineParser& parser);
 
 // A usage error: the message as one line, then the usage text.
-int UsageError(CliContext& ctx, const QString& message)
+int UsageError(CliContext& ctx, const QCommandLineParser& parser, const QString& message)
 {
     ctx.Fail(ExitUsage, message);
-    ctx.err << UsageText();
+    ctx.err << UsageText(parser);
     ctx.err.flush();
     return ExitUsage;
 }
 
-QString UsageText()
+// The global options as the parser lists them (so that an option added to
+// every program shows here too), then the commands.
+QString UsageText(const QCommandLineParser& parser)
 {
-    QString text = QStringLiteral("Usage: dravo-cli [--ports PATTERN]... [--data-dir DIR] [--json] "
-                                  "COMMAND ...\n\nCommands:\n");
+    QString options = parser.helpText();
+    options = options.mid(options.indexOf(QLatin1Char('\n')) + 1);
+    QString text = QStringLiteral("Usage: dravo-cli [options] COMMAND ...\n") + options +
+                   QStringLiteral("\nCommands:\n");
     for (const CliCommand& c : AllCommands())
         text +=
             QStringLiteral("  %1\n      %2\n").arg(QLatin1String(c.usage), QLatin1String(c.help));
@@ -63,13 +67,15 @@ int main(int argc, char** argv)
 
     CliContext ctx;
     if (!parser.parse(global))
-        return UsageError(ctx, parser.errorText());
+        return UsageError(ctx, parser, parser.errorText());
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
     if (parser.isSet(QStringLiteral("help"))) {
-        ctx.out << UsageText();
+        ctx.out << UsageText(parser);
         return ExitOk;
     }
     if (rest.isEmpty())
-        return UsageError(ctx, QStringLiteral("Не задана команда."));
+        return UsageError(ctx, parser, QStringLiteral("Не задана команда."));
 
     ctx.portPatterns = CommonOptions::PortPatterns(parser);
     ctx.dataDir = CommonOptions::DataDir(parser);
@@ -105,5 +111,5 @@ int main(int argc, char** argv)
         ctx.sensors = LoadSensorCatalog(ctx.dataDir + QStringLiteral("/Sensors.dat"));
         return c.run(ctx, own);
     }
-    return UsageError(ctx, QStringLiteral("Неизвестная команда: %1").arg(name));
+    return UsageError(ctx, parser, QStringLiteral("Неизвестная команда: %1").arg(name));
 }

@@ -9,9 +9,12 @@ namespace CommonOptions {
 
 void Add(QCommandLineParser& parser)
 {
-    parser.addOption({QStringLiteral("ports"),
-                      QStringLiteral("Search only the ports matching PATTERN (a glob; repeatable)."),
-                      QStringLiteral("PATTERN")});
+    QCoreApplication::setApplicationVersion(QStringLiteral(DRAVO_VERSION));
+    parser.addVersionOption();
+    parser.addOption(
+        {QStringLiteral("ports"),
+         QStringLiteral("Search only the ports matching PATTERN (a glob; repeatable)."),
+         QStringLiteral("PATTERN")});
     parser.addOption({QStringLiteral("data-dir"),
                       QStringLiteral("Folder holding Sensors.dat and ImgEEPROM/ (default: the "
                                      "program's folder)."),

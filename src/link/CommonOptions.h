@@ -5,7 +5,7 @@
 
 class QCommandLineParser;
 
-// --ports PATTERN (repeatable) and --data-dir DIR, which every program takes.
+// --ports PATTERN (repeatable), --data-dir DIR and --version, which every program takes.
 namespace CommonOptions {
 
 void Add(QCommandLineParser& parser);

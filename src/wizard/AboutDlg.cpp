@@ -30,7 +30,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     m_Icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_Name = new QLabel(QStringLiteral("Конфигуратор нормирующего преобразователя Dravo"), this);
-    m_Version = new QLabel(QStringLiteral("Версия 1.0.0.2"), this);
+    m_Version = new QLabel(QStringLiteral("Версия " DRAVO_VERSION), this);
     m_Maker = new QLabel(MakerNotice(), this);
 
     m_btnOk = new QPushButton(QStringLiteral("OK"), this);
