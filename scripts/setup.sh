@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev qt6-qpa-plugins
   libqt6svg6 libudev-dev libgl-dev
   fonts-dejavu-core xvfb xauth
+  help2man dpkg-dev file
   "$@"
 )
 
