@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the package from this build tree, unpacks it and runs what it holds.
+#   test_package.sh BUILD_DIR VERSION
+set -euo pipefail
+build=$1 version=$2
+for tool in dpkg-deb cpack; do
+  command -v $tool >/dev/null || { echo "SKIP: $tool is missing (scripts/setup.sh installs it)"; exit 77; }
+done
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
+  { cat "$tmp/cpack.log"; fail "cpack"; }
+deb=$(ls "$tmp"/out/dravo-configurator_"$version"_*.deb 2>/dev/null) || fail "no dravo-configurator_${version}_<arch>.deb"
+dpkg-deb -x "$deb" "$tmp/root"
+root=$tmp/root
+
+# What a user runs, from the unpacked package.
+got=$("$root/usr/bin/dravo-cli" --version) || fail "dravo-cli --version exited $?"
+[ "$got" = "dravo-cli $version" ] || fail "dravo-cli --version said '$got'"
+"$root/usr/bin/dravo-cli" catalog >"$tmp/catalog" || fail "dravo-cli catalog exited $?"
+[ "$(wc -l <"$tmp/catalog")" -ge 36 ] || fail "dravo-cli catalog listed fewer than 36 sensors"
+for p in dravo-configurator dravo-sim; do
+  got=$("$root/usr/bin/$p" --version) || fail "$p --version exited $?"
+  [ "$got" = "$p $version" ] || fail "$p --version said '$got'"
+done
+
+for f in usr/share/applications/dravo-configurator.desktop \
+         usr/share/icons/hicolor/scalable/apps/dravo-configurator.svg \
+         usr/share/man/man1/dravo-cli.1.gz usr/share/man/man1/dravo-configurator.1.gz \
+         usr/share/man/man1/dravo-sim.1.gz usr/share/bash-completion/completions/dravo-cli \
+         usr/share/doc/dravo-configurator/copyright usr/share/doc/dravo-configurator/changelog.gz \
+         usr/share/dravo-configurator/ImgEEPROM/README; do
+  [ -f "$root/$f" ] || fail "the package lacks /$f"
+done
+# The demo templates are not a manufacturer's: never in the package.
+if find "$root" -iname '*.dat' | grep -q .; then fail "the package holds template images"; fi
+zcat "$root/usr/share/man/man1/dravo-cli.1.gz" | grep -q -- 'EXIT STATUS' || fail "dravo-cli's manual page has no exit status"
+dpkg-deb -f "$deb" Depends | grep -q libqt6serialport6 || fail "Depends lacks the serial port library"
+echo "package: $(basename "$deb") holds $(find "$root" -type f | wc -l) files; programs run"
