@@ -1,5 +1,7 @@
 #include "CommonOptions.h"
 
+#include "Version.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>

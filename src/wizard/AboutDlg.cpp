@@ -1,6 +1,7 @@
 #include "AboutDlg.h"
 
 #include "Pictures.h"
+#include "Version.h"
 #include "ui/DataExchange.h"
 
 #include <QGridLayout>
