@@ -766,16 +766,20 @@ int ImageFiles(const uint8_t* data, size_t size)
     CParamDravo work = work0;
     int index = -7;
     CRecordingReporter reporter;
-    FUZZ_CHECK(LoadSensorTemplate(kIndex, sensors, dir, {work, device, index}, nullptr, reporter));
-    FUZZ_CHECK(reporter.m_Texts.isEmpty());
+    // A template shorter than an image is refused with a message, changing nothing.
+    FUZZ_CHECK(LoadSensorTemplate(kIndex, sensors, dir, {work, device, index}, nullptr, reporter) ==
+               whole);
+    FUZZ_CHECK(reporter.m_Texts.isEmpty() == whole);
+    reporter.m_Texts.clear();
     CParamDravo expected = work0;
-    if (whole)
+    if (whole) {
         CopyTemplateData(expected, file);
-    MergeDeviceData(expected, device);
+        MergeDeviceData(expected, device);
+    }
     FUZZ_CHECK(work == expected);
-    FUZZ_CHECK(index == FindSensor(sensors, expected));
+    FUZZ_CHECK(index == (whole ? FindSensor(sensors, expected) : -7));
     for (int i = 0; i < CParamDravo::Size; ++i)
-        if (IsDeviceOwned(i))
+        if (whole && IsDeviceOwned(i))
             FUZZ_CHECK(work.Byte(i) == device.Byte(i));
     // An index outside the catalog changes nothing and says nothing.
     for (int bad : {-1, kSensorCount}) {

@@ -9,9 +9,15 @@ bool ReadImageFile(const QString& path, CParamDravo& image, QString& error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Невозможно открыть файл образа %1: %2").arg(path, file.errorString());
+        error =
+            QStringLiteral("Невозможно открыть файл образа %1: %2").arg(path, file.errorString());
         return false;
     }
+    return ReadImageData(file, path, image, error);
+}
+
+bool ReadImageData(QIODevice& file, const QString& path, CParamDravo& image, QString& error)
+{
     CParamDravo read;
     const qint64 got = file.read(reinterpret_cast<char*>(read.data()), CParamDravo::Size);
     if (got < 0) {
@@ -37,7 +43,8 @@ bool WriteImageFile(const QString& path, const CParamDravo& image, QString& erro
         file.write(reinterpret_cast<const char*>(image.data()), CParamDravo::Size) !=
             CParamDravo::Size ||
         !file.commit()) {
-        error = QStringLiteral("Невозможно записать файл образа %1: %2").arg(path, file.errorString());
+        error =
+            QStringLiteral("Невозможно записать файл образа %1: %2").arg(path, file.errorString());
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "TemplateImage.h"
 
+#include "ImageFile.h"
 #include "ParamDravo.h"
 #include "ProgressSink.h"
 #include "Reporter.h"
@@ -34,6 +35,7 @@ bool LoadSensorTemplate(int index, const SensorCatalog& sensors, const QString& 
     };
 
     bool opened = false;
+    QString error;
     {
         CProgressScope scope(progress, QStringLiteral("Чтение образа EEPROM прибора..."), 0, 100);
         QFile file(TemplatePath(dataDir, rec));
@@ -45,22 +47,26 @@ bool LoadSensorTemplate(int index, const SensorCatalog& sensors, const QString& 
             pause();
             scope.SetPos(20);
             CParamDravo image;
-            const qint64 got = file.read(reinterpret_cast<char*>(image.data()), CParamDravo::Size);
-            if (got == CParamDravo::Size) {
-                CopyTemplateData(target.work, image);
-                target.sensorIndex = FindSensor(sensors, target.work);
-            }
+            // A short or unreadable template is refused as dravo-cli refuses
+            // it: taking nothing while reporting success would leave the old
+            // sensor in place unnoticed.
+            const bool read = ReadImageData(file, file.fileName(), image, error);
             pause();
             scope.SetPos(80);
             file.close();
-            MergeDeviceData(target.work, target.device);
+            if (read) {
+                CopyTemplateData(target.work, image);
+                MergeDeviceData(target.work, target.device);
+                target.sensorIndex = FindSensor(sensors, target.work);
+            }
             pause();
             scope.SetPos(100);
-            target.sensorIndex = FindSensor(sensors, target.work);
         }
     }
-    if (!opened) {
-        reporter.Report(QString(), TemplateOpenErrorText(rec.ImageFile), CReporter::Kind::Error);
+    if (!opened)
+        error = TemplateOpenErrorText(rec.ImageFile);
+    if (!error.isEmpty()) {
+        reporter.Report(QString(), error, CReporter::Kind::Error);
         return false;
     }
     return true;

@@ -22,10 +22,11 @@ QString TemplatePath(const QString& dataDir, const tagSTSENSORS& rec);
 
 // Reads the template of catalog record `index` and takes its sensor-dependent
 // stretches into the working image; the device-owned bytes then come from the
-// device image and the sensor position is derived again. A file shorter than
-// a whole image takes nothing; a longer one counts as its first 512 bytes.
-// False, with everything unchanged, for an index outside the catalog (no
-// message) or a file that cannot be opened (the message names the bare file).
+// device image and the sensor position is derived again. A longer file counts
+// as its first 512 bytes. False, with everything unchanged, for an index
+// outside the catalog (no message), a file that cannot be opened (the message
+// names the bare file), or one that cannot be read whole or is shorter than an
+// image (the message of an image file that dravo-cli gives).
 bool LoadSensorTemplate(int index, const SensorCatalog& sensors, const QString& dataDir,
                         TemplateTarget target, CProgressSink* progress, CReporter& reporter);
 

@@ -97,20 +97,26 @@ private slots:
         QCOMPARE(m_Work.DacCalHigh(), 19.9f);
         QCOMPARE(m_Work.LpfTimeConst(), 2.0f);
         QCOMPARE(progress.calls,
-                 QStringList({QStringLiteral("begin:Чтение образа EEPROM прибора...:0:100"),
-                              "0", "20", "80", "100", "end"}));
+                 QStringList({QStringLiteral("begin:Чтение образа EEPROM прибора...:0:100"), "0",
+                              "20", "80", "100", "end"}));
         QVERIFY(m_Reporter.messages.isEmpty());
     }
 
-    void shortTemplateTakesNothingButMerges()
+    // A template that cannot give a whole image changes nothing and says so,
+    // in the words dravo-cli uses for a short image file.
+    void shortTemplateChangesNothing()
     {
         WriteTemplate(KTemplate(511));
-        CParamDravo expected = m_Work;
-        MergeDeviceData(expected, m_Device);
-        QVERIFY(Load(7));
-        QVERIFY(m_Work == expected);
+        const CParamDravo before = m_Work;
+        CRecordingProgress progress;
+        QVERIFY(!Load(7, &progress));
+        QVERIFY(m_Work == before);
         QCOMPARE(m_Index, 1);
-        QVERIFY(m_Reporter.messages.isEmpty());
+        QCOMPARE(m_Reporter.Texts(),
+                 QStringList(QStringLiteral("Файл образа %1 слишком короткий: 511 байт вместо 512")
+                                 .arg(m_Dir.filePath(QStringLiteral("ImgEEPROM/TcplK.dat")))));
+        QCOMPARE(m_Reporter.messages[0].kind, CReporter::Kind::Error);
+        QCOMPARE(progress.calls.last(), QStringLiteral("end"));
     }
 
     void missingTemplateChangesNothing()
