@@ -390,8 +390,8 @@ bool InStrictAlphabet(QStringView t)
 {
     for (QChar c : t) {
         const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u == u'.' || u == u'e' ||
-              u == u'E'))
+        if (!((u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u == u'.' || u == u',' ||
+              u == u'e' || u == u'E'))
             return false;
     }
     return true;
@@ -830,8 +830,12 @@ int Numbers(const uint8_t* data, size_t size)
     double strict = 0;
     const bool strictOk = NumberText::ParseStrictDouble(text, strict);
     if (strictOk) {
-        // A whole number is also a number at the start, and the same one.
-        FUZZ_CHECK(leadOk && strict == lead);
+        // A whole number is also a number at the start, and the same one,
+        // once its decimal comma is a point.
+        double pointed = 0;
+        FUZZ_CHECK(NumberText::ParseLeadingDouble(QString(text).replace(u',', u'.'), pointed) &&
+                   strict == pointed);
+        FUZZ_CHECK(text.count(u',') + text.count(u'.') <= 1);
         FUZZ_CHECK(InStrictAlphabet(CTrimmed(text)));
     }
     FUZZ_CHECK(NumberText::ParseLeadingInt(text) == RefLeadingInt(text));

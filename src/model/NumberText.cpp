@@ -28,8 +28,9 @@ bool IsDigit(QChar c)
 
 // Length of the longest prefix of `s` (from `pos`) that is a C decimal
 // floating number: sign, digits, optional point and fraction, optional
-// exponent. 0 when there is none.
-qsizetype ScanDecimal(QStringView s, qsizetype pos)
+// exponent. 0 when there is none. With `comma`, a comma may stand for the
+// point.
+qsizetype ScanDecimal(QStringView s, qsizetype pos, bool comma = false)
 {
     qsizetype i = pos;
     const qsizetype n = s.size();
@@ -40,7 +41,7 @@ qsizetype ScanDecimal(QStringView s, qsizetype pos)
         ++i;
         ++digits;
     }
-    if (i < n && s[i] == u'.') {
+    if (i < n && (s[i] == u'.' || (comma && s[i] == u','))) {
         qsizetype j = i + 1;
         qsizetype frac = 0;
         while (j < n && IsDigit(s[j])) {
@@ -67,12 +68,30 @@ qsizetype ScanDecimal(QStringView s, qsizetype pos)
     return i - pos;
 }
 
+// Converts what ScanDecimal accepted; false for nothing or a value that is
+// not finite (overflow included).
+bool Convert(QStringView number, double& value)
+{
+    if (number.isEmpty())
+        return false;
+    std::string ascii = number.toLatin1().toStdString();
+    std::replace(ascii.begin(), ascii.end(), ',', '.');
+    // The "C" locale's conversion, whatever locale the process runs in.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const double v = strtod_l(ascii.c_str(), nullptr, cLocale);
+    if (!std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
 } // namespace
 
 QString FormatG(double value, int precision)
 {
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
     return QString::fromLatin1(buf, r.ptr - buf);
 }
 
@@ -97,17 +116,7 @@ bool ParseLeadingDouble(QStringView text, double& value)
     qsizetype pos = 0;
     while (pos < text.size() && IsSpace(text[pos]))
         ++pos;
-    const qsizetype len = ScanDecimal(text, pos);
-    if (len == 0)
-        return false;
-    const std::string ascii = text.mid(pos, len).toLatin1().toStdString();
-    // The "C" locale's conversion, whatever locale the process runs in.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    const double v = strtod_l(ascii.c_str(), nullptr, cLocale);
-    if (!std::isfinite(v))
-        return false;
-    value = v;
-    return true;
+    return Convert(text.mid(pos, ScanDecimal(text, pos)), value);
 }
 
 qint32 ParseLeadingInt(QStringView text)
@@ -143,9 +152,9 @@ bool ParseStrictDouble(QStringView text, double& value)
     while (last > first && IsSpace(text[last - 1]))
         --last;
     const QStringView t = text.sliced(first, last - first);
-    if (t.isEmpty() || ScanDecimal(t, 0) != t.size())
+    if (t.isEmpty() || ScanDecimal(t, 0, true) != t.size())
         return false;
-    return ParseLeadingDouble(t, value);
+    return Convert(t, value);
 }
 
 } // namespace NumberText

@@ -3,8 +3,9 @@
 #include <QString>
 #include <QStringView>
 
-// Numbers are shown and read with a point as the decimal separator whatever
-// the user's locale, the way the C runtime does it in its "C" numeric locale.
+// Numbers are shown with a point as the decimal separator whatever the user's
+// locale, the way the C runtime does it in its "C" numeric locale. What a user
+// gives may have a comma instead: the Russian layout types one.
 namespace NumberText {
 
 // "%.*g": at most `precision` significant digits, shortest form.
@@ -24,8 +25,9 @@ bool ParseLeadingDouble(QStringView text, double& value);
 // there are none; saturates at the 32-bit range.
 qint32 ParseLeadingInt(QStringView text);
 
-// The whole text must be one finite number (surrounding blanks allowed):
-// what a command line or a script must give.
+// The whole text must be one finite number (surrounding blanks allowed), its
+// decimal separator a point or a comma: what an edit field, a command line or
+// a script must give.
 bool ParseStrictDouble(QStringView text, double& value);
 
 } // namespace NumberText

@@ -34,13 +34,17 @@ int DluY(const QWidget* widget, int dlu)
 
 QString FloatText(float value)
 {
+    // An erased cell or another value that is not a number has no text: "nan"
+    // could not be read back.
+    if (!std::isfinite(value))
+        return QString();
     return NumberText::FormatG(value, 6);
 }
 
 bool ParseFloatText(const QString& text, float& value)
 {
     double d = 0;
-    if (!NumberText::ParseLeadingDouble(text, d))
+    if (!NumberText::ParseStrictDouble(text, d))
         return false;
     // Beyond the float range the value would become infinite.
     if (std::fabs(d) > double(std::numeric_limits<float>::max()))

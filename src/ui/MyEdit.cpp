@@ -1,9 +1,7 @@
 #include "MyEdit.h"
 
-#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QPainter>
 
 CMyEdit::CMyEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -18,8 +16,11 @@ bool CMyEdit::Passes(QChar ch) const
         return true;
     if (c == u'-')
         return cursorPosition() == 0 && !text().startsWith(QLatin1Char('-'));
-    if (c == char16_t(m_DecimalPoint))
-        return !text().contains(QLatin1Char(m_DecimalPoint));
+    // A comma counts as the separator too; a field still holds only one.
+    if (c == char16_t(m_DecimalPoint) || c == u',') {
+        const QString t = text();
+        return !t.contains(QLatin1Char(m_DecimalPoint)) && !t.contains(QLatin1Char(','));
+    }
     return false;
 }
 
@@ -32,7 +33,6 @@ void CMyEdit::keyPressEvent(QKeyEvent* event)
     const bool dialogKey = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape ||
                            key == Qt::Key_Tab || key == Qt::Key_Backtab;
     if (typed.isEmpty() || dialogKey || key == Qt::Key_Delete) {
-        ClearCaretHint();
         QLineEdit::keyPressEvent(event);
         return;
     }
@@ -53,13 +53,11 @@ void CMyEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (Passes(ch)) {
-        ClearCaretHint();
         QLineEdit::keyPressEvent(event);
         return;
     }
-    if (ch == QLatin1Char(m_DecimalPoint))
-        ShowCaretAfterPoint();
-    // Dropped without a sound.
+    // Dropped without a sound; the caret stays at the insertion point, the
+    // only caret the field draws.
     event->accept();
 }
 
@@ -74,52 +72,4 @@ void CMyEdit::inputMethodEvent(QInputMethodEvent* event)
         }
     }
     QLineEdit::inputMethodEvent(event);
-}
-
-void CMyEdit::ShowCaretAfterPoint()
-{
-    const QString t = text();
-    const int point = t.indexOf(QLatin1Char(m_DecimalPoint));
-    if (point < 0)
-        return;
-    // The insertion point stays; only the caret is shown after the point (at
-    // the end of the text when the point is the last character).
-    m_CaretHint = point + 1;
-    const QFontMetrics fm(font());
-    const int here = cursorPosition();
-    m_CaretX = cursorRect().center().x() + fm.horizontalAdvance(t.left(m_CaretHint)) -
-               fm.horizontalAdvance(t.left(here));
-    m_CaretY = cursorRect().top();
-    update();
-}
-
-void CMyEdit::ClearCaretHint()
-{
-    if (m_CaretHint < 0)
-        return;
-    m_CaretHint = -1;
-    update();
-}
-
-void CMyEdit::paintEvent(QPaintEvent* event)
-{
-    QLineEdit::paintEvent(event);
-    if (m_CaretHint < 0 || !hasFocus())
-        return;
-    QPainter p(this);
-    p.setPen(palette().color(QPalette::Text));
-    const QRect r = cursorRect();
-    p.drawLine(m_CaretX, r.top() + 1, m_CaretX, r.bottom() - 1);
-}
-
-void CMyEdit::mousePressEvent(QMouseEvent* event)
-{
-    ClearCaretHint();
-    QLineEdit::mousePressEvent(event);
-}
-
-void CMyEdit::focusOutEvent(QFocusEvent* event)
-{
-    ClearCaretHint();
-    QLineEdit::focusOutEvent(event);
 }

@@ -3,8 +3,9 @@
 #include <QLineEdit>
 
 // The edit field of every typed number: only digits, backspace, one leading
-// minus sign and one decimal point can be keyed in. Pasted text and text set
-// by the program are not filtered; the exchange that reads the field copes.
+// minus sign and one decimal separator (a point, or the comma that the Russian
+// layout types) can be keyed in. Pasted text and text set by the program are
+// not filtered; the exchange that reads the field takes only a whole number.
 class CMyEdit : public QLineEdit
 {
     Q_OBJECT
@@ -12,16 +13,12 @@ class CMyEdit : public QLineEdit
 public:
     explicit CMyEdit(QWidget* parent = nullptr);
 
-    // Where the caret was (or was shown) at the last typed character.
+    // Where the caret was at the last typed character.
     int m_CaretX = 0;
     int m_CaretY = 0;
     // Character index at the caret (low 16 bits), line (high 16 bits).
     quint32 m_CaretChar = 0;
     char m_DecimalPoint = '.';
-
-    // Index before which the caret is shown after a second point was
-    // dropped, -1 when the caret shows the insertion point.
-    int CaretHintIndex() const { return m_CaretHint; }
 
     // True when a typed character passes the filter, given the text and the
     // insertion point.
@@ -30,13 +27,4 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    void ShowCaretAfterPoint();
-    void ClearCaretHint();
-
-    int m_CaretHint = -1;
 };

@@ -253,6 +253,13 @@ private slots:
         QTest::newRow("nan") << QStringList{QStringLiteral("set"), QStringLiteral("--port"), port,
                                             QStringLiteral("RangeLow=nan")}
                              << 2;
+        QTest::newRow("3-5") << QStringList{QStringLiteral("set"), QStringLiteral("--port"), port,
+                                            QStringLiteral("LpfTimeConst=3-5")}
+                             << 2;
+        QTest::newRow("two separators")
+            << QStringList{QStringLiteral("set"), QStringLiteral("--port"), port,
+                           QStringLiteral("LpfTimeConst=1,5.3")}
+            << 2;
         QTest::newRow("unknown field")
             << QStringList{QStringLiteral("set"), QStringLiteral("--port"), port,
                            QStringLiteral("Foo=1")}

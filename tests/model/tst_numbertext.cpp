@@ -46,23 +46,38 @@ private slots:
             QCOMPARE(v, value);
     }
 
+    // What a field or a command line takes: one whole number, its separator a
+    // point or the comma of the Russian layout.
     void strictDouble_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("number") << "-12.25" << true;
-        QTest::newRow("blanks") << " 3 " << true;
-        QTest::newRow("tail") << "12abc" << false;
-        QTest::newRow("comma") << "1,5" << false;
-        QTest::newRow("nan") << "nan" << false;
-        QTest::newRow("empty") << "" << false;
+        QTest::addColumn<double>("value");
+        QTest::newRow("number") << "-12.25" << true << -12.25;
+        QTest::newRow("blanks") << " 3 " << true << 3.0;
+        QTest::newRow("0,5") << "0,5" << true << 0.5;
+        QTest::newRow("12,5") << "12,5" << true << 12.5;
+        QTest::newRow("-1,5e2") << "-1,5e2" << true << -150.0;
+        QTest::newRow(",5") << ",5" << true << 0.5;
+        QTest::newRow("shown exponent") << "1e+07" << true << 1.0e7;
+        QTest::newRow("tail") << "12abc" << false << 0.0;
+        QTest::newRow("3-5") << "3-5" << false << 0.0;
+        QTest::newRow("two commas") << "1,5,3" << false << 0.0;
+        QTest::newRow("point and comma") << "1.5,3" << false << 0.0;
+        QTest::newRow("lone comma") << "," << false << 0.0;
+        QTest::newRow("nan") << "nan" << false << 0.0;
+        QTest::newRow("-nan") << "-nan" << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
     }
     void strictDouble()
     {
         QFETCH(QString, text);
         QFETCH(bool, ok);
-        double v = 0;
+        QFETCH(double, value);
+        double v = -1;
         QCOMPARE(NumberText::ParseStrictDouble(text, v), ok);
+        if (ok)
+            QCOMPARE(v, value);
     }
 
     void leadingInt_data()

@@ -11,8 +11,8 @@ class TestMyEdit : public QObject
 private slots:
     void filter_data();
     void filter();
-    void secondPointShowsCaretAfterFirst();
-    void pointAsLastCharacter();
+    void droppedSeparatorDrawsNoSecondCaret_data();
+    void droppedSeparatorDrawsNoSecondCaret();
     void controlCharactersDropped_data();
     void controlCharactersDropped();
     void pasteAndProgramTextNotFiltered();
@@ -45,10 +45,21 @@ void TestMyEdit::filter_data()
                                       << "." << 1;
     QTest::newRow("1.5 point dropped, digit at insertion point") << "1.5" << 3 << ".7"
                                                                  << "1.57" << 4;
-    QTest::newRow("comma e plus blank") << "1" << 1 << ",e+ E"
-                                        << "1" << 1;
-    QTest::newRow("comma at start") << "1" << 0 << ","
-                                    << "1" << 0;
+    QTest::newRow("e plus blank") << "1" << 1 << "e+ E"
+                                  << "1" << 1;
+    // The Russian layout's numpad types a comma: the same separator as a point.
+    QTest::newRow("0,5 typed") << "" << 0 << "0,5"
+                               << "0,5" << 3;
+    QTest::newRow("12,5 typed") << "" << 0 << "12,5"
+                                << "12,5" << 4;
+    QTest::newRow("second comma") << "12" << 2 << ",,"
+                                  << "12," << 3;
+    QTest::newRow("comma after point") << "1.5" << 3 << ","
+                                       << "1.5" << 3;
+    QTest::newRow("point after comma") << "1,5" << 1 << "."
+                                       << "1,5" << 1;
+    QTest::newRow("comma before 1") << "1" << 0 << ","
+                                    << ",1" << 1;
     QTest::newRow("cyrillic") << "1" << 1 << QStringLiteral("жБю") << "1" << 1;
     QTest::newRow("digits anywhere") << "15" << 1 << "234"
                                      << "12345" << 4;
@@ -76,35 +87,44 @@ void TestMyEdit::filter()
     QCOMPARE(edit.cursorPosition(), cursorAfter);
 }
 
-void TestMyEdit::secondPointShowsCaretAfterFirst()
+// A dropped separator leaves the field as it was, caret included: the only
+// caret drawn is the edit's own, at the insertion point.
+void TestMyEdit::droppedSeparatorDrawsNoSecondCaret_data()
 {
-    CMyEdit edit;
-    edit.setText(QStringLiteral("1.5"));
-    edit.setCursorPosition(3);
-    TypeChar(&edit, u'7');
-    const int caretAtEnd = edit.m_CaretX;
-    edit.setText(QStringLiteral("1.5"));
-    edit.setCursorPosition(3);
-    TypeChar(&edit, u'.');
-    QCOMPARE(edit.text(), QStringLiteral("1.5"));
-    QVERIFY(edit.m_CaretX < caretAtEnd);
-    QCOMPARE(edit.CaretHintIndex(), 2);
-    QCOMPARE(edit.cursorPosition(), 3);
-    // The next digit still goes to the insertion point; the caret follows it again.
-    TypeChar(&edit, u'7');
-    QCOMPARE(edit.text(), QStringLiteral("1.57"));
-    QCOMPARE(edit.CaretHintIndex(), -1);
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QChar>("typed");
+    QTest::newRow("1.5, point at the end") << "1.5" << 3 << QChar(u'.');
+    QTest::newRow("1,5, point at the end") << "1,5" << 3 << QChar(u'.');
+    QTest::newRow("12., comma at the start") << "12." << 0 << QChar(u',');
 }
 
-void TestMyEdit::pointAsLastCharacter()
+void TestMyEdit::droppedSeparatorDrawsNoSecondCaret()
 {
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QFETCH(QChar, typed);
+    // A caret that does not blink, so that two pictures can be compared.
+    const int flash = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
     CMyEdit edit;
-    edit.setText(QStringLiteral("12."));
-    edit.setCursorPosition(1);
-    TypeChar(&edit, u'.');
-    QCOMPARE(edit.text(), QStringLiteral("12."));
-    QCOMPARE(edit.CaretHintIndex(), 3);
-    QCOMPARE(edit.cursorPosition(), 1);
+    edit.resize(120, 24);
+    edit.show();
+    QApplication::setActiveWindow(&edit);
+    edit.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    edit.setText(text);
+    edit.setCursorPosition(cursor);
+    const QImage before = edit.grab().toImage();
+    TypeChar(&edit, typed);
+    QCOMPARE(edit.text(), text);
+    QCOMPARE(edit.cursorPosition(), cursor);
+    const QImage after = edit.grab().toImage();
+    QApplication::setCursorFlashTime(flash);
+    QVERIFY(after == before);
+    // The next digit goes to the insertion point.
+    TypeChar(&edit, u'7');
+    QCOMPARE(edit.text(), text.left(cursor) + QLatin1Char('7') + text.mid(cursor));
 }
 
 void TestMyEdit::controlCharactersDropped_data()
