@@ -476,6 +476,20 @@ void CheckRules(float f, const SensorCatalog& sensors, int recIndex, int mode)
                    ParamRules::ParamCheck::UnknownSensor);
     }
     const ParamRules::DacCalibrationBounds b = ParamRules::CalibrationBounds(mode);
+    {
+        // A present calibration must fit the mode; an absent one is not looked at.
+        ParamRules::ParamValues v;
+        v.RangeLow = rec.LimitLow;
+        v.RangeHigh = rec.LimitHigh;
+        v.LpfTime = 1.0f;
+        v.DacMode = mode;
+        v.DacCalLow = v.DacCalHigh = f;
+        FUZZ_CHECK(ParamRules::CheckParams(v, &rec).Passed());
+        v.HasDacCalibration = true;
+        const ParamRules::ParamCheckResult r = ParamRules::CheckParams(v, &rec);
+        FUZZ_CHECK(r.Passed() == (ParamRules::CheckCalibration(f, f, b) == 0));
+        FUZZ_CHECK(r.Passed() || r.focus == ParamRules::ParamField::DacCalibration);
+    }
     FUZZ_CHECK(ParamRules::CalibrationInRange(f, b.CalLowMin, b.CalLowMax) ==
                (std::isfinite(f) && f >= b.CalLowMin && f <= b.CalLowMax));
     const int bad = ParamRules::CheckCalibration(f, f, b);

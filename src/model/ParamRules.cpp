@@ -67,6 +67,10 @@ ParamValues ParamValuesOf(const CParamDravo& image)
     v.DacAlarm = image.DacAlarm();
     v.FilterBand = image.PeakFilterBand();
     v.LpfTime = image.LpfTimeConst();
+    v.DacMode = image.EffectiveDacMode();
+    v.HasDacCalibration = image.HasDacCalibration();
+    v.DacCalLow = image.DacCalLow();
+    v.DacCalHigh = image.DacCalHigh();
     return v;
 }
 
@@ -86,6 +90,14 @@ QString LpfTimeText()
 QString DacAlarmText()
 {
     return QStringLiteral("Значение выхода ЦАП при аварии\n должно быть не более 24!");
+}
+
+QString DacCalibrationText(bool low, float min, float max)
+{
+    return QStringLiteral("Значение %1 калибровки ЦАП, для данного режима работы ЦАП,\n должно "
+                          "быть между %2 и %3.\nЗадайте калибровку кнопкой \"Калибровка ЦАП...\".")
+        .arg(low ? QStringLiteral("нижней") : QStringLiteral("верхней"),
+             NumberText::FormatFixed(min), NumberText::FormatFixed(max));
 }
 
 QString BandTooSmallText()
@@ -125,6 +137,19 @@ ParamCheckResult CheckParams(const ParamValues& v, const tagSTSENSORS* rec)
         return {ParamCheck::LpfTime, LpfTimeText(), ParamField::LpfTime};
     if (!(std::isfinite(v.DacAlarm) && v.DacAlarm <= 24.0f))
         return {ParamCheck::DacAlarm, DacAlarmText(), ParamField::DacAlarm};
+    // Before the band: its warning lets the write go on, and a calibration
+    // left from another mode must not get through with it.
+    if (v.HasDacCalibration) {
+        const DacCalibrationBounds b = CalibrationBounds(v.DacMode);
+        const int bad = CheckCalibration(v.DacCalLow, v.DacCalHigh, b);
+        if (bad != 0) {
+            const bool low = bad == 1;
+            return {ParamCheck::DacCalibration,
+                    DacCalibrationText(low, low ? b.CalLowMin : b.CalHighMin,
+                                       low ? b.CalLowMax : b.CalHighMax),
+                    ParamField::DacCalibration};
+        }
+    }
 
     const float span = std::fabs(v.RangeHigh - v.RangeLow);
     const float minBand = span * 0.001f;

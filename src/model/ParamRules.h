@@ -41,6 +41,12 @@ struct ParamValues
     float DacAlarm = 0.0f;
     float FilterBand = 0.0f;
     float LpfTime = 0.0f;
+    // The calibration must fit the mode the converter will run in; an absent
+    // one is not looked at.
+    int DacMode = 5;
+    bool HasDacCalibration = false;
+    float DacCalLow = 0.0f;
+    float DacCalHigh = 0.0f;
 };
 
 ParamValues ParamValuesOf(const CParamDravo& image);
@@ -53,7 +59,8 @@ enum class ParamCheck
     RangeHigh,
     LpfTime,
     DacAlarm,
-    BandTooSmall, // a warning: the band becomes 0 and the write goes on
+    DacCalibration, // present, but outside the bounds of the DAC mode
+    BandTooSmall,   // a warning: the band becomes 0 and the write goes on
     BandTooLarge,
     Ok,
 };
@@ -67,7 +74,8 @@ enum class ParamField
     RangeHigh,
     DacAlarm,
     FilterBand,
-    LpfTime
+    LpfTime,
+    DacCalibration // the button that opens the calibration dialog
 };
 
 struct ParamCheckResult
@@ -91,6 +99,8 @@ ParamCheckResult CheckParams(const ParamValues& values, const tagSTSENSORS* rec)
 QString RangeLimitsText(float limitLow, float limitHigh);
 QString LpfTimeText();
 QString DacAlarmText();
+// `low`: the lower calibration value is the one outside [min, max].
+QString DacCalibrationText(bool low, float min, float max);
 QString BandTooSmallText();
 QString BandTooLargeText();
 QString UnknownSensorText();

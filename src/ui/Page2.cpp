@@ -304,6 +304,9 @@ bool CPage2::CheckParams()
     case ParamRules::ParamField::LpfTime:
         m_edLpfTime->setFocus(Qt::OtherFocusReason);
         break;
+    case ParamRules::ParamField::DacCalibration:
+        m_btnCalibrDac->setFocus(Qt::OtherFocusReason);
+        break;
     case ParamRules::ParamField::None:
         break;
     }

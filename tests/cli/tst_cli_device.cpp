@@ -136,6 +136,71 @@ private slots:
         QCOMPARE(ReadAll(Path("c.img")), before);
     }
 
+    // After a change of the DAC mode the calibration must fit the new mode,
+    // unless it is absent: the window's check, with its words.
+    void calibrationFitsTheMode_data()
+    {
+        QTest::addColumn<bool>("calibrated"); // at 4 and 20 mA before the command
+        QTest::addColumn<QStringList>("assignments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("4/20, mode 0") << true << QStringList{QStringLiteral("DacMode=0")} << 3 << 5;
+        QTest::newRow("4/20, mode 0 and a calibration that fits")
+            << true
+            << QStringList{QStringLiteral("DacMode=0"), QStringLiteral("DacCalLow=0,01"),
+                           QStringLiteral("DacCalHigh=4,99")}
+            << 0 << 0;
+        QTest::newRow("4/20, mode 0 and only the low value")
+            << true << QStringList{QStringLiteral("DacMode=0"), QStringLiteral("DacCalLow=0")} << 3
+            << 5;
+        QTest::newRow("4/20, mode 5") << true << QStringList{QStringLiteral("DacMode=5")} << 0 << 5;
+        QTest::newRow("absent, mode 0")
+            << false << QStringList{QStringLiteral("DacMode=0")} << 0 << 0;
+        QTest::newRow("absent, mode 3")
+            << false << QStringList{QStringLiteral("DacMode=3")} << 0 << 3;
+    }
+    void calibrationFitsTheMode()
+    {
+        QFETCH(bool, calibrated);
+        QFETCH(QStringList, assignments);
+        QFETCH(int, status);
+        QFETCH(int, mode);
+        CSimProcess sim;
+        QVERIFY(StartSim(sim, "m.img"));
+        if (calibrated)
+            QCOMPARE(RunCli({QStringLiteral("set"), QStringLiteral("--port"), sim.Port(),
+                             QStringLiteral("DacCalLow=4"), QStringLiteral("DacCalHigh=20")})
+                         .status,
+                     0);
+        const QByteArray before = ReadAll(Path("m.img"));
+        const CliRun r = RunCli(
+            QStringList{QStringLiteral("set"), QStringLiteral("--port"), sim.Port()} + assignments);
+        QCOMPARE(r.status, status);
+        QCOMPARE(int(Image(Path("m.img")).DacMode()), mode);
+        if (status == 0)
+            return;
+        QCOMPARE(ReadAll(Path("m.img")), before);
+        const QString expected =
+            assignments.size() == 1
+                ? QStringLiteral("Значение нижней калибровки ЦАП, для данного режима работы ЦАП, "
+                                 "должно быть между -0.50 и 0.50.")
+                : QStringLiteral("DacCalHigh: Значение данной калибровки ЦАП должно быть между "
+                                 "4.50 и 5.50");
+        QVERIFY2(r.err.contains(expected), qPrintable(r.err));
+    }
+
+    void decimalComma()
+    {
+        CSimProcess sim;
+        QVERIFY(StartSim(sim, "d.img"));
+        const CliRun r =
+            RunCli({QStringLiteral("set"), QStringLiteral("--port"), sim.Port(),
+                    QStringLiteral("LpfTimeConst=0,5"), QStringLiteral("RangeLow=12,5")});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(Image(Path("d.img")).LpfTimeConst(), 0.5f);
+        QCOMPARE(Image(Path("d.img")).RangeLow(), 12.5f);
+    }
+
     void boundsPass()
     {
         CSimProcess sim;

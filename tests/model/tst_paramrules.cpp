@@ -52,6 +52,8 @@ private slots:
     void checkParams_data();
     void checkParams();
     void checkParamsUnknownSensor();
+    void calibrationFitsTheMode_data();
+    void calibrationFitsTheMode();
     void rangeMessageFormatsLimits();
 
     void bounds_data();
@@ -280,6 +282,69 @@ void TestParamRules::checkParamsUnknownSensor()
     QVERIFY(!r.Passed());
     QCOMPARE(r.focus, ParamField::Sensor);
     QVERIFY(r.text.contains(QStringLiteral("Изменить...")));
+}
+
+// The checks see the image as dravo-cli writes it: a calibration left from
+// another DAC mode is refused, an absent one is not looked at.
+void TestParamRules::calibrationFitsTheMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<quint32>("lowBits");
+    QTest::addColumn<quint32>("highBits");
+    QTest::addColumn<ParamCheck>("check");
+    QTest::addColumn<QString>("text");
+    const quint32 four = 0x40800000u, twenty = 0x41A00000u, erased = 0xFFFFFFFFu;
+    const QString hint = QStringLiteral(".\nЗадайте калибровку кнопкой \"Калибровка ЦАП...\".");
+    const QString lowText = QStringLiteral("Значение нижней калибровки ЦАП, для данного режима "
+                                           "работы ЦАП,\n должно быть между %1 и %2") +
+                            hint;
+    const QString highText = QStringLiteral("Значение верхней калибровки ЦАП, для данного режима "
+                                            "работы ЦАП,\n должно быть между %1 и %2") +
+                             hint;
+    QTest::newRow("4/20 with mode 0")
+        << 0 << four << twenty << ParamCheck::DacCalibration << lowText.arg("-0.50", "0.50");
+    QTest::newRow("4/20 with mode 5") << 5 << four << twenty << ParamCheck::Ok << QString();
+    QTest::newRow("4/20 with mode 4") << 4 << four << twenty << ParamCheck::Ok << QString();
+    QTest::newRow("4/20 with mode 2")
+        << 2 << four << twenty << ParamCheck::DacCalibration << lowText.arg("-6.00", "-4.00");
+    QTest::newRow("0/20 with mode 1: high fails")
+        << 1 << 0u << twenty << ParamCheck::DacCalibration << highText.arg("9.00", "11.00");
+    QTest::newRow("4/20 with mode 9 as 6: low fails")
+        << 9 << four << twenty << ParamCheck::DacCalibration << lowText.arg("-2.00", "2.00");
+    QTest::newRow("0/5 with mode 0") << 0 << 0u << 0x40A00000u << ParamCheck::Ok << QString();
+    QTest::newRow("absent with mode 0") << 0 << erased << erased << ParamCheck::Ok << QString();
+    QTest::newRow("high absent with mode 0") << 0 << four << erased << ParamCheck::Ok << QString();
+    QTest::newRow("absent with mode 3")
+        << 3 << 0xF0000000u << twenty << ParamCheck::Ok << QString();
+    QTest::newRow("nan is present and fails")
+        << 5 << 0x7FC00000u << twenty << ParamCheck::DacCalibration << lowText.arg("2.40", "5.60");
+}
+
+void TestParamRules::calibrationFitsTheMode()
+{
+    QFETCH(int, mode);
+    QFETCH(quint32, lowBits);
+    QFETCH(quint32, highBits);
+    QFETCH(ParamCheck, check);
+    QFETCH(QString, text);
+    const tagSTSENSORS rec = Record(-200, 1360);
+    CParamDravo image;
+    image.SetRangeHigh(1000);
+    image.SetDacAlarm(20);
+    image.SetLpfTimeConst(1);
+    image.SetDacMode(quint8(mode));
+    image.SetRaw32(CParamDravo::OffDacCalLow, lowBits);
+    image.SetRaw32(CParamDravo::OffDacCalHigh, highBits);
+    const ParamCheckResult r = CheckParams(ParamValuesOf(image), &rec);
+    QCOMPARE(r.check, check);
+    QCOMPARE(r.text, text);
+    QCOMPARE(r.focus, check == ParamCheck::Ok ? ParamField::None : ParamField::DacCalibration);
+
+    // Checked before the band, whose warning would let the write go on.
+    image.SetRangeHigh(1);
+    image.SetPeakFilterBand(0.0005f);
+    QCOMPARE(CheckParams(ParamValuesOf(image), &rec).check,
+             check == ParamCheck::Ok ? ParamCheck::BandTooSmall : check);
 }
 
 void TestParamRules::rangeMessageFormatsLimits()
