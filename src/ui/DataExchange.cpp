@@ -73,4 +73,14 @@ bool ReadFloatField(QLineEdit* field, float& value, CReporter& reporter)
     return false;
 }
 
+bool ReadEditedFloatField(QLineEdit* field, float shown, float& value, bool& edited,
+                          CReporter& reporter)
+{
+    edited = field->text() != FloatText(shown);
+    if (edited)
+        return ReadFloatField(field, value, reporter);
+    value = shown;
+    return true;
+}
+
 } // namespace DataExchange

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <cmath>
+
 using namespace DataExchange;
 
 CDlgCalibrDAC::CDlgCalibrDAC(CDravoApp& app, CReporter& reporter, QWidget* parent)
@@ -107,6 +109,8 @@ CDlgCalibrDAC::CDlgCalibrDAC(CDravoApp& app, CReporter& reporter, QWidget* paren
 
 void CDlgCalibrDAC::LoadData()
 {
+    m_ShownCalLow = m_CalLow;
+    m_ShownCalHigh = m_CalHigh;
     m_edCalLow->setText(FloatText(m_CalLow));
     m_edCalHigh->setText(FloatText(m_CalHigh));
     m_edRangeLow->setText(FloatText(m_RangeLow));
@@ -117,9 +121,13 @@ void CDlgCalibrDAC::LoadData()
     m_stOutUnitHigh->setText(m_OutUnit);
 }
 
-bool CDlgCalibrDAC::ReadCalibration(CMyEdit* field, float& value, float min, float max)
+bool CDlgCalibrDAC::ReadCalibration(CMyEdit* field, float shown, float& value, float min, float max)
 {
-    if (!ReadFloatField(field, value, m_Reporter))
+    bool edited = false;
+    if (!ReadEditedFloatField(field, shown, value, edited, m_Reporter))
+        return false;
+    // A value that is not a number shows as an empty field, which answers nothing.
+    if (!std::isfinite(value) && !ReadFloatField(field, value, m_Reporter))
         return false;
     if (ParamRules::CalibrationInRange(value, min, max))
         return true;
@@ -132,8 +140,8 @@ bool CDlgCalibrDAC::ReadCalibration(CMyEdit* field, float& value, float min, flo
 bool CDlgCalibrDAC::SaveData()
 {
     // The conversion limits are shown for reference only and not read back.
-    return ReadCalibration(m_edCalLow, m_CalLow, m_CalLowMin, m_CalLowMax) &&
-           ReadCalibration(m_edCalHigh, m_CalHigh, m_CalHighMin, m_CalHighMax);
+    return ReadCalibration(m_edCalLow, m_ShownCalLow, m_CalLow, m_CalLowMin, m_CalLowMax) &&
+           ReadCalibration(m_edCalHigh, m_ShownCalHigh, m_CalHigh, m_CalHighMin, m_CalHighMax);
 }
 
 void CDlgCalibrDAC::accept()

@@ -54,7 +54,12 @@ public slots:
     void accept() override;
 
 private:
-    bool ReadCalibration(CMyEdit* field, float& value, float min, float max);
+    bool ReadCalibration(CMyEdit* field, float shown, float& value, float min, float max);
+
+    // The values the fields were loaded with: a field left as it is gives
+    // its value back with all its digits.
+    float m_ShownCalLow = 0.0f;
+    float m_ShownCalHigh = 0.0f;
 
     CDravoApp& m_App;
     CReporter& m_Reporter;

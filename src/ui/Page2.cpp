@@ -23,6 +23,7 @@
 
 #include <bit>
 #include <cmath>
+#include <utility>
 
 using namespace DataExchange;
 
@@ -201,7 +202,7 @@ void CPage2::LoadData()
     m_SensorUnit = rec ? rec->Unit : QString();
     m_OutUnit = m_App.UnitOfMode(image.DacMode());
 
-    // An unset calibration value has no text; its bytes are carried as they are.
+    // An unset calibration value has no text; the row is hidden then.
     const auto calText = [](float v) {
         return CParamDravo::IsUnsetFloat(std::bit_cast<quint32>(v)) ? QString() : FloatText(v);
     };
@@ -222,46 +223,44 @@ void CPage2::LoadData()
     m_stSensorName->setText(m_SensorName);
 }
 
-bool CPage2::ReadCalibrationLabel(QLabel* label, float& value)
-{
-    // The labels are the program's own text. A set value is read back as
-    // shown (6 significant digits); an unset or non-finite one keeps its bytes.
-    const quint32 bits = std::bit_cast<quint32>(value);
-    if (CParamDravo::IsUnsetFloat(bits) || !std::isfinite(value))
-        return true;
-    float shown = 0;
-    if (ParseFloatText(label->text(), shown))
-        value = shown;
-    return true;
-}
-
 bool CPage2::SaveData()
 {
     CParamDravo& image = m_App.m_ParamWork;
     const QList<int> modes = ParamRules::OfferedDacModes(image.DacModeMin(), image.DacModeMax());
 
-    if (!ReadFloatField(m_edRangeLow, m_RangeLow, m_Reporter) ||
-        !ReadFloatField(m_edRangeHigh, m_RangeHigh, m_Reporter) ||
-        !ReadFloatField(m_edDacAlarm, m_DacAlarm, m_Reporter))
-        return false;
+    // A field the user left as it was shown keeps the image's exact bytes:
+    // Read and then Write must send back what was read.
+    struct NumberField
+    {
+        CMyEdit* edit;
+        float& value;
+        int offset;
+        bool edited = false;
+    };
+    NumberField fields[] = {
+        {m_edRangeLow, m_RangeLow, CParamDravo::OffRangeLow},
+        {m_edRangeHigh, m_RangeHigh, CParamDravo::OffRangeHigh},
+        {m_edDacAlarm, m_DacAlarm, CParamDravo::OffDacAlarm},
+        {m_edFilterBand, m_FilterBand, CParamDravo::OffPeakFilterBand},
+        {m_edLpfTime, m_LpfTime, CParamDravo::OffLpfTimeConst},
+    };
+    for (NumberField& f : fields) {
+        if (!ReadEditedFloatField(f.edit, image.Float(f.offset), f.value, f.edited, m_Reporter))
+            return false;
+    }
     m_DacModeIndex = m_cbDacMode->currentIndex();
-    if (!ReadFloatField(m_edFilterBand, m_FilterBand, m_Reporter) ||
-        !ReadFloatField(m_edLpfTime, m_LpfTime, m_Reporter))
-        return false;
-    ReadCalibrationLabel(m_stCalLow, m_CalLow);
-    ReadCalibrationLabel(m_stCalHigh, m_CalHigh);
+    // The calibration labels only show the image's values; the dialog sets them.
+    m_CalLow = image.DacCalLow();
+    m_CalHigh = image.DacCalHigh();
     m_ColdJunctionIndex = m_cbColdJunction->currentIndex();
 
-    image.SetRangeLow(m_RangeLow);
-    image.SetRangeHigh(m_RangeHigh);
-    image.SetDacAlarm(m_DacAlarm);
+    for (const NumberField& f : fields) {
+        if (f.edited)
+            image.SetFloat(f.offset, f.value);
+    }
     const int code = ParamRules::DacModeFromPosition(modes, m_DacModeIndex);
     if (code >= 0)
         image.SetDacMode(quint8(code));
-    image.SetPeakFilterBand(m_FilterBand);
-    image.SetLpfTimeConst(m_LpfTime);
-    image.SetRaw32(CParamDravo::OffDacCalLow, std::bit_cast<quint32>(m_CalLow));
-    image.SetRaw32(CParamDravo::OffDacCalHigh, std::bit_cast<quint32>(m_CalHigh));
     if (m_ColdJunctionIndex >= 0)
         image.SetColdJunction(quint8(m_ColdJunctionIndex));
     return true;
@@ -269,12 +268,31 @@ bool CPage2::SaveData()
 
 bool CPage2::CheckParams()
 {
+    // A value that is not a number (an erased cell) shows as an empty field,
+    // which the save keeps as it is; it must not reach the converter.
+    const std::pair<CMyEdit*, float> numbers[] = {
+        {m_edRangeLow, m_RangeLow},     {m_edRangeHigh, m_RangeHigh}, {m_edDacAlarm, m_DacAlarm},
+        {m_edFilterBand, m_FilterBand}, {m_edLpfTime, m_LpfTime},
+    };
+    for (const auto& [edit, value] : numbers) {
+        if (!std::isfinite(value)) {
+            m_Reporter.Report(QString(), NotANumberText(), CReporter::Kind::Plain);
+            FocusAndSelect(edit);
+            return false;
+        }
+    }
+
     ParamRules::ParamValues values;
     values.RangeLow = m_RangeLow;
     values.RangeHigh = m_RangeHigh;
     values.DacAlarm = m_DacAlarm;
     values.FilterBand = m_FilterBand;
     values.LpfTime = m_LpfTime;
+    values.DacMode = m_App.m_ParamWork.EffectiveDacMode();
+    values.HasDacCalibration =
+        !CParamDravo::IsUnsetFloat(m_CalLow) && !CParamDravo::IsUnsetFloat(m_CalHigh);
+    values.DacCalLow = m_CalLow;
+    values.DacCalHigh = m_CalHigh;
     const ParamRules::ParamCheckResult r = ParamRules::CheckParams(values, m_App.CurrentSensor());
     if (r.check == ParamRules::ParamCheck::Ok)
         return true;

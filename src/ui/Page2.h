@@ -24,11 +24,13 @@ public:
     void LoadData();
     // Save exchange: controls to members, then to the working image. False,
     // with the image untouched, at the first number field that cannot be read.
+    // A number field whose text is still the one shown keeps its exact bytes.
     bool SaveData();
     // Rebuilds the DAC mode list from the image's permitted mode range; run
     // before LoadData after the image has changed.
     void FillDacModeList();
-    // The checks before a write, on the members of the last save exchange.
+    // The checks before a write, on the members of the last save exchange;
+    // a number field that holds no number (an erased value) fails first.
     bool CheckParams();
     // Shows the calibration row only when both calibration values are set.
     void ShowCalibration();
@@ -82,7 +84,6 @@ protected:
 
 private:
     void BuildLayout();
-    bool ReadCalibrationLabel(QLabel* label, float& value);
 
     CDravoApp& m_App;
     CReporter& m_Reporter;

@@ -146,12 +146,8 @@ void TestConfigurator::writeSendsTheEditedImageWithTheDeviceBytes()
     QVERIFY(rig.InStage1());
     QCOMPARE(rig.LinkText(), kConnected);
 
-    // Everything as read, but the page's fields as the page shows them (six
-    // significant digits) and the edit.
+    // Everything as read, but the edit.
     CParamDravo expected = device;
-    for (int offset : {CParamDravo::OffRangeLow, CParamDravo::OffRangeHigh,
-                       CParamDravo::OffDacAlarm, CParamDravo::OffPeakFilterBand})
-        expected.SetFloat(offset, Shown(device.Float(offset)));
     expected.SetLpfTimeConst(2.5f);
     const CParamDravo written = ImageFromFile(rig.ImagePath("a"));
     for (int i = 0; i < CParamDravo::Size; ++i)

@@ -8,6 +8,7 @@
 #include "ui/Page2.h"
 #include "ui/ProgressDlg.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -80,7 +81,12 @@ private slots:
     void selectModeWritesImage();
     void selectModeWithUnreadableField();
     void coldJunctionAnyNonZero();
-    void roundsToSixDigits();
+    void untouchedFieldsKeepTheirBytes();
+    void numberTexts_data();
+    void numberTexts();
+    void valueThatIsNotANumber_data();
+    void valueThatIsNotANumber();
+    void calibrationMustFitTheMode();
     void unreadable_data();
     void unreadable();
     void checkParams_data();
@@ -90,7 +96,9 @@ private slots:
     void unsetCalibrationKeepsItsBytes();
     void calibrationDialogSetsValues();
     void changeSensorKeepsUserSettings();
-    void changeSensorMissingTemplate();
+    void changeSensorTemplateRefused_data();
+    void changeSensorTemplateRefused();
+    void calibrationDialogKeepsUntouchedValues();
     void changeSensorCancel();
     void showRefreshes();
     void enterAndEscapeStayInPage();
@@ -271,15 +279,178 @@ void TestPage2::coldJunctionAnyNonZero()
     QCOMPARE(int(f.app->m_ParamWork.ColdJunction()), 1);
 }
 
-void TestPage2::roundsToSixDigits()
+// Read and then Write without an edit must send back what was read: a field
+// whose text is still the one shown keeps the image's exact bytes, the
+// calibration labels are never read back.
+void TestPage2::untouchedFieldsKeepTheirBytes()
 {
     UiFixture f;
-    f.app->m_ParamWork.SetRangeHigh(12.345678f);
+    CParamDravo& image = f.app->m_ParamWork;
+    image.SetRangeLow(12.345678f);
+    image.SetRangeHigh(987.654321f);
+    image.SetDacAlarm(3.14159274f);
+    image.SetPeakFilterBand(1.23456789f);
+    image.SetLpfTimeConst(0.123456789f);
+    image.SetDacCalLow(4.0012345f);
+    image.SetDacCalHigh(19.987654f);
+    const CParamDravo read = image;
     CRecordingReporter reporter;
     CPage2 page(*f.app, reporter);
-    QCOMPARE(page.m_edRangeHigh->text(), QStringLiteral("12.3457"));
+    page.show();
+    QCOMPARE(page.m_edRangeLow->text(), QStringLiteral("12.3457"));
+    QCOMPARE(page.m_stCalLow->text(), QStringLiteral("4.00123"));
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(page.SaveData());
+        QVERIFY(page.CheckParams());
+        page.OnSelEndOkDacMode();
+    }
+    QVERIFY(image == read);
+    QVERIFY(reporter.messages.isEmpty());
+
+    // An edit changes its own field only; a text typed back to what was
+    // shown counts as untouched.
+    page.m_edLpfTime->setText(QStringLiteral("2"));
+    page.m_edRangeLow->setText(QStringLiteral("12.3"));
+    page.m_edRangeLow->setText(QStringLiteral("12.3457"));
     QVERIFY(page.SaveData());
-    QCOMPARE(f.app->m_ParamWork.RangeHigh(), 12.3457f);
+    CParamDravo expected = read;
+    expected.SetLpfTimeConst(2.0f);
+    QVERIFY(image == expected);
+}
+
+// What a number field takes, typed or pasted: one whole number, a point or a
+// comma as its separator; anything else is refused, never cut to its start.
+void TestPage2::numberTexts_data()
+{
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<float>("value");
+    QTest::newRow("typed 0,5") << false << "0,5" << true << 0.5f;
+    QTest::newRow("typed 12,5") << false << "12,5" << true << 12.5f;
+    QTest::newRow("typed 12.5") << false << "12.5" << true << 12.5f;
+    QTest::newRow("typed 1,5,3: second comma dropped") << false << "1,5,3" << true << 1.53f;
+    QTest::newRow("typed 1,5.3: point dropped") << false << "1,5.3" << true << 1.53f;
+    QTest::newRow("pasted 1,5") << true << "1,5" << true << 1.5f;
+    QTest::newRow("pasted 2.5 with blanks") << true << " 2.5 " << true << 2.5f;
+    QTest::newRow("pasted 3-5") << true << "3-5" << false << 0.f;
+    QTest::newRow("pasted 1,5.3") << true << "1,5.3" << false << 0.f;
+    QTest::newRow("pasted 12 s") << true << "12 s" << false << 0.f;
+    QTest::newRow("pasted -nan") << true << "-nan" << false << 0.f;
+}
+
+void TestPage2::numberTexts()
+{
+    QFETCH(bool, pasted);
+    QFETCH(QString, text);
+    QFETCH(bool, readable);
+    QFETCH(float, value);
+    UiFixture f;
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    page.m_edLpfTime->setFocus();
+    page.m_edLpfTime->selectAll();
+    if (pasted) {
+        QApplication::clipboard()->setText(text);
+        page.m_edLpfTime->paste();
+    } else {
+        QTest::keyClick(page.m_edLpfTime, Qt::Key_Backspace);
+        TypeText(page.m_edLpfTime, text);
+    }
+    page.m_btnCalibrDac->setFocus();
+    const CParamDravo before = f.app->m_ParamWork;
+    QCOMPARE(page.SaveData(), readable);
+    if (!readable) {
+        QCOMPARE(reporter.Texts(), QStringList{kNotANumber});
+        QVERIFY(f.app->m_ParamWork == before);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page.m_edLpfTime));
+        return;
+    }
+    QVERIFY(page.CheckParams());
+    QVERIFY(reporter.messages.isEmpty());
+    QCOMPARE(f.app->m_ParamWork.LpfTimeConst(), value);
+}
+
+// An erased or otherwise non-finite value: an empty field, no message when
+// the page opens, its bytes kept by a save, and a Write refused as for any
+// field that holds no number.
+void TestPage2::valueThatIsNotANumber_data()
+{
+    QTest::addColumn<quint32>("bits");
+    QTest::newRow("erased") << 0xFFFFFFFFu;
+    QTest::newRow("quiet nan") << 0x7FC00000u;
+    QTest::newRow("infinity") << 0x7F800000u;
+}
+
+void TestPage2::valueThatIsNotANumber()
+{
+    QFETCH(quint32, bits);
+    UiFixture f;
+    f.app->m_ParamWork.SetRaw32(CParamDravo::OffLpfTimeConst, bits);
+    const CParamDravo read = f.app->m_ParamWork;
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    page.hide();
+    page.show(); // as stage 2 opens: save, rebuild, load
+    QApplication::setActiveWindow(&page);
+    QVERIFY(reporter.messages.isEmpty());
+    QCOMPARE(page.m_edLpfTime->text(), QString());
+    QVERIFY(page.SaveData());
+    QVERIFY(f.app->m_ParamWork == read);
+
+    QVERIFY(!page.CheckParams());
+    QCOMPARE(reporter.Texts(), QStringList{kNotANumber});
+    QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Plain);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page.m_edLpfTime));
+
+    reporter.messages.clear();
+    TypeText(page.m_edLpfTime, QStringLiteral("0,5"));
+    QVERIFY(page.SaveData());
+    QVERIFY(page.CheckParams());
+    QVERIFY(reporter.messages.isEmpty());
+    QCOMPARE(f.app->m_ParamWork.LpfTimeConst(), 0.5f);
+}
+
+// A calibration left from another DAC mode must not reach the converter.
+void TestPage2::calibrationMustFitTheMode()
+{
+    UiFixture f; // calibrated at 4 and 20 mA
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    page.m_cbDacMode->setCurrentIndex(0);
+    page.OnSelEndOkDacMode();
+    QCOMPARE(int(f.app->m_ParamWork.DacMode()), 0);
+    QVERIFY(page.SaveData());
+    QVERIFY(!page.CheckParams());
+    QCOMPARE(reporter.Texts(), QStringList{ParamRules::DacCalibrationText(true, -0.5f, 0.5f)});
+    QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Warning);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page.m_btnCalibrDac));
+
+    // Calibrated for 0-5 V, the write may go on.
+    reporter.messages.clear();
+    OnModal<CDlgCalibrDAC>([](CDlgCalibrDAC* dlg) {
+        dlg->m_edCalLow->setText(QStringLiteral("0,01"));
+        dlg->m_edCalHigh->setText(QStringLiteral("4,99"));
+        QTest::mouseClick(dlg->m_btnOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(page.m_btnCalibrDac, Qt::LeftButton);
+    QVERIFY(page.SaveData());
+    QVERIFY(page.CheckParams());
+    QVERIFY(reporter.messages.isEmpty());
+    QCOMPARE(f.app->m_ParamWork.DacCalHigh(), 4.99f);
+
+    // Without a calibration any mode may be written.
+    f.app->m_ParamWork.SetRaw32(CParamDravo::OffDacCalLow, 0xFFFFFFFFu);
+    f.app->m_ParamWork.SetDacMode(3);
+    page.FillDacModeList();
+    page.LoadData();
+    QVERIFY(page.SaveData());
+    QVERIFY(page.CheckParams());
+    QVERIFY(reporter.messages.isEmpty());
 }
 
 void TestPage2::unreadable_data()
@@ -581,9 +752,31 @@ void TestPage2::changeSensorKeepsUserSettings()
     QCOMPARE(page->m_cbDacMode->currentText(), QStringLiteral("Ток 0 - 20 мА"));
 }
 
-void TestPage2::changeSensorMissingTemplate()
+// A template that is missing or cannot give a whole image: the window says so
+// (a short one in the words dravo-cli uses), and nothing changes.
+void TestPage2::changeSensorTemplateRefused_data()
 {
+    QTest::addColumn<int>("size"); // -1: no file
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << -1
+                             << "Невозможно открыть файл образа EEPROM для данного датчика "
+                                "(TcplK.dat)!";
+    QTest::newRow("511 bytes") << 511 << "Файл образа @PATH@ слишком короткий: 511 байт вместо 512";
+}
+
+void TestPage2::changeSensorTemplateRefused()
+{
+    QFETCH(int, size);
+    QFETCH(QString, message);
     UiFixture f;
+    f.app->m_ParamWork.SetRangeHigh(900);
+    const QString path = f.dir.filePath(QStringLiteral("ImgEEPROM/TcplK.dat"));
+    if (size >= 0) {
+        QDir().mkpath(f.dir.filePath(QStringLiteral("ImgEEPROM")));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, '\x11'));
+    }
     CRecordingReporter reporter;
     CPage2 page(*f.app, reporter);
     page.show();
@@ -593,13 +786,30 @@ void TestPage2::changeSensorMissingTemplate()
         dlg->accept();
     });
     QTest::mouseClick(page.m_btnChangeSensor, Qt::LeftButton);
-    QCOMPARE(reporter.Texts(),
-             QStringList{QStringLiteral("Невозможно открыть файл образа EEPROM для данного датчика "
-                                        "(TcplK.dat)!")});
+    QCOMPARE(reporter.Texts(), QStringList{message.replace(QStringLiteral("@PATH@"), path)});
     QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Error);
     QVERIFY(f.app->m_ParamWork == before);
     QCOMPARE(f.app->m_SensorIndex, 7);
+    QCOMPARE(page.m_edRangeHigh->text(), QStringLiteral("900"));
     QVERIFY(page.isEnabled());
+}
+
+void TestPage2::calibrationDialogKeepsUntouchedValues()
+{
+    UiFixture f;
+    f.app->m_ParamWork.SetDacCalLow(4.0012345f);
+    f.app->m_ParamWork.SetDacCalHigh(19.987654f);
+    const CParamDravo read = f.app->m_ParamWork;
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    page.show();
+    OnModal<CDlgCalibrDAC>([](CDlgCalibrDAC* dlg) {
+        QCOMPARE(dlg->m_edCalLow->text(), QStringLiteral("4.00123"));
+        QTest::mouseClick(dlg->m_btnOk, Qt::LeftButton);
+    });
+    QTest::mouseClick(page.m_btnCalibrDac, Qt::LeftButton);
+    QVERIFY(f.app->m_ParamWork == read);
+    QVERIFY(reporter.messages.isEmpty());
 }
 
 void TestPage2::changeSensorCancel()
