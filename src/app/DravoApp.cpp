@@ -1,5 +1,7 @@
 #include "DravoApp.h"
 
+#include "model/DataFiles.h"
+
 #include <QDir>
 
 QStringList DacModeUnits()
@@ -13,7 +15,7 @@ CDravoApp::CDravoApp(const QString& programDir, const QStringList& portPatterns)
     : m_ProgramDir(QDir::cleanPath(programDir))
     , m_PortPatterns(portPatterns)
 {
-    m_Sensors = LoadSensorCatalog(m_ProgramDir + QStringLiteral("/Sensors.dat"));
+    m_Sensors = LoadSensorCatalog(DataFiles::CatalogPath(m_ProgramDir));
     m_Units = DacModeUnits();
 }
 

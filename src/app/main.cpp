@@ -29,6 +29,7 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     CommonOptions::Add(parser);
     parser.process(application);
+    CommonOptions::ApplyLine(parser);
 
     CDravoApp app(CommonOptions::DataDir(parser), CommonOptions::PortPatterns(parser));
     // Template paths are relative to the program folder, as the program's own are.

@@ -278,19 +278,6 @@ bool ApplyAssignments(CliContext& ctx, const QList<Assignment>& items, CParamDra
 
 } // namespace
 
-int RunPorts(CliContext& ctx, const QStringList& args)
-{
-    if (!args.isEmpty())
-        return ctx.Fail(ExitUsage, QStringLiteral("ports: лишний аргумент: %1").arg(args.first()));
-    const QStringList ports = GetPortList(ctx.portPatterns);
-    if (ctx.json)
-        PrintJson(ctx, QJsonObject{{QStringLiteral("ports"), QJsonArray::fromStringList(ports)}});
-    else
-        for (const QString& p : ports)
-            ctx.out << p << Qt::endl;
-    return ExitOk;
-}
-
 int RunRead(CliContext& ctx, const QStringList& args)
 {
     CommandArgs a;

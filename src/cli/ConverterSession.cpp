@@ -24,7 +24,8 @@ bool CConverterSession::Connect(const QString& portName, int& status)
     }
     if (!m_Port.Open(portName) || !m_Port.IsOpen()) {
         m_Ctx.Fail(ExitDevice,
-                   DeviceMessages::OpenFailed() + QStringLiteral(" ") + m_Port.m_LastError);
+                   DeviceMessages::OpenFailed() + QStringLiteral(" ") + m_Port.m_LastError +
+                       QStringLiteral(": ") + PortStatusText::Reason(m_Port.m_OpenStatus));
         return false;
     }
     if (!m_Port.SetTimeouts(kCliTimeoutMs)) {

@@ -17,7 +17,73 @@ QJsonValue PortOrNull(const QString& port)
     return port.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(port);
 }
 
+QJsonValue TextOrNull(const QString& text)
+{
+    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+}
+
+QJsonObject ProbeJson(const PortProbe& p)
+{
+    QJsonObject o{{QStringLiteral("port"), p.port},
+                  {QStringLiteral("state"), PortStatusText::Key(p.status.state)},
+                  {QStringLiteral("text"), PortProbeText(p)},
+                  {QStringLiteral("opened"), p.opened},
+                  {QStringLiteral("answered"), p.answered},
+                  {QStringLiteral("hint"), TextOrNull(PortStatusText::Hint(p.status))},
+                  {QStringLiteral("error"), TextOrNull(p.status.systemError)},
+                  {QStringLiteral("description"), TextOrNull(p.adapter.description)},
+                  {QStringLiteral("serial"), TextOrNull(p.adapter.serialNumber)},
+                  {QStringLiteral("byId"), TextOrNull(p.adapter.byId)}};
+    o.insert(QStringLiteral("holder"),
+             p.status.holder.pid > 0
+                 ? QJsonValue(QJsonObject{{QStringLiteral("pid"), p.status.holder.pid},
+                                          {QStringLiteral("name"), p.status.holder.name}})
+                 : QJsonValue(QJsonValue::Null));
+    if (p.answered) {
+        o.insert(QStringLiteral("DeviceVersion"), p.deviceVersion);
+        o.insert(QStringLiteral("LoaderVersion"), p.loaderVersion);
+    }
+    return o;
+}
+
+// One line a port: path, state, adapter; the fix on the next line.
+void PrintProbe(CliContext& ctx, const PortProbe& p)
+{
+    QString line = QStringLiteral("%1  %2").arg(p.port, PortProbeText(p));
+    QString adapter = p.adapter.description;
+    if (!p.adapter.serialNumber.isEmpty())
+        adapter += QStringLiteral(", № ") + p.adapter.serialNumber;
+    if (!adapter.trimmed().isEmpty())
+        line += QStringLiteral("  [%1]").arg(adapter.trimmed());
+    ctx.out << line << Qt::endl;
+    const QString hint = PortStatusText::Hint(p.status);
+    if (!hint.isEmpty())
+        ctx.out << QStringLiteral("    ") << hint << Qt::endl;
+}
+
 } // namespace
+
+int RunPorts(CliContext& ctx, const QStringList& args)
+{
+    if (!args.isEmpty())
+        return ctx.Fail(ExitUsage, QStringLiteral("ports: лишний аргумент: %1").arg(args.first()));
+    // Sends nothing and opens nothing: whether each port may be opened and is free.
+    QJsonArray list;
+    for (const QString& path : GetPortList(ctx.portPatterns)) {
+        PortProbe p{path};
+        p.status = CheckPortAccess(path);
+        p.adapter = AdapterOf(path);
+        if (ctx.json)
+            list.append(ProbeJson(p));
+        else
+            PrintProbe(ctx, p);
+    }
+    if (ctx.json)
+        ctx.out << QJsonDocument(QJsonObject{{QStringLiteral("ports"), list}})
+                       .toJson(QJsonDocument::Compact)
+                << Qt::endl;
+    return ExitOk;
+}
 
 int RunSearch(CliContext& ctx, const QStringList& args)
 {
@@ -28,11 +94,10 @@ int RunSearch(CliContext& ctx, const QStringList& args)
     if (ctx.json) {
         QJsonArray ports;
         for (const PortProbe& p : r.ports)
-            ports.append(QJsonObject{{QStringLiteral("port"), p.port},
-                                     {QStringLiteral("opened"), p.opened},
-                                     {QStringLiteral("answered"), p.answered}});
+            ports.append(ProbeJson(p));
         QJsonObject o{{QStringLiteral("ports"), ports},
-                      {QStringLiteral("chosen"), PortOrNull(r.chosen)}};
+                      {QStringLiteral("chosen"), PortOrNull(r.chosen)},
+                      {QStringLiteral("reason"), TextOrNull(SearchReasonText(r))}};
         o.insert(QStringLiteral("DeviceVersion"),
                  r.connected ? QJsonValue(r.deviceVersion) : QJsonValue(QJsonValue::Null));
         o.insert(QStringLiteral("LoaderVersion"),
@@ -40,12 +105,10 @@ int RunSearch(CliContext& ctx, const QStringList& args)
         ctx.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << Qt::endl;
     } else {
         for (const PortProbe& p : r.ports)
-            ctx.out << QStringLiteral("%1  %2%3")
-                           .arg(p.port,
-                                p.opened ? QStringLiteral("открыт") : QStringLiteral("не открыт"),
-                                p.answered ? QStringLiteral(", прибор ответил") : QString())
-                    << Qt::endl;
+            PrintProbe(ctx, p);
         ctx.out << SearchStatusText(r.chosen) << Qt::endl;
+        if (!r.connected)
+            ctx.out << SearchReasonText(r) << Qt::endl;
         if (r.connected)
             ctx.out << QStringLiteral("DeviceVersion: %1\nLoaderVersion: %2")
                            .arg(r.deviceVersion)

@@ -4,6 +4,8 @@
 #include "Commands.h"
 
 #include "link/CommonOptions.h"
+#include "link/SerialPort.h"
+#include "model/DataFiles.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -77,6 +79,7 @@ int main(int argc, char** argv)
     if (rest.isEmpty())
         return UsageError(ctx, parser, QStringLiteral("Не задана команда."));
 
+    CommonOptions::ApplyLine(parser);
     ctx.portPatterns = CommonOptions::PortPatterns(parser);
     ctx.dataDir = CommonOptions::DataDir(parser);
     ctx.json = parser.isSet(QStringLiteral("json"));
@@ -89,6 +92,8 @@ int main(int argc, char** argv)
         const QString& a = args[k];
         if (a == QLatin1String("--json")) {
             ctx.json = true;
+        } else if (a == QLatin1String("--rs485")) {
+            CSerialPort::SetKernelRs485(true);
         } else if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir")) &&
                    k + 1 < args.size()) {
             if (a == QLatin1String("--ports"))
@@ -108,7 +113,7 @@ int main(int argc, char** argv)
                            .arg(QLatin1String(c.usage), QLatin1String(c.help));
             return ExitOk;
         }
-        ctx.sensors = LoadSensorCatalog(ctx.dataDir + QStringLiteral("/Sensors.dat"));
+        ctx.sensors = LoadSensorCatalog(DataFiles::CatalogPath(ctx.dataDir));
         return c.run(ctx, own);
     }
     return UsageError(ctx, parser, QStringLiteral("Неизвестная команда: %1").arg(name));

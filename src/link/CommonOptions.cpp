@@ -1,6 +1,8 @@
 #include "CommonOptions.h"
 
+#include "SerialPort.h"
 #include "Version.h"
+#include "model/DataFiles.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,6 +23,14 @@ void Add(QCommandLineParser& parser)
                       QStringLiteral("Folder holding Sensors.dat and ImgEEPROM/ (default: the "
                                      "program's folder)."),
                       QStringLiteral("DIR")});
+    parser.addOption({QStringLiteral("rs485"),
+                      QStringLiteral("Let the serial driver raise RTS while sending (the "
+                                     "kernel's RS-485 mode) instead of raising it ourselves.")});
+}
+
+void ApplyLine(const QCommandLineParser& parser)
+{
+    CSerialPort::SetKernelRs485(parser.isSet(QStringLiteral("rs485")));
 }
 
 QStringList PortPatterns(const QCommandLineParser& parser)
@@ -37,8 +47,8 @@ QString DataDir(const QCommandLineParser& parser)
     // data in the shared data folder.
     const QString beside = QCoreApplication::applicationDirPath();
     const QDir shared(beside + QStringLiteral("/../share/dravo-configurator"));
-    if (!QFile::exists(beside + QStringLiteral("/Sensors.dat")) &&
-        !QFile::exists(beside + QStringLiteral("/ImgEEPROM")) && shared.exists())
+    if (!QFile::exists(DataFiles::CatalogPath(beside)) &&
+        !QFile::exists(DataFiles::Find(beside, QStringLiteral("ImgEEPROM"))) && shared.exists())
         return shared.absolutePath();
     return beside;
 }

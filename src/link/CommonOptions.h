@@ -5,7 +5,8 @@
 
 class QCommandLineParser;
 
-// --ports PATTERN (repeatable), --data-dir DIR and --version, which every program takes.
+// --ports PATTERN (repeatable), --data-dir DIR, --rs485 and --version, which every program
+// takes.
 namespace CommonOptions {
 
 void Add(QCommandLineParser& parser);
@@ -13,5 +14,7 @@ QStringList PortPatterns(const QCommandLineParser& parser);
 // The folder holding Sensors.dat and ImgEEPROM/: --data-dir, else the
 // folder of the program.
 QString DataDir(const QCommandLineParser& parser);
+// --rs485: ports are opened in the kernel's RS-485 mode from now on.
+void ApplyLine(const QCommandLineParser& parser);
 
 } // namespace CommonOptions

@@ -26,6 +26,49 @@ QStringList SearchResult::OpenedPorts() const
     return list;
 }
 
+QStringList SearchResult::BusyPorts() const
+{
+    QStringList list;
+    for (const PortProbe& p : ports)
+        if (p.status.state == PortState::Busy)
+            list << p.port;
+    return list;
+}
+
+QString PortProbeText(const PortProbe& probe)
+{
+    if (probe.status.state == PortState::Answered)
+        return QStringLiteral("прибор ответил, версии %1/%2")
+            .arg(probe.deviceVersion)
+            .arg(probe.loaderVersion);
+    return PortStatusText::Short(probe.status);
+}
+
+QString SearchReasonText(const SearchResult& result)
+{
+    if (result.connected)
+        return QString();
+    if (result.ports.isEmpty())
+        return QStringLiteral("Последовательные порты не найдены: подключите адаптер.");
+    // The one the user can do most about comes first.
+    for (PortState state : {PortState::NoPermission, PortState::Busy, PortState::Failed}) {
+        for (const PortProbe& p : result.ports) {
+            if (p.status.state != state)
+                continue;
+            QString line =
+                QStringLiteral("Порт %1 %2.").arg(p.port, PortStatusText::Short(p.status));
+            const QString hint = PortStatusText::Hint(p.status);
+            if (!hint.isEmpty())
+                line += QLatin1Char(' ') + hint;
+            return line;
+        }
+    }
+    if (!result.OpenedPorts().isEmpty())
+        return QStringLiteral("Прибор не ответил ни на одном порту: проверьте подключение и "
+                              "питание прибора.");
+    return QStringLiteral("Ни один порт не удалось открыть.");
+}
+
 QString SearchingText()
 {
     return QStringLiteral("Поиск прибора...");
@@ -44,13 +87,17 @@ namespace {
 // does it on the shared one.
 void Probe(PortProbe& probe)
 {
+    probe.adapter = AdapterOf(probe.port);
     CSerialPort port;
     probe.opened = port.Open(probe.port);
-    if (!probe.opened)
+    if (!probe.opened) {
+        probe.status = port.m_OpenStatus;
         return;
+    }
     if (port.IsOpen())
         port.SetTimeouts(kSearchTimeoutMs);
     probe.answered = ReadVersions(port, probe.deviceVersion, probe.loaderVersion, nullptr);
+    probe.status.state = probe.answered ? PortState::Answered : PortState::Silent;
 }
 
 // Names that reach the same device must be tried one after the other, as in

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PortStatus.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,12 @@ struct PortProbe
     bool answered = false; // a converter sent its versions
     quint16 deviceVersion = 0;
     quint16 loaderVersion = 0;
+    PortStatus status{};   // how the port ended: answered, silent, busy, no permission, ...
+    PortAdapter adapter{}; // what the system knows of the adapter behind it
 };
+
+// The port's state in a few words, with the versions of a converter that answered.
+QString PortProbeText(const PortProbe& probe);
 
 struct SearchResult
 {
@@ -30,7 +37,12 @@ struct SearchResult
 
     // The ports that could be opened, in list order: the search page's list.
     QStringList OpenedPorts() const;
+    // The ports that another program held: tried again until they are free.
+    QStringList BusyPorts() const;
 };
+
+// When no converter answered, why, in one line (empty when one did).
+QString SearchReasonText(const SearchResult& result);
 
 // Text of the progress display during a search.
 QString SearchingText();
@@ -41,8 +53,9 @@ QString SearchStatusText(const QString& port);
 // time-out. The outcome is that of trying them one after another in list
 // order (the last port that answers is chosen), but distinct devices are
 // tried at the same time, so a search costs about one read time-out however
-// many ports are listed. A port that another program holds is not opened and
-// so not listed. `port` is closed first and afterwards left open, with the
+// many ports are listed. A port that another program has open is not opened
+// (and so not listed) and gets nothing; each port's probe says why it ended as
+// it did. `port` is closed first and afterwards left open, with the
 // search's time-out, on the last listed port that could be opened, as trying
 // them in turn would leave it. Progress: 0..N, one step a port.
 // The caller takes the versions only when `connected` is set.

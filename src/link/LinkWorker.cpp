@@ -144,6 +144,7 @@ CLinkResult CLinkWorker::Run(CSerialPort& port, const CLinkRequest& request,
         break;
     case Kind::OpenAndRead:
         if (!port.Open(request.port)) {
+            r.openStatus = port.m_OpenStatus;
             r.failure = Failure::Open;
             break;
         }

@@ -63,6 +63,8 @@ struct CLinkResult
     bool opened = false;  // SelectPort: the port could be opened
     quint8 connected = 0; // SelectPort: the converter answered
     bool versionsRead = false;
+    // OpenAndRead: why the port could not be opened.
+    PortStatus openStatus;
     quint16 deviceVersion = 0;
     quint16 loaderVersion = 0;
     CParamDravo device;

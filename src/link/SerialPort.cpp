@@ -1,11 +1,14 @@
 #include "SerialPort.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSerialPort>
-#include <QSerialPortInfo>
 
 #include <algorithm>
+#include <atomic>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -47,6 +50,8 @@ void ModemLineWarning(int fd, const QString& name, const char* what)
 
 } // namespace
 
+std::atomic<bool> CSerialPort::s_KernelRs485{false};
+
 CSerialPort::CSerialPort() = default;
 
 CSerialPort::~CSerialPort()
@@ -66,24 +71,35 @@ bool CSerialPort::Open(const QString& name)
     if (m_Opened || m_Serial)
         Close();
     m_LastError.clear();
+    m_OpenStatus = PortStatus();
     const QString openError = QStringLiteral("Ошибка oткрытия порта <%1>").arg(name);
+
+    const QByteArray path = name.startsWith(QLatin1Char('/'))
+                                ? name.toLocal8Bit()
+                                : (QStringLiteral("/dev/") + name).toLocal8Bit();
+    const auto fail = [&](const PortStatus& status) {
+        m_OpenStatus = status;
+        m_LastError = openError;
+        return false;
+    };
+    // A program that opened the port without exclusive use would take the
+    // converter's replies: such a port is busy, and gets nothing from us.
+    const PortStatus access = CheckPortAccess(QString::fromLocal8Bit(path));
+    if (access.state != PortState::Free)
+        return fail(access);
 
     // TIOCEXCL keeps out other users but not root, and QSerialPort's lock
     // file is keyed by the path, not the device: ask the driver whether
     // somebody already holds the port exclusively before taking it.
-    const QByteArray path = name.startsWith(QLatin1Char('/'))
-                                ? name.toLocal8Bit()
-                                : (QStringLiteral("/dev/") + name).toLocal8Bit();
     const int probe = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (probe < 0) {
-        m_LastError = openError;
-        return false;
-    }
+    if (probe < 0)
+        return fail(StatusOfOpenError(errno));
     int exclusive = 0;
     if (::ioctl(probe, TIOCGEXCL, &exclusive) == 0 && exclusive) {
         ::close(probe);
-        m_LastError = openError;
-        return false;
+        PortStatus busy;
+        busy.state = PortState::Busy;
+        return fail(busy);
     }
 
     m_Serial = std::make_unique<QSerialPort>();
@@ -93,9 +109,21 @@ bool CSerialPort::Open(const QString& name)
     // its last close in between (a pseudo-terminal would hang up).
     ::close(probe);
     if (!opened) {
+        PortStatus status;
+        switch (m_Serial->error()) {
+        case QSerialPort::PermissionError:
+            status.state = PortState::NoPermission;
+            break;
+        case QSerialPort::DeviceNotFoundError:
+            status.state = PortState::Vanished;
+            break;
+        default:
+            status.state = PortState::Failed;
+            status.systemError = m_Serial->errorString();
+            break;
+        }
         m_Serial.reset();
-        m_LastError = openError;
-        return false;
+        return fail(status);
     }
     m_Fd = int(m_Serial->handle());
     // QSerialPort asks for exclusive use itself; make sure of it.
@@ -109,16 +137,19 @@ bool CSerialPort::Open(const QString& name)
     if (!lineSet) {
         Close();
         m_LastError = QStringLiteral("Ошибка установки параметров порта <%1>").arg(name);
+        m_OpenStatus.state = PortState::Failed;
+        m_OpenStatus.systemError = m_LastError;
         return false;
     }
 
     // The line is half-duplex: RTS goes up only while a request is on it, so
-    // that the converter's reply finds the line free. Drivers with an RS-485
-    // mode do that by themselves.
+    // that the converter's reply finds the line free. The driver's RS-485
+    // mode does that by itself, but on some boards it also switches the line
+    // driver and silences an RS-232 converter: only when asked for.
     m_DriverRts = false;
     m_ManualRts = false;
     serial_rs485 rs485{};
-    if (::ioctl(m_Fd, TIOCGRS485, &rs485) == 0) {
+    if (s_KernelRs485 && ::ioctl(m_Fd, TIOCGRS485, &rs485) == 0) {
         m_Rs485Saved = QByteArray(reinterpret_cast<const char*>(&rs485), int(sizeof rs485));
         serial_rs485 want = rs485;
         want.flags |= SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
@@ -140,6 +171,7 @@ bool CSerialPort::Open(const QString& name)
 
     m_PortName = name;
     m_Opened = true;
+    m_OpenStatus.state = PortState::Free;
     return true;
 }
 
@@ -263,13 +295,74 @@ bool CSerialPort::ReadExact(int count, QByteArray& out)
     return true;
 }
 
+bool NaturalLess(const QString& a, const QString& b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype ei = i, ej = j;
+            while (ei < a.size() && a[ei].isDigit())
+                ++ei;
+            while (ej < b.size() && b[ej].isDigit())
+                ++ej;
+            // Leading zeros aside, a longer run is a larger number.
+            qsizetype zi = i, zj = j;
+            while (zi + 1 < ei && a[zi] == u'0')
+                ++zi;
+            while (zj + 1 < ej && b[zj] == u'0')
+                ++zj;
+            if (ei - zi != ej - zj)
+                return ei - zi < ej - zj;
+            for (; zi < ei; ++zi, ++zj)
+                if (a[zi] != b[zj])
+                    return a[zi] < b[zj];
+            if (ei - i != ej - j)
+                return ei - i < ej - j;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i] < b[j];
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+namespace {
+
+// The system's serial ports from sysfs: a tty with a device behind it. A
+// serial core port without a UART (type 0) is no port. Nothing is opened:
+// opening a legacy port to check it raises its modem lines, and on one we
+// hold it looks like the port going away.
+QStringList SystemPorts()
+{
+    QStringList ports;
+    const QDir classTty(QStringLiteral("/sys/class/tty"));
+    for (const QString& name :
+         classTty.entryList(QDir::Dirs | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString entry = classTty.filePath(name);
+        if (!QFileInfo::exists(entry + QStringLiteral("/device")))
+            continue;
+        QFile type(entry + QStringLiteral("/type"));
+        if (type.open(QIODevice::ReadOnly) && type.readAll().trimmed() == "0")
+            continue;
+        const QString node = QStringLiteral("/dev/") + name;
+        if (QFileInfo::exists(node))
+            ports << node;
+    }
+    return ports;
+}
+
+} // namespace
+
 QStringList GetPortList(const QStringList& patterns)
 {
     QStringList ports;
     if (patterns.isEmpty()) {
-        const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
-        for (const QSerialPortInfo& info : infos)
-            ports << info.systemLocation();
+        ports = SystemPorts();
+        std::sort(ports.begin(), ports.end(), NaturalLess);
         return ports;
     }
     for (const QString& pattern : patterns) {
@@ -280,8 +373,8 @@ QStringList GetPortList(const QStringList& patterns)
                 matches << QString::fromLocal8Bit(g.gl_pathv[i]);
         }
         ::globfree(&g);
-        // By name, the same whatever the locale.
-        std::sort(matches.begin(), matches.end());
+        // The same whatever the locale.
+        std::sort(matches.begin(), matches.end(), NaturalLess);
         ports += matches;
     }
     return ports;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "DeviceChannel.h"
+#include "PortStatus.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 class QSerialPort;
@@ -37,8 +39,15 @@ public:
     bool ReadExact(int count, QByteArray& out) override;
 
     QString m_LastError;
+    // Why the last Open failed (Free after one that succeeded).
+    PortStatus m_OpenStatus;
     QString m_PortName;
     bool m_Opened = false;
+
+    // The kernel's RS-485 mode (RTS raised by the driver while sending) for
+    // every port opened from now on; off by default (--rs485).
+    static void SetKernelRs485(bool on) { s_KernelRs485 = on; }
+    static bool KernelRs485() { return s_KernelRs485; }
 
     int ReadTimeout() const { return m_ReadTimeoutMs; }
     int WriteTimeout() const { return m_WriteTimeoutMs; }
@@ -50,6 +59,8 @@ public:
 private:
     void RaiseRts(bool on);
 
+    static std::atomic<bool> s_KernelRs485;
+
     std::unique_ptr<QSerialPort> m_Serial;
     int m_Fd = -1;
     int m_ReadTimeoutMs = 0;  // 0: a read takes only what has already arrived
@@ -60,7 +71,10 @@ private:
     QByteArray m_Rs485Saved; // the driver's RS-485 settings before Open, restored on Close
 };
 
-// The serial ports to search: the system's, in the system's order, or, when
-// patterns are given (--ports, globs), the matching paths in the order of the
-// patterns, each pattern's matches sorted by name.
+// The serial ports to search: the system's, or, when patterns are given
+// (--ports, globs), the matching paths in the order of the patterns. Names
+// in natural order (ttyUSB2 before ttyUSB10), each pattern's matches apart.
+// Opens no port: the system's ports are read from sysfs.
 QStringList GetPortList(const QStringList& patterns = {});
+// Natural order of port names: runs of digits compare as numbers.
+bool NaturalLess(const QString& a, const QString& b);

@@ -12,6 +12,13 @@ public:
     virtual ~CReporter() = default;
     // An empty caption means the application's own caption (the program's name).
     virtual void Report(const QString& caption, const QString& text, Kind kind) = 0;
+    // The same with an informative text under the message (why, and what to
+    // do); reporters that cannot show it apart append it.
+    virtual void ReportDetailed(const QString& caption, const QString& text, const QString& details,
+                                Kind kind)
+    {
+        Report(caption, details.isEmpty() ? text : text + QStringLiteral("\n\n") + details, kind);
+    }
 };
 
 // Drops everything: for callers that report in their own words.

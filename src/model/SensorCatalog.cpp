@@ -4,6 +4,7 @@
 #include "ParamDravo.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -86,10 +87,12 @@ const char16_t kCp1251High[64] = {
 class LineReader
 {
 public:
-    explicit LineReader(const QByteArray& bytes) : m_Bytes(bytes)
+    LineReader(const QByteArray& bytes, bool utf8) : m_Bytes(bytes), m_Utf8(utf8)
     {
         const qsizetype eof = m_Bytes.indexOf('\x1A');
         m_End = eof < 0 ? m_Bytes.size() : eof;
+        if (m_Utf8 && m_Bytes.startsWith("\xEF\xBB\xBF"))
+            m_Pos = 3;
     }
 
     bool Next(QString& line)
@@ -101,16 +104,32 @@ public:
         qsizetype len = stop - m_Pos;
         if (stop == lf && len > 0 && m_Bytes.at(stop - 1) == '\r')
             --len;
-        line = DecodeCp1251(m_Bytes.mid(m_Pos, len));
+        const QByteArray raw = m_Bytes.mid(m_Pos, len);
+        line = m_Utf8 ? QString::fromUtf8(raw) : DecodeCp1251(raw);
         m_Pos = (stop == lf) ? lf + 1 : m_End;
         return true;
     }
 
 private:
     QByteArray m_Bytes;
+    bool m_Utf8 = false;
     qsizetype m_Pos = 0;
     qsizetype m_End = 0;
 };
+
+// A catalog saved as UTF-8 on Linux: valid UTF-8 with Cyrillic in it. A
+// Windows-1251 text with Cyrillic letters is practically never valid UTF-8.
+bool IsUtf8Cyrillic(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(bytes);
+    if (decoder.hasError())
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x0400 && c.unicode() <= 0x04FF)
+            return true;
+    return false;
+}
 
 float ParseLimit(const QString& line)
 {
@@ -157,7 +176,7 @@ void FillDefaultSensors(SensorCatalog& sensors)
 SensorCatalog ParseSensorCatalog(const QByteArray& bytes)
 {
     SensorCatalog sensors;
-    LineReader reader(bytes);
+    LineReader reader(bytes, IsUtf8Cyrillic(bytes));
     for (int j = 0; j < kSensorCount; ++j) {
         tagSTSENSORS rec;
         QString l[7];

@@ -1,5 +1,6 @@
 #include "TemplateImage.h"
 
+#include "DataFiles.h"
 #include "ImageFile.h"
 #include "ParamDravo.h"
 #include "ProgressSink.h"
@@ -12,7 +13,7 @@
 
 QString TemplatePath(const QString& dataDir, const tagSTSENSORS& rec)
 {
-    return dataDir + QStringLiteral("/ImgEEPROM/") + rec.ImageFile;
+    return DataFiles::Find(dataDir, QStringLiteral("ImgEEPROM/") + rec.ImageFile);
 }
 
 QString TemplateOpenErrorText(const QString& imageFile)

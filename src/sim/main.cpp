@@ -7,6 +7,7 @@
 #include "SimImage.h"
 
 #include "link/CommonOptions.h"
+#include "model/DataFiles.h"
 #include "model/ImageFile.h"
 #include "model/SensorCatalog.h"
 #include "model/TemplateImage.h"
@@ -226,7 +227,7 @@ int main(int argc, char** argv)
             image.SetDacModeMax(quint8(modeMax));
     } else {
         const QString dataDir = CommonOptions::DataDir(parser);
-        const SensorCatalog sensors = LoadSensorCatalog(dataDir + QStringLiteral("/Sensors.dat"));
+        const SensorCatalog sensors = LoadSensorCatalog(DataFiles::CatalogPath(dataDir));
         CParamDravo tmpl;
         if (!ReadImageFile(TemplatePath(dataDir, sensors.at(int(sensor))), tmpl, error))
             return Fail(ExitUsage, error);

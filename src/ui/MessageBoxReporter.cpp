@@ -8,6 +8,12 @@ CMessageBoxReporter::CMessageBoxReporter(QWidget* parent) : m_Parent(parent) {}
 
 void CMessageBoxReporter::Report(const QString& caption, const QString& text, Kind kind)
 {
+    ReportDetailed(caption, text, QString(), kind);
+}
+
+void CMessageBoxReporter::ReportDetailed(const QString& caption, const QString& text,
+                                         const QString& details, Kind kind)
+{
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (kind) {
     case Kind::Error:
@@ -25,5 +31,6 @@ void CMessageBoxReporter::Report(const QString& caption, const QString& text, Ki
     QWidget* parent = m_Parent ? m_Parent.data() : QApplication::activeWindow();
     QMessageBox box(icon, caption.isEmpty() ? QCoreApplication::applicationName() : caption, text,
                     QMessageBox::Ok, parent);
+    box.setInformativeText(details);
     box.exec();
 }

@@ -13,6 +13,8 @@ class CMessageBoxReporter final : public CReporter
 public:
     explicit CMessageBoxReporter(QWidget* parent = nullptr);
     void Report(const QString& caption, const QString& text, Kind kind) override;
+    void ReportDetailed(const QString& caption, const QString& text, const QString& details,
+                        Kind kind) override;
 
 private:
     QPointer<QWidget> m_Parent;

@@ -8,6 +8,7 @@
 #include "app/DravoApp.h"
 #include "link/DeviceMessages.h"
 #include "link/HotplugWatcher.h"
+#include "link/PortStatus.h"
 #include "model/Reporter.h"
 #include "ui/DataExchange.h"
 #include "ui/Page2.h"
@@ -134,6 +135,7 @@ CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
     m_Page1 = new CPage1(m_App, *m_Link, this);
     m_Page2 = new CPage2(m_App, m_Reporter, this);
     connect(m_Page1, &CPage1::linkStateChanged, this, &CDravoDlg::ShowLinkState);
+    connect(m_Page1, &CPage1::searchRequested, this, [this] { OnDeviceChange(Notice::Arrived); });
     AddPage(m_Page1, StageTitles().at(0));
     AddPage(m_Page2, StageTitles().at(1));
     // Inside the etched frame, which stays visible around the page.
@@ -209,9 +211,9 @@ void CDravoDlg::ShowLinkState()
     m_LinkPicture->repaint();
 }
 
-void CDravoDlg::Fail(const QString& text)
+void CDravoDlg::Fail(const QString& text, const QString& details)
 {
-    m_Reporter.Report(DeviceMessages::AppCaption(), text, CReporter::Kind::Error);
+    m_Reporter.ReportDetailed(DeviceMessages::AppCaption(), text, details, CReporter::Kind::Error);
     m_App.m_Connected = 0;
     ShowLinkState();
 }
@@ -246,7 +248,7 @@ void CDravoDlg::OnOK()
         }
         switch (r.failure) {
         case CLinkResult::Failure::Open:
-            Fail(DeviceMessages::OpenFailed());
+            Fail(DeviceMessages::OpenFailed(), PortStatusText::Reason(r.openStatus));
             return;
         case CLinkResult::Failure::Versions:
             Fail(DeviceMessages::VersionsFailed());

@@ -88,7 +88,7 @@ private:
     void ShowStage(int stage);
     void EnterStage1();
     void OnIdle();
-    void Fail(const QString& text);
+    void Fail(const QString& text, const QString& details = QString());
 
     CDravoApp& m_App;
     CReporter& m_Reporter;

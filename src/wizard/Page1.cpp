@@ -3,13 +3,18 @@
 #include "LinkRunner.h"
 #include "app/DravoApp.h"
 #include "link/DeviceSearch.h"
+#include "link/HotplugWatcher.h"
 #include "ui/DataExchange.h"
 #include "ui/PageKeys.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 
 using DataExchange::DluX;
 using DataExchange::DluY;
@@ -37,6 +42,34 @@ CPage1::CPage1(CDravoApp& app, CLinkRunner& link, QWidget* parent)
     m_stStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_stStatus->setIndent(DluX(this, 2));
     place(m_stStatus, 10, 9, 277, 13);
+
+    m_btnRetry = new QPushButton(QStringLiteral("Повторить поиск"), this);
+    m_btnRetry->setObjectName(QStringLiteral("retry"));
+    m_btnRetry->setShortcut(QKeySequence(Qt::Key_F5));
+    m_btnRetry->setToolTip(QStringLiteral("Повторить поиск (F5)"));
+    m_btnRetry->setAutoDefault(false);
+    place(m_btnRetry, 177, 44, 110, 16);
+    connect(m_btnRetry, &QPushButton::clicked, this, &CPage1::searchRequested);
+
+    m_stReason = new QLabel(this);
+    m_stReason->setObjectName(QStringLiteral("reason"));
+    m_stReason->setWordWrap(true);
+    m_stReason->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    place(m_stReason, 10, 63, 277, 18);
+
+    m_lstPorts = new QTreeWidget(this);
+    m_lstPorts->setObjectName(QStringLiteral("portStates"));
+    m_lstPorts->setRootIsDecorated(false);
+    m_lstPorts->setFocusPolicy(Qt::NoFocus);
+    m_lstPorts->setSelectionMode(QAbstractItemView::NoSelection);
+    m_lstPorts->setHeaderLabels(
+        {QStringLiteral("Порт"), QStringLiteral("Состояние"), QStringLiteral("Адаптер")});
+    m_lstPorts->header()->setStretchLastSection(true);
+    place(m_lstPorts, 10, 83, 277, 66);
+
+    m_BusyPoll = new QTimer(this);
+    m_BusyPoll->setInterval(CHotplugWatcher::kPollMs);
+    connect(m_BusyPoll, &QTimer::timeout, this, &CPage1::PollBusyPorts);
 
     connect(m_cbPort, &QComboBox::activated, this, &CPage1::OnSelEndOkPort);
 }
@@ -84,6 +117,65 @@ void CPage1::SearchDevice(bool portRemoved)
     const int found = m_SelPort.isEmpty() ? -1 : m_cbPort->findText(m_SelPort, Qt::MatchExactly);
     m_cbPort->setCurrentIndex(found >= 0 ? found : (m_cbPort->count() > 0 ? 0 : -1));
     m_stStatus->setText(m_StatusText);
+    m_LastSearch = r.search;
+    ShowPortStates();
+}
+
+void CPage1::ShowPortStates()
+{
+    m_stReason->setText(SearchReasonText(m_LastSearch));
+    m_stReason->setToolTip(m_stReason->text());
+    m_lstPorts->clear();
+    for (const PortProbe& p : m_LastSearch.ports) {
+        QString adapter = p.adapter.description;
+        if (!p.adapter.serialNumber.isEmpty())
+            adapter += QStringLiteral(" (№ %1)").arg(p.adapter.serialNumber);
+        auto* item = new QTreeWidgetItem(m_lstPorts, {p.port, PortProbeText(p), adapter.trimmed()});
+        QString tip = PortStatusText::Hint(p.status);
+        if (!p.adapter.byId.isEmpty())
+            tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + p.adapter.byId;
+        for (int c = 0; c < 3; ++c)
+            item->setToolTip(c, tip.isEmpty() ? item->text(c) : tip);
+    }
+    m_lstPorts->resizeColumnToContents(0);
+    m_lstPorts->resizeColumnToContents(1);
+    if (isVisible() && !m_LastSearch.BusyPorts().isEmpty())
+        m_BusyPoll->start();
+    else
+        m_BusyPoll->stop();
+}
+
+void CPage1::PollBusyPorts()
+{
+    const QStringList busy = m_LastSearch.BusyPorts();
+    if (busy.isEmpty()) {
+        m_BusyPoll->stop();
+        return;
+    }
+    for (const QString& port : busy) {
+        if (PortLooksFree(port)) {
+            // Looked at once: the search that follows says what it is now.
+            for (PortProbe& p : m_LastSearch.ports)
+                p.status.state =
+                    p.status.state == PortState::Busy ? PortState::Unknown : p.status.state;
+            m_BusyPoll->stop();
+            emit searchRequested();
+            return;
+        }
+    }
+}
+
+void CPage1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_LastSearch.BusyPorts().isEmpty())
+        m_BusyPoll->start();
+}
+
+void CPage1::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_BusyPoll->stop();
 }
 
 void CPage1::OnSelEndOkPort()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/DeviceSearch.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -7,6 +9,9 @@ class CDravoApp;
 class CLinkRunner;
 class QComboBox;
 class QLabel;
+class QPushButton;
+class QTimer;
+class QTreeWidget;
 
 // The page of the first stage: finds the converter by itself. The search
 // asks every listed port for the versions (on the link thread); the ports
@@ -35,14 +40,32 @@ public:
     QString m_StatusText;
     QLabel* m_stStatus = nullptr; // 1036
 
+    // Every port of the last search with its state and adapter, why nothing
+    // was found, and a search on demand (F5).
+    QTreeWidget* m_lstPorts = nullptr;
+    QLabel* m_stReason = nullptr;
+    QPushButton* m_btnRetry = nullptr;
+    SearchResult m_LastSearch;
+
+    // While the page is shown, the ports that were busy are looked at with
+    // the slow poll; one that has become free brings a search.
+    void PollBusyPorts();
+
 signals:
     // m_Connected may have changed: the host shows it.
     void linkStateChanged();
+    // Search again, as a device event would (F5, or a busy port came free).
+    void searchRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     CDravoApp& m_App;
     CLinkRunner& m_Link;
+    QTimer* m_BusyPoll = nullptr;
+
+    void ShowPortStates();
 };

@@ -13,10 +13,11 @@ struct CliRun
     QString err;
 };
 
-inline CliRun RunCli(const QStringList& args, int timeoutMs = 60000)
+// One run of any program, as RunCli runs dravo-cli.
+inline CliRun RunProgram(const QString& program, const QStringList& args, int timeoutMs = 60000)
 {
     QProcess p;
-    p.start(CSimProcess::BinDir() + QStringLiteral("/dravo-cli"), args);
+    p.start(program, args);
     CliRun r;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
@@ -27,4 +28,9 @@ inline CliRun RunCli(const QStringList& args, int timeoutMs = 60000)
     r.out = p.readAllStandardOutput();
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+inline CliRun RunCli(const QStringList& args, int timeoutMs = 60000)
+{
+    return RunProgram(CSimProcess::BinDir() + QStringLiteral("/dravo-cli"), args, timeoutMs);
 }

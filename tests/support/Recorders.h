@@ -15,10 +15,16 @@ public:
         QString caption;
         QString text;
         Kind kind;
+        QString details;
     };
     void Report(const QString& caption, const QString& text, Kind kind) override
     {
-        messages.append({caption, text, kind});
+        messages.append({caption, text, kind, QString()});
+    }
+    void ReportDetailed(const QString& caption, const QString& text, const QString& details,
+                        Kind kind) override
+    {
+        messages.append({caption, text, kind, details});
     }
     QStringList Texts() const
     {

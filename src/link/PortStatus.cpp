@@ -1,0 +1,277 @@
+#include "PortStatus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A process that opens a port only to look at it (udev, the simulator
+// clearing its line) lets go within a few milliseconds; only one still there
+// after this counts as a holder.
+constexpr int kHolderRecheckMs = 60;
+
+bool DeviceOf(const QString& path, dev_t& device)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    device = st.st_rdev;
+    return true;
+}
+
+QString ProcessName(qint64 pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!comm.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLocal8Bit(comm.readAll()).trimmed();
+}
+
+bool IsModemManager(const PortHolder& holder)
+{
+    return holder.name.compare(QLatin1String("ModemManager"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+namespace PortStatusText {
+
+QString Short(const PortStatus& status)
+{
+    switch (status.state) {
+    case PortState::Unknown:
+        return QStringLiteral("не проверен");
+    case PortState::Free:
+        return QStringLiteral("свободен");
+    case PortState::Answered:
+        return QStringLiteral("прибор ответил");
+    case PortState::Silent:
+        return QStringLiteral("открыт, прибор не отвечает");
+    case PortState::Busy:
+        if (status.holder.pid > 0)
+            return QStringLiteral("занят программой %1 (pid %2)")
+                .arg(status.holder.name.isEmpty() ? QStringLiteral("?") : status.holder.name)
+                .arg(status.holder.pid);
+        return QStringLiteral("занят другой программой");
+    case PortState::NoPermission:
+        return QStringLiteral("нет прав на открытие порта");
+    case PortState::Vanished:
+        return QStringLiteral("порт исчез");
+    case PortState::Failed:
+        return status.systemError.isEmpty()
+                   ? QStringLiteral("ошибка открытия")
+                   : QStringLiteral("ошибка открытия: %1").arg(status.systemError);
+    }
+    return QString();
+}
+
+QString Hint(const PortStatus& status)
+{
+    switch (status.state) {
+    case PortState::NoPermission:
+        return QStringLiteral("Добавьте пользователя в группу dialout: "
+                              "sudo usermod -aG dialout $USER, затем войдите в систему заново.");
+    case PortState::Busy:
+        if (IsModemManager(status.holder))
+            return QStringLiteral("Порт проверяет ModemManager: подождите несколько секунд. "
+                                  "Чтобы он не трогал адаптер, добавьте правило udev "
+                                  "ENV{ID_MM_DEVICE_IGNORE}=\"1\".");
+        return QStringLiteral("Закройте программу, которая держит порт.");
+    default:
+        return QString();
+    }
+}
+
+QString Reason(const PortStatus& status)
+{
+    QString text = QStringLiteral("Порт %1.").arg(Short(status));
+    const QString hint = Hint(status);
+    if (!hint.isEmpty())
+        text += QLatin1Char('\n') + hint;
+    return text;
+}
+
+QString Key(PortState state)
+{
+    switch (state) {
+    case PortState::Unknown:
+        return QStringLiteral("unknown");
+    case PortState::Free:
+        return QStringLiteral("free");
+    case PortState::Answered:
+        return QStringLiteral("answered");
+    case PortState::Silent:
+        return QStringLiteral("silent");
+    case PortState::Busy:
+        return QStringLiteral("busy");
+    case PortState::NoPermission:
+        return QStringLiteral("no-permission");
+    case PortState::Vanished:
+        return QStringLiteral("vanished");
+    case PortState::Failed:
+        return QStringLiteral("failed");
+    }
+    return QString();
+}
+
+} // namespace PortStatusText
+
+QList<PortHolder> PortHolders(const QString& path)
+{
+    QList<PortHolder> holders;
+    dev_t device = 0;
+    if (!DeviceOf(path, device))
+        return holders;
+    const pid_t self = ::getpid();
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return holders;
+    while (const dirent* e = ::readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(e->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0' || pid == self)
+            continue;
+        const QByteArray fdDir = QByteArray("/proc/") + e->d_name + "/fd";
+        // Other users' processes cannot be looked into without privileges.
+        DIR* fds = ::opendir(fdDir.constData());
+        if (!fds)
+            continue;
+        bool holds = false;
+        while (const dirent* f = ::readdir(fds)) {
+            if (f->d_name[0] == '.')
+                continue;
+            struct stat st
+            {
+            };
+            const QByteArray fd = fdDir + '/' + f->d_name;
+            if (::stat(fd.constData(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == device) {
+                holds = true;
+                break;
+            }
+        }
+        ::closedir(fds);
+        if (holds)
+            holders.append({qint64(pid), ProcessName(pid)});
+    }
+    ::closedir(proc);
+    return holders;
+}
+
+PortStatus CheckPortAccess(const QString& path)
+{
+    PortStatus status;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st
+    {
+    };
+    if (::stat(name.constData(), &st) != 0) {
+        status = StatusOfOpenError(errno);
+        return status;
+    }
+    if (!S_ISCHR(st.st_mode)) {
+        status.state = PortState::Failed;
+        status.systemError = QStringLiteral("не устройство");
+        return status;
+    }
+    if (::faccessat(AT_FDCWD, name.constData(), R_OK | W_OK, AT_EACCESS) != 0) {
+        status = StatusOfOpenError(errno);
+        return status;
+    }
+    QList<PortHolder> holders = PortHolders(path);
+    if (!holders.isEmpty()) {
+        QThread::msleep(kHolderRecheckMs);
+        holders = PortHolders(path);
+    }
+    if (!holders.isEmpty()) {
+        status.state = PortState::Busy;
+        status.holder = holders.first();
+        return status;
+    }
+    status.state = PortState::Free;
+    return status;
+}
+
+bool PortLooksFree(const QString& path)
+{
+    if (!PortHolders(path).isEmpty())
+        return false;
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int exclusive = 0;
+    const bool held = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive;
+    ::close(fd);
+    return !held;
+}
+
+PortStatus StatusOfOpenError(int error)
+{
+    PortStatus status;
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        status.state = PortState::NoPermission;
+        break;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR:
+        status.state = PortState::Vanished;
+        break;
+    case EBUSY:
+        status.state = PortState::Busy;
+        break;
+    default:
+        status.state = PortState::Failed;
+        break;
+    }
+    status.systemError = QString::fromLocal8Bit(std::strerror(error));
+    return status;
+}
+
+PortAdapter AdapterOf(const QString& path)
+{
+    PortAdapter adapter;
+    const QString node = QFileInfo(path).canonicalFilePath();
+    if (node.isEmpty())
+        return adapter;
+    const QDir byId(QStringLiteral("/dev/serial/by-id"));
+    for (const QFileInfo& link : byId.entryInfoList(QDir::System | QDir::Files)) {
+        if (link.canonicalFilePath() == node) {
+            adapter.byId = link.fileName();
+            break;
+        }
+    }
+    // The USB device that the tty hangs under carries the adapter's strings.
+    QString dir =
+        QFileInfo(QStringLiteral("/sys/class/tty/%1/device").arg(QFileInfo(node).fileName()))
+            .canonicalFilePath();
+    const auto read = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.read(256)).trimmed() : QString();
+    };
+    for (int up = 0; up < 6 && !dir.isEmpty() && dir != QLatin1String("/sys"); ++up) {
+        if (QFile::exists(dir + QStringLiteral("/idVendor"))) {
+            const QString maker = read(dir + QStringLiteral("/manufacturer"));
+            const QString product = read(dir + QStringLiteral("/product"));
+            adapter.description = (maker + QLatin1Char(' ') + product).trimmed();
+            adapter.serialNumber = read(dir + QStringLiteral("/serial"));
+            break;
+        }
+        dir = QFileInfo(dir).path();
+    }
+    return adapter;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Where a port ended when we tried it, in words a technician can act on.
+enum class PortState
+{
+    Unknown,      // not tried
+    Free,         // could be opened (nothing was sent yet)
+    Answered,     // a converter sent its versions
+    Silent,       // opened, but nothing answered
+    Busy,         // another program has it open
+    NoPermission, // the user may not open it
+    Vanished,     // the path leads to no device (any more)
+    Failed,       // could not be opened or set up for another reason
+};
+
+// A process that has a port open.
+struct PortHolder
+{
+    qint64 pid = 0;
+    QString name; // the program's name as /proc tells it; empty when unknown
+};
+
+// Why a port is in its state: what the open said and who holds it.
+struct PortStatus
+{
+    PortState state = PortState::Unknown;
+    PortHolder holder;   // Busy: the first other process found holding it (pid 0: unknown)
+    QString systemError; // the system's text for a failed open
+};
+
+// The adapter behind a port, where the system knows it (USB adapters).
+struct PortAdapter
+{
+    QString description;  // manufacturer and product
+    QString serialNumber; // the adapter's own serial number
+    QString byId;         // the stable name under /dev/serial/by-id
+};
+
+namespace PortStatusText {
+
+// The state in a few words for the port list: "занят: ModemManager (pid 812)".
+QString Short(const PortStatus& status);
+// What to do about it, or empty: the dialout group, ModemManager.
+QString Hint(const PortStatus& status);
+// Short and hint in one text, for the informative part of a message.
+QString Reason(const PortStatus& status);
+// The state's key for --json.
+QString Key(PortState state);
+
+} // namespace PortStatusText
+
+// Other processes that have the device behind `path` open, found through
+// /proc/<pid>/fd (only the processes we may look into). Opens nothing.
+QList<PortHolder> PortHolders(const QString& path);
+
+// Whether `path` can be opened by us and is free, without opening it (an open
+// raises DTR and RTS on a real port). State: Free, Busy, NoPermission or
+// Vanished.
+PortStatus CheckPortAccess(const QString& path);
+
+// A port found busy is free again: nobody else has it open and it is not
+// held exclusively. Cheap, and disturbs no holder: a look into /proc, and an
+// open that an exclusive holder refuses at once (closed again right away).
+bool PortLooksFree(const QString& path);
+
+// The status of an open that failed with `error` (an errno value).
+PortStatus StatusOfOpenError(int error);
+
+// What sysfs and /dev/serial/by-id tell about the adapter behind `path`.
+PortAdapter AdapterOf(const QString& path);

@@ -1,0 +1,116 @@
+// The search page on a machine where not every port is free: each port's
+// state in the list, the reason when nothing was found, a busy port searched
+// again by the poll once it is free, and the search repeated with F5.
+
+#include "WizardRig.h"
+#include "link/DeviceMessages.h"
+#include "support/PortHolder.h"
+#include "wizard/LinkRunner.h"
+
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// The poll period, a search, and slack for a loaded machine.
+constexpr int kPollWaitMs = 15000;
+
+QString Found(const QString& port)
+{
+    return QStringLiteral("Прибор обнаружен. Порт подключения: %1").arg(port);
+}
+
+// The state column of the page's port list, by port.
+QString StateOf(const CDravoDlg& w, const QString& port)
+{
+    const QTreeWidget* list = w.m_Page1->m_lstPorts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0) == port)
+            return list->topLevelItem(i)->text(1);
+    return QString();
+}
+
+} // namespace
+
+class TestPortStates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void heldPortShownThenFoundWhenFree()
+    {
+        Rig rig;
+        rig.AddSim(QStringLiteral("a"),
+                   {QStringLiteral("--device-version"), QStringLiteral("300")});
+        CSimProcess& b = rig.AddSim(QStringLiteral("b"),
+                                    {QStringLiteral("--device-version"), QStringLiteral("301")});
+        CPortHolder holder;
+        QVERIFY(holder.Hold(b.Port(), true));
+
+        CDravoDlg& w = rig.StartWizard();
+        QCOMPARE(rig.Status(), Found(rig.PortPath("a")));
+        QCOMPARE(StateOf(w, rig.PortPath("a")), QStringLiteral("прибор ответил, версии 300/5"));
+        QCOMPARE(
+            StateOf(w, rig.PortPath("b")),
+            QStringLiteral("занят программой %1 (pid %2)").arg(OwnProcessName()).arg(holder.Pid()));
+        QCOMPARE(w.m_Page1->m_cbPort->count(), 1);
+        QVERIFY(w.m_Page1->m_stReason->text().isEmpty());
+
+        // Next on the held port: message A as ever, the reason beside it.
+        w.m_Page1->m_cbPort->addItem(rig.PortPath("b"));
+        w.m_Page1->m_cbPort->setCurrentIndex(1);
+        w.OnOK();
+        QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::OpenFailed()});
+        QVERIFY2(rig.reporter.messages[0].details.contains(QStringLiteral("занят программой")),
+                 qPrintable(rig.reporter.messages[0].details));
+        QVERIFY(rig.InStage1());
+
+        // Let go: the poll sees it free and searches, with no click.
+        holder.Release();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Found(rig.PortPath("b")), kPollWaitMs);
+        QCOMPARE(StateOf(w, rig.PortPath("b")), QStringLiteral("прибор ответил, версии 301/5"));
+        QCOMPARE(int(rig.app->m_DeviceVersion), 301);
+    }
+
+    void reasonWhenNothingFound()
+    {
+        Rig rig;
+        rig.AddSim(QStringLiteral("a"), {QStringLiteral("--silent")});
+        CSimProcess& b = rig.AddSim(QStringLiteral("b"));
+        CPortHolder holder;
+        QVERIFY(holder.Hold(b.Port(), false));
+        CDravoDlg& w = rig.StartWizard();
+        QCOMPARE(rig.Status(), QStringLiteral("Прибор не обнаружен."));
+        QCOMPARE(StateOf(w, rig.PortPath("a")), QStringLiteral("открыт, прибор не отвечает"));
+        // The busy port is what the user can do something about.
+        QVERIFY2(w.m_Page1->m_stReason->text().startsWith(
+                     QStringLiteral("Порт %1 занят программой").arg(rig.PortPath("b"))),
+                 qPrintable(w.m_Page1->m_stReason->text()));
+        QVERIFY(rig.reporter.messages.isEmpty());
+    }
+
+    // The first request is lost: the search finds nothing, and nothing on the
+    // system changes; F5 searches again and finds it.
+    void f5SearchesAgain()
+    {
+        Rig rig;
+        rig.AddSim(QStringLiteral("a"), {QStringLiteral("--drop-request"), QStringLiteral("1")});
+        CDravoDlg& w = rig.StartWizard();
+        QCOMPARE(rig.Status(), QStringLiteral("Прибор не обнаружен."));
+        QVERIFY(w.m_Page1->m_btnRetry->isVisible());
+        // F5 is the window's shortcut: it needs the window active.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_F5);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Found(rig.PortPath("a")), kPollWaitMs);
+        QCOMPARE(rig.LinkText(), kConnected);
+
+        // Not in stage 2: the button is on the search page only.
+        w.OnOK();
+        QVERIFY(rig.InStage2());
+        QVERIFY(!w.m_Page1->m_btnRetry->isVisible());
+    }
+};
+
+QTEST_MAIN(TestPortStates)
+#include "tst_portstates.moc"
