@@ -4,6 +4,7 @@
 #include "app/DravoApp.h"
 #include "link/CommonOptions.h"
 #include "link/DeviceMessages.h"
+#include "link/Trace.h"
 #include "ui/MessageBoxReporter.h"
 #include "wizard/DravoDlg.h"
 
@@ -12,6 +13,12 @@
 #include <QDir>
 
 #include <clocale>
+#include <cstdio>
+
+namespace {
+// Enough for a search and a read and write or two.
+constexpr int kRecentTraceLines = 2000;
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -28,8 +35,16 @@ int main(int argc, char* argv[])
                        "parameters, lets them be changed and writes them back."));
     parser.addHelpOption();
     CommonOptions::Add(parser);
+    CommonOptions::AddTrace(parser);
     parser.process(application);
     CommonOptions::ApplyLine(parser);
+    // The window's exchange log shows the recent trace, file or not.
+    Trace::KeepRecent(kRecentTraceLines);
+    QString traceError;
+    if (!CommonOptions::StartTrace(parser, traceError)) {
+        std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(traceError));
+        return 2;
+    }
 
     CDravoApp app(CommonOptions::DataDir(parser), CommonOptions::PortPatterns(parser));
     // Template paths are relative to the program folder, as the program's own are.

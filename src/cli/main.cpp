@@ -5,6 +5,7 @@
 
 #include "link/CommonOptions.h"
 #include "link/SerialPort.h"
+#include "link/Trace.h"
 #include "model/DataFiles.h"
 
 #include <QCommandLineParser>
@@ -55,7 +56,8 @@ int main(int argc, char** argv)
         if (!a.startsWith(QLatin1Char('-')))
             break;
         global << a;
-        if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir")) &&
+        if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir") ||
+             a == QLatin1String("--trace")) &&
             i + 1 < all.size())
             global << all[++i];
     }
@@ -64,6 +66,7 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     CommonOptions::Add(parser);
+    CommonOptions::AddTrace(parser);
     parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
     parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("This help.")});
 
@@ -80,6 +83,9 @@ int main(int argc, char** argv)
         return UsageError(ctx, parser, QStringLiteral("Не задана команда."));
 
     CommonOptions::ApplyLine(parser);
+    QString traceError;
+    if (!CommonOptions::StartTrace(parser, traceError))
+        return UsageError(ctx, parser, traceError);
     ctx.portPatterns = CommonOptions::PortPatterns(parser);
     ctx.dataDir = CommonOptions::DataDir(parser);
     ctx.json = parser.isSet(QStringLiteral("json"));
@@ -94,6 +100,9 @@ int main(int argc, char** argv)
             ctx.json = true;
         } else if (a == QLatin1String("--rs485")) {
             CSerialPort::SetKernelRs485(true);
+        } else if (a == QLatin1String("--trace") && k + 1 < args.size()) {
+            if (!Trace::OpenFile(args[++k], traceError))
+                return UsageError(ctx, parser, traceError);
         } else if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir")) &&
                    k + 1 < args.size()) {
             if (a == QLatin1String("--ports"))

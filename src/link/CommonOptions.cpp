@@ -1,6 +1,7 @@
 #include "CommonOptions.h"
 
 #include "SerialPort.h"
+#include "Trace.h"
 #include "Version.h"
 #include "model/DataFiles.h"
 
@@ -31,6 +32,20 @@ void Add(QCommandLineParser& parser)
 void ApplyLine(const QCommandLineParser& parser)
 {
     CSerialPort::SetKernelRs485(parser.isSet(QStringLiteral("rs485")));
+}
+
+void AddTrace(QCommandLineParser& parser)
+{
+    parser.addOption({QStringLiteral("trace"),
+                      QStringLiteral("Write every exchange with the converter to FILE, one line "
+                                     "per request and reply, with its time and meaning."),
+                      QStringLiteral("FILE")});
+}
+
+bool StartTrace(const QCommandLineParser& parser, QString& error)
+{
+    const QString path = parser.value(QStringLiteral("trace"));
+    return path.isEmpty() || Trace::OpenFile(path, error);
 }
 
 QStringList PortPatterns(const QCommandLineParser& parser)

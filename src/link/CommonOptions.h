@@ -17,4 +17,9 @@ QString DataDir(const QCommandLineParser& parser);
 // --rs485: ports are opened in the kernel's RS-485 mode from now on.
 void ApplyLine(const QCommandLineParser& parser);
 
+// --trace FILE, on the programs that talk to a converter.
+void AddTrace(QCommandLineParser& parser);
+// Starts the trace file when asked; false with `error` when it cannot be written.
+bool StartTrace(const QCommandLineParser& parser, QString& error);
+
 } // namespace CommonOptions

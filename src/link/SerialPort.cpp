@@ -1,5 +1,7 @@
 #include "SerialPort.h"
 
+#include "Trace.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -80,6 +82,7 @@ bool CSerialPort::Open(const QString& name)
     const auto fail = [&](const PortStatus& status) {
         m_OpenStatus = status;
         m_LastError = openError;
+        Trace::Note(name, QStringLiteral("не открыт: ") + PortStatusText::Short(status));
         return false;
     };
     // A program that opened the port without exclusive use would take the
@@ -172,6 +175,7 @@ bool CSerialPort::Open(const QString& name)
     m_PortName = name;
     m_Opened = true;
     m_OpenStatus.state = PortState::Free;
+    Trace::Note(name, QStringLiteral("открыт"));
     return true;
 }
 
@@ -257,6 +261,7 @@ bool CSerialPort::Write(const QByteArray& bytes)
             ::tcdrain(m_Fd);
         RaiseRts(false);
     }
+    Trace::Sent(m_PortName, bytes, ok);
     return ok;
 }
 
@@ -265,19 +270,28 @@ bool CSerialPort::ReadExact(int count, QByteArray& out)
     out.clear();
     if (!IsOpen() || count < 0)
         return false;
+    const Trace::ReadEnd end = ReadUntil(count, out);
+    Trace::Received(m_PortName, out, count, end);
+    return end == Trace::ReadEnd::Complete;
+}
+
+Trace::ReadEnd CSerialPort::ReadUntil(int count, QByteArray& out)
+{
     // What QSerialPort's own notifier may have buffered between operations.
     out = m_Serial->read(count);
     QDeadlineTimer deadline(m_ReadTimeoutMs);
     while (out.size() < count) {
         const qint64 ms = deadline.remainingTime();
         if (ms <= 0)
-            return false;
+            return Trace::ReadEnd::TimedOut;
         pollfd pfd{m_Fd, POLLIN, 0};
         const int r = ::poll(&pfd, 1, int(ms));
         if (r < 0 && errno == EINTR)
             continue;
-        if (r <= 0 || (pfd.revents & POLLNVAL))
-            return false;
+        if (r == 0)
+            return Trace::ReadEnd::TimedOut;
+        if (r < 0 || (pfd.revents & POLLNVAL))
+            return Trace::ReadEnd::PortError;
         // Only what is still missing: a surplus stays in the driver and goes
         // with the next request.
         const qsizetype have = out.size();
@@ -290,9 +304,9 @@ bool CSerialPort::ReadExact(int count, QByteArray& out)
             continue;
         // A read of 0 (hang-up) or an error: the converter or its port is
         // gone, so fail now instead of waiting out the time-out.
-        return false;
+        return Trace::ReadEnd::PortError;
     }
-    return true;
+    return Trace::ReadEnd::Complete;
 }
 
 bool NaturalLess(const QString& a, const QString& b)

@@ -2,6 +2,7 @@
 
 #include "DeviceChannel.h"
 #include "PortStatus.h"
+#include "Trace.h"
 
 #include <QString>
 #include <QStringList>
@@ -58,6 +59,7 @@ public:
 
 private:
     void RaiseRts(bool on);
+    Trace::ReadEnd ReadUntil(int count, QByteArray& out);
 
     static std::atomic<bool> s_KernelRs485;
 

@@ -1,0 +1,277 @@
+#include "Trace.h"
+
+#include "FrameCodec.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace Trace {
+
+namespace {
+
+// What the last request on a port asked, so that its reply can be read.
+struct PortState
+{
+    enum class Asked
+    {
+        Nothing,
+        Versions,
+        Read,
+        Write
+    } asked = Asked::Nothing;
+    int block = 0;
+    bool versionsKnown = false;
+    quint16 deviceVersion = 0;
+    quint16 loaderVersion = 0;
+    QByteArray rejection; // the first byte of a write's reply that was not "U"
+};
+
+struct State
+{
+    std::mutex mutex;
+    std::unique_ptr<QFile> file;
+    int keep = 0;
+    std::deque<QString> recent;
+    QElapsedTimer clock;
+    QHash<QString, PortState> ports;
+};
+
+State& Get()
+{
+    static State state;
+    return state;
+}
+
+std::atomic<bool> g_Enabled{false};
+
+void UpdateEnabled(State& s)
+{
+    g_Enabled = s.file || s.keep > 0;
+    if (g_Enabled && !s.clock.isValid())
+        s.clock.start();
+}
+
+// Under the lock.
+void Put(State& s, const QString& port, const char* direction, const QString& chars,
+         const QString& meaning)
+{
+    const QString line = QStringLiteral("%1 ms  %2  %3  %4  %5")
+                             .arg(double(s.clock.nsecsElapsed()) / 1e6, 10, 'f', 1)
+                             .arg(port, QLatin1String(direction), chars, meaning);
+    if (s.file) {
+        s.file->write(line.toUtf8() + '\n');
+        s.file->flush();
+    }
+    if (s.keep > 0) {
+        s.recent.push_back(line);
+        while (int(s.recent.size()) > s.keep)
+            s.recent.pop_front();
+    }
+}
+
+quint16 Word(const QByteArray& b, int at)
+{
+    return quint16(quint8(b.at(at)) << 8 | quint8(b.at(at + 1)));
+}
+
+QString Versions(quint16 device, quint16 loader)
+{
+    return QStringLiteral("%1/%2").arg(device).arg(loader);
+}
+
+QString ReplyMeaning(PortState& p, const QByteArray& bytes, int expected)
+{
+    using Asked = PortState::Asked;
+    if (p.asked == Asked::Versions && expected == FrameCodec::kVersionsReplySize) {
+        p.versionsKnown = true;
+        p.deviceVersion = Word(bytes, 0);
+        p.loaderVersion = Word(bytes, 2);
+        return QStringLiteral("версии %1").arg(Versions(p.deviceVersion, p.loaderVersion));
+    }
+    if (p.asked == Asked::Read && expected == FrameCodec::kReplyLineSize) {
+        if (!p.versionsKnown)
+            return QStringLiteral("блок %1 (сумма не проверена: версии неизвестны)").arg(p.block);
+        quint8 frame[FrameCodec::kReplyFrameSize];
+        FrameCodec::DecodeFrame(bytes.constData(), FrameCodec::kReplyLineSize - 1, frame);
+        if (!FrameCodec::CheckFrame(frame, FrameCodec::kReplyFrameSize,
+                                    FrameCodec::Seed(p.deviceVersion, p.loaderVersion)))
+            return QStringLiteral("блок %1 повреждён: контрольная сумма не сходится").arg(p.block);
+        return QStringLiteral("блок %1").arg(p.block);
+    }
+    if (p.asked == Asked::Write && expected == 1) {
+        if (bytes.at(0) == FrameCodec::kAck)
+            return QStringLiteral("\"U\": блок %1 записан").arg(p.block);
+        p.rejection = bytes;
+        return QStringLiteral("не \"U\": отказ, далее версии");
+    }
+    if (p.asked == Asked::Write && expected == 3 && p.rejection.size() == 1) {
+        const QByteArray all = p.rejection + bytes;
+        p.rejection.clear();
+        return QStringLiteral("отказ в записи блока %1, версии %2")
+            .arg(p.block)
+            .arg(Versions(Word(all, 0), Word(all, 2)));
+    }
+    return QStringLiteral("ответ");
+}
+
+} // namespace
+
+bool OpenFile(const QString& path, QString& error)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        error =
+            QStringLiteral("Не удалось открыть файл журнала %1: %2").arg(path, file->errorString());
+        return false;
+    }
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    s.file = std::move(file);
+    UpdateEnabled(s);
+    return true;
+}
+
+void CloseFile()
+{
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    s.file.reset();
+    UpdateEnabled(s);
+}
+
+void KeepRecent(int lines)
+{
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    s.keep = qMax(0, lines);
+    while (int(s.recent.size()) > s.keep)
+        s.recent.pop_front();
+    UpdateEnabled(s);
+}
+
+QStringList Recent()
+{
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    return QStringList(s.recent.begin(), s.recent.end());
+}
+
+bool Enabled()
+{
+    return g_Enabled;
+}
+
+namespace {
+
+// The request's kind and block; Nothing for a line that is no request.
+PortState::Asked ParseRequest(const QByteArray& line, int& block)
+{
+    using Asked = PortState::Asked;
+    const QByteArray letters = line.endsWith('\n') ? line.chopped(1) : line;
+    const bool shortLine = letters.size() == 2 * FrameCodec::kRequestSize;
+    if (!shortLine && letters.size() != 2 * FrameCodec::kWriteRequestSize)
+        return Asked::Nothing;
+    quint8 f[FrameCodec::kWriteRequestSize] = {};
+    FrameCodec::DecodeFrame(letters.constData(), int(letters.size()), f);
+    const quint32 address =
+        quint32(f[2]) | quint32(f[3]) << 8 | quint32(f[4]) << 16 | quint32(f[5]) << 24;
+    block = int(address / 8);
+    if (shortLine && f[0] == 0x00 && f[1] == 0x02)
+        return Asked::Versions;
+    if (shortLine && f[0] == 0x00 && f[1] == 0x42)
+        return Asked::Read;
+    if (!shortLine && f[0] == 0x01 && f[1] == 0x02)
+        return Asked::Write;
+    return Asked::Nothing;
+}
+
+} // namespace
+
+QString RequestMeaning(const QByteArray& line)
+{
+    int block = 0;
+    switch (ParseRequest(line, block)) {
+    case PortState::Asked::Versions:
+        return QStringLiteral("запрос версий");
+    case PortState::Asked::Read:
+        return QStringLiteral("чтение блока %1").arg(block);
+    case PortState::Asked::Write:
+        return QStringLiteral("запись блока %1").arg(block);
+    case PortState::Asked::Nothing:
+        break;
+    }
+    return QStringLiteral("?");
+}
+
+QString Printable(const QByteArray& bytes)
+{
+    QString out;
+    for (const char c : bytes) {
+        const quint8 b = quint8(c);
+        if (b == '\n')
+            out += QStringLiteral("\\n");
+        else if (b == '\\')
+            out += QStringLiteral("\\\\");
+        else if (b >= 0x20 && b < 0x7F)
+            out += QLatin1Char(c);
+        else
+            out += QStringLiteral("\\x%1").arg(b, 2, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+void Sent(const QString& port, const QByteArray& bytes, bool ok)
+{
+    if (!g_Enabled)
+        return;
+    QString meaning = RequestMeaning(bytes);
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    PortState& p = s.ports[port];
+    p.rejection.clear();
+    p.asked = ParseRequest(bytes, p.block);
+    if (!ok)
+        meaning += QStringLiteral(" (не отправлено: ошибка порта)");
+    Put(s, port, "->", Printable(bytes), meaning);
+}
+
+void Received(const QString& port, const QByteArray& bytes, int expected, ReadEnd end)
+{
+    if (!g_Enabled)
+        return;
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    PortState& p = s.ports[port];
+    QString meaning;
+    switch (end) {
+    case ReadEnd::Complete:
+        meaning = ReplyMeaning(p, bytes, expected);
+        break;
+    case ReadEnd::TimedOut:
+        meaning = QStringLiteral("тайм-аут: получено %1 из %2").arg(bytes.size()).arg(expected);
+        break;
+    case ReadEnd::PortError:
+        meaning = QStringLiteral("порт отказал (прибор отключен?): получено %1 из %2")
+                      .arg(bytes.size())
+                      .arg(expected);
+        break;
+    }
+    Put(s, port, "<-", Printable(bytes), meaning);
+}
+
+void Note(const QString& port, const QString& text)
+{
+    if (!g_Enabled)
+        return;
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    Put(s, port, "--", QString(), text);
+}
+
+} // namespace Trace
