@@ -5,6 +5,7 @@
 #include "Page1.h"
 #include "Pictures.h"
 #include "TitlePage.h"
+#include "TraceDlg.h"
 #include "app/DravoApp.h"
 #include "link/DeviceMessages.h"
 #include "link/HotplugWatcher.h"
@@ -391,6 +392,10 @@ void CDravoDlg::keyPressEvent(QKeyEvent* event)
 void CDravoDlg::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
+    menu.addAction(CTraceDlg::MenuText(), this, [this] {
+        CTraceDlg log(this);
+        log.exec();
+    });
     menu.addAction(CAboutDlg::MenuText(), this, &CDravoDlg::OnAbout);
     menu.exec(event->globalPos());
 }

@@ -1,0 +1,88 @@
+#include "TraceDlg.h"
+
+#include "link/Trace.h"
+#include "ui/DataExchange.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+using DataExchange::DluX;
+using DataExchange::DluY;
+
+QString CTraceDlg::MenuText()
+{
+    return QStringLiteral("Журнал обмена...");
+}
+
+CTraceDlg::CTraceDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Журнал обмена с прибором"));
+    m_Text = new QPlainTextEdit(this);
+    m_Text->setObjectName(QStringLiteral("trace"));
+    m_Text->setReadOnly(true);
+    m_Text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_Text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    m_btnRefresh = new QPushButton(QStringLiteral("Обновить"), this);
+    m_btnSave = new QPushButton(QStringLiteral("Сохранить..."), this);
+    m_btnClose = new QPushButton(QStringLiteral("Закрыть"), this);
+    m_btnClose->setDefault(true);
+    connect(m_btnRefresh, &QPushButton::clicked, this, &CTraceDlg::Refresh);
+    connect(m_btnSave, &QPushButton::clicked, this, &CTraceDlg::OnSave);
+    connect(m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_btnRefresh);
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnSave);
+    buttons->addWidget(m_btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_Text, 1);
+    layout->addLayout(buttons);
+    resize(DluX(this, 420), DluY(this, 240));
+    Refresh();
+}
+
+void CTraceDlg::Refresh()
+{
+    const QStringList lines = Trace::Recent();
+    m_Text->setPlainText(lines.isEmpty() ? QString()
+                                         : lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    m_Text->moveCursor(QTextCursor::End);
+    m_btnSave->setEnabled(!lines.isEmpty());
+}
+
+bool CTraceDlg::SaveTo(const QString& path, QString& error) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) ||
+        file.write(m_Text->toPlainText().toUtf8()) < 0 || !file.commit()) {
+        error = QStringLiteral("Не удалось сохранить журнал в файл %1: %2")
+                    .arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+void CTraceDlg::OnSave()
+{
+    const QString suggested = QDir::home().filePath(
+        QStringLiteral("dravo-trace-%1.txt")
+            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить журнал обмена"), suggested,
+                                     QStringLiteral("Текст (*.txt *.log)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!SaveTo(path, error))
+        QMessageBox::critical(this, windowTitle(), error);
+}
