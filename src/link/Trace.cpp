@@ -110,6 +110,12 @@ QString ReplyMeaning(PortState& p, const QByteArray& bytes, int expected)
         p.rejection = bytes;
         return QStringLiteral("не \"U\": отказ, далее версии");
     }
+    // The simulator sees a rejection whole.
+    if (p.asked == Asked::Write && expected == FrameCodec::kVersionsReplySize &&
+        bytes.at(0) != FrameCodec::kAck)
+        return QStringLiteral("отказ в записи блока %1, версии %2")
+            .arg(p.block)
+            .arg(Versions(Word(bytes, 0), Word(bytes, 2)));
     if (p.asked == Asked::Write && expected == 3 && p.rejection.size() == 1) {
         const QByteArray all = p.rejection + bytes;
         p.rejection.clear();
@@ -130,6 +136,18 @@ bool OpenFile(const QString& path, QString& error)
             QStringLiteral("Не удалось открыть файл журнала %1: %2").arg(path, file->errorString());
         return false;
     }
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    s.file = std::move(file);
+    UpdateEnabled(s);
+    return true;
+}
+
+bool OpenDescriptor(int fd)
+{
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::DontCloseHandle))
+        return false;
     State& s = Get();
     std::lock_guard lock(s.mutex);
     s.file = std::move(file);

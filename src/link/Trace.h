@@ -14,6 +14,8 @@ namespace Trace {
 
 // Every line from now on also goes to `path` (truncated first).
 bool OpenFile(const QString& path, QString& error);
+// Every line from now on also goes to the open descriptor `fd` (standard error).
+bool OpenDescriptor(int fd);
 void CloseFile();
 // Keep the last `lines` lines in memory (0: keep none).
 void KeepRecent(int lines);

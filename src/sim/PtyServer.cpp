@@ -3,6 +3,8 @@
 #include "SimConfig.h"
 #include "SimDevice.h"
 
+#include "link/Trace.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -204,10 +206,27 @@ void CPtyServer::ReadInput(qint64 now)
             // Paced input: a character has arrived only once all its bits have.
             if (m_Config.BaudTiming)
                 m_RxClock = std::max(m_RxClock, now) + CharsToNs(1);
-            if (const auto reply = m_Device.Receive(buf[i]))
+            if (m_Config.Log)
+                TraceInput(buf[i]);
+            if (const auto reply = m_Device.Receive(buf[i])) {
+                if (m_Config.Log)
+                    Trace::Received(m_SlavePath, *reply, int(reply->size()),
+                                    Trace::ReadEnd::Complete);
                 Queue(*reply, m_Config.BaudTiming ? std::max(m_RxClock, now) : now);
+            }
         }
     }
+}
+
+// Each request line as the host's trace shows it, so that the two logs read alike.
+void CPtyServer::TraceInput(char c)
+{
+    if (m_TraceLine.size() < 4 * CSimDevice::kMaxLine)
+        m_TraceLine.append(c);
+    if (c != '\n')
+        return;
+    Trace::Sent(m_SlavePath, m_TraceLine, true);
+    m_TraceLine.clear();
 }
 
 void CPtyServer::Queue(const QByteArray& reply, qint64 earliest)
@@ -266,6 +285,7 @@ void CPtyServer::OnClientGone(bool visited)
     m_WantWrite = false;
     m_Out.clear();
     m_Device.ResetLine();
+    m_TraceLine.clear();
     m_RxClock = 0;
     m_TxFree = 0;
     if (visited)

@@ -42,6 +42,7 @@ private:
     void OnClientGone(bool visited);
     void DrainNotify();
     void ReleaseExclusive();
+    void TraceInput(char c);
 
     CSimDevice& m_Device;
     const CSimConfig& m_Config;
@@ -56,6 +57,7 @@ private:
     bool m_ClientGone = true;
     bool m_WantWrite = false;
     std::deque<Chunk> m_Out;
-    qint64 m_RxClock = 0; // when the last received byte has fully arrived
-    qint64 m_TxFree = 0;  // when the line is free after the queued replies
+    QByteArray m_TraceLine; // --log: the request line being received
+    qint64 m_RxClock = 0;   // when the last received byte has fully arrived
+    qint64 m_TxFree = 0;    // when the line is free after the queued replies
 };

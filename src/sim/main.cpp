@@ -7,6 +7,7 @@
 #include "SimImage.h"
 
 #include "link/CommonOptions.h"
+#include "link/Trace.h"
 #include "model/DataFiles.h"
 #include "model/ImageFile.h"
 #include "model/SensorCatalog.h"
@@ -154,7 +155,8 @@ int main(int argc, char** argv)
         "N");
     opt("reject-block", "Reject every write of block K (address 8K). Repeatable.", "K");
     opt("garbage-after", "Send N random letters after every reply.", "N");
-    opt("log", "One line per request on standard error.");
+    opt("log", "One line per request and reply on standard error, in the form of the host "
+               "programs' --trace, and a line for each fault applied.");
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         return Fail(
@@ -215,6 +217,9 @@ int main(int argc, char** argv)
     cfg.Silent = parser.isSet(QStringLiteral("silent"));
     cfg.MuteReads = parser.isSet(QStringLiteral("mute-reads"));
     cfg.Log = parser.isSet(QStringLiteral("log"));
+    // The exchanges in the same form as the host programs' --trace.
+    if (cfg.Log)
+        Trace::OpenDescriptor(STDERR_FILENO);
     cfg.SavePath = parser.value(QStringLiteral("save"));
 
     CParamDravo image;
