@@ -4,8 +4,10 @@ const QList<CliCommand>& AllCommands()
 {
     static const QList<CliCommand> commands = {
         {"catalog", "catalog", "the 36 sensors of the catalog", RunCatalog},
-        {"ports", "ports", "the port list, one a line", RunPorts},
-        {"search", "search", "find the converter on the listed ports (exit 1: none answered)",
+        {"ports", "ports", "the port list, each port with its state (opens and sends nothing)",
+         RunPorts},
+        {"search", "search",
+         "find the converter on the listed ports, each with its state (exit 1: none answered)",
          RunSearch},
         {"versions", "versions --port P", "the converter's device and bootloader versions",
          RunVersions},

@@ -131,13 +131,15 @@ void CPage1::ShowPortStates()
         if (!p.adapter.serialNumber.isEmpty())
             adapter += QStringLiteral(" (№ %1)").arg(p.adapter.serialNumber);
         auto* item = new QTreeWidgetItem(m_lstPorts, {p.port, PortProbeText(p), adapter.trimmed()});
-        QString tip = PortStatusText::Hint(p.status);
-        if (!p.adapter.byId.isEmpty())
-            tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + p.adapter.byId;
+        QStringList tip{p.port, PortProbeText(p), PortStatusText::Hint(p.status), adapter,
+                        p.adapter.byId};
+        tip.removeAll(QString());
         for (int c = 0; c < 3; ++c)
-            item->setToolTip(c, tip.isEmpty() ? item->text(c) : tip);
+            item->setToolTip(c, tip.join(QLatin1Char('\n')));
     }
+    // Long --ports paths must leave the state readable; the tooltip has it all.
     m_lstPorts->resizeColumnToContents(0);
+    m_lstPorts->setColumnWidth(0, qMin(m_lstPorts->columnWidth(0), m_lstPorts->width() / 3));
     m_lstPorts->resizeColumnToContents(1);
     if (isVisible() && !m_LastSearch.BusyPorts().isEmpty())
         m_BusyPoll->start();
@@ -147,6 +149,9 @@ void CPage1::ShowPortStates()
 
 void CPage1::PollBusyPorts()
 {
+    // Not under a running operation: its search looks at the ports itself.
+    if (m_Link.Busy())
+        return;
     const QStringList busy = m_LastSearch.BusyPorts();
     if (busy.isEmpty()) {
         m_BusyPoll->stop();
