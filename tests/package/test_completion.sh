@@ -13,7 +13,7 @@ for c in $(printf '%s\n' "$help" | sed -n '/^Commands:/,/^$/p' | sed -n 's/^  \(
   [[ $commands == *" $c "* ]] || { echo "FAIL: command '$c' is not completed"; missing=1; }
 done
 # Global options: every long option in the Options section.
-for o in $(printf '%s\n' "$help" | sed -n '/^Options:/,/^$/p' | grep -o -- '--[a-z][a-z-]*'); do
+for o in $(printf '%s\n' "$help" | sed -n '/^Options:/,/^$/p' | grep -o -- '--[a-z][a-z0-9-]*'); do
   [[ $global == *" $o "* ]] || { echo "FAIL: option '$o' is not completed"; missing=1; }
 done
 # The completion file must at least be valid bash.
