@@ -85,10 +85,18 @@ namespace {
 
 // One step of the search on its own port object, as the sequential search
 // does it on the shared one.
-void Probe(PortProbe& probe)
+void Probe(PortProbe& probe, const QHash<quint64, PortHolder>& held)
 {
     probe.adapter = AdapterOf(probe.port);
+    const quint64 device = DeviceNumber(probe.port);
+    if (device && held.contains(device)) {
+        probe.status.state = PortState::Busy;
+        probe.status.holder = held.value(device);
+        return;
+    }
     CSerialPort port;
+    // The search looked into /proc once for all ports.
+    port.m_LookForHolders = false;
     probe.opened = port.Open(probe.port);
     if (!probe.opened) {
         probe.status = port.m_OpenStatus;
@@ -138,6 +146,13 @@ SearchResult SearchDevice(const QStringList& ports, CSerialPort& port, CProgress
         groups[*it].append(i);
     }
 
+    // Who else has a listed port open, in one look for all of them: such a
+    // port is busy and gets nothing.
+    QList<quint64> devices;
+    for (const QString& name : ports)
+        devices << DeviceNumber(name);
+    const QHash<quint64, PortHolder> held = HoldersOf(devices);
+
     std::mutex mutex;
     std::condition_variable changed;
     int done = 0;
@@ -147,7 +162,7 @@ SearchResult SearchDevice(const QStringList& ports, CSerialPort& port, CProgress
     for (const QList<int>& group : groups) {
         threads.emplace_back(QThread::create([&, group] {
             for (int i : group) {
-                Probe(result.ports[i]);
+                Probe(result.ports[i], held);
                 std::lock_guard lock(mutex);
                 ++done;
                 changed.notify_one();

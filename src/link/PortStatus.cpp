@@ -128,16 +128,18 @@ QString Key(PortState state)
 
 } // namespace PortStatusText
 
-QList<PortHolder> PortHolders(const QString& path)
+namespace {
+
+// One pass over /proc: who holds which of `devices`.
+QHash<quint64, PortHolder> ScanHolders(const QList<quint64>& devices)
 {
-    QList<PortHolder> holders;
-    dev_t device = 0;
-    if (!DeviceOf(path, device))
-        return holders;
+    QHash<quint64, PortHolder> held;
+    if (devices.isEmpty())
+        return held;
     const pid_t self = ::getpid();
     DIR* proc = ::opendir("/proc");
     if (!proc)
-        return holders;
+        return held;
     while (const dirent* e = ::readdir(proc)) {
         char* end = nullptr;
         const long pid = std::strtol(e->d_name, &end, 10);
@@ -148,7 +150,6 @@ QList<PortHolder> PortHolders(const QString& path)
         DIR* fds = ::opendir(fdDir.constData());
         if (!fds)
             continue;
-        bool holds = false;
         while (const dirent* f = ::readdir(fds)) {
             if (f->d_name[0] == '.')
                 continue;
@@ -156,20 +157,44 @@ QList<PortHolder> PortHolders(const QString& path)
             {
             };
             const QByteArray fd = fdDir + '/' + f->d_name;
-            if (::stat(fd.constData(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == device) {
-                holds = true;
-                break;
-            }
+            if (::stat(fd.constData(), &st) == 0 && S_ISCHR(st.st_mode) &&
+                devices.contains(quint64(st.st_rdev)) && !held.contains(quint64(st.st_rdev)))
+                held.insert(quint64(st.st_rdev), PortHolder{qint64(pid), ProcessName(pid)});
         }
         ::closedir(fds);
-        if (holds)
-            holders.append({qint64(pid), ProcessName(pid)});
     }
     ::closedir(proc);
-    return holders;
+    return held;
 }
 
-PortStatus CheckPortAccess(const QString& path)
+} // namespace
+
+quint64 DeviceNumber(const QString& path)
+{
+    dev_t device = 0;
+    return DeviceOf(path, device) ? quint64(device) : 0;
+}
+
+QHash<quint64, PortHolder> HoldersOf(const QList<quint64>& devices)
+{
+    QList<quint64> wanted = devices;
+    wanted.removeAll(0);
+    QHash<quint64, PortHolder> held = ScanHolders(wanted);
+    if (held.isEmpty())
+        return held;
+    QThread::msleep(kHolderRecheckMs);
+    return ScanHolders(held.keys());
+}
+
+QList<PortHolder> PortHolders(const QString& path)
+{
+    const quint64 device = DeviceNumber(path);
+    const QHash<quint64, PortHolder> held = ScanHolders({device});
+    return device && held.contains(device) ? QList<PortHolder>{held.value(device)}
+                                           : QList<PortHolder>{};
+}
+
+PortStatus CheckPortAccess(const QString& path, bool lookForHolders)
 {
     PortStatus status;
     const QByteArray name = QFile::encodeName(path);
@@ -189,15 +214,13 @@ PortStatus CheckPortAccess(const QString& path)
         status = StatusOfOpenError(errno);
         return status;
     }
-    QList<PortHolder> holders = PortHolders(path);
-    if (!holders.isEmpty()) {
-        QThread::msleep(kHolderRecheckMs);
-        holders = PortHolders(path);
-    }
-    if (!holders.isEmpty()) {
-        status.state = PortState::Busy;
-        status.holder = holders.first();
-        return status;
+    if (lookForHolders) {
+        const QHash<quint64, PortHolder> held = HoldersOf({quint64(st.st_rdev)});
+        if (!held.isEmpty()) {
+            status.state = PortState::Busy;
+            status.holder = held.begin().value();
+            return status;
+        }
     }
     status.state = PortState::Free;
     return status;

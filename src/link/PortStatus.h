@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -55,11 +56,17 @@ QString Key(PortState state);
 // Other processes that have the device behind `path` open, found through
 // /proc/<pid>/fd (only the processes we may look into). Opens nothing.
 QList<PortHolder> PortHolders(const QString& path);
+// The device number behind `path`; 0 when it leads to no character device.
+quint64 DeviceNumber(const QString& path);
+// For many devices in one look at /proc: the first other process holding
+// each one that is held. A holder seen only for a moment (udev, a simulator
+// clearing its line) is let go: what is held is looked at again shortly.
+QHash<quint64, PortHolder> HoldersOf(const QList<quint64>& devices);
 
 // Whether `path` can be opened by us and is free, without opening it (an open
 // raises DTR and RTS on a real port). State: Free, Busy, NoPermission or
-// Vanished.
-PortStatus CheckPortAccess(const QString& path);
+// Vanished. `lookForHolders` false: the caller has looked into /proc itself.
+PortStatus CheckPortAccess(const QString& path, bool lookForHolders = true);
 
 // A port found busy is free again: nobody else has it open and it is not
 // held exclusively. Cheap, and disturbs no holder: a look into /proc, and an

@@ -87,7 +87,7 @@ bool CSerialPort::Open(const QString& name)
     };
     // A program that opened the port without exclusive use would take the
     // converter's replies: such a port is busy, and gets nothing from us.
-    const PortStatus access = CheckPortAccess(QString::fromLocal8Bit(path));
+    const PortStatus access = CheckPortAccess(QString::fromLocal8Bit(path), m_LookForHolders);
     if (access.state != PortState::Free)
         return fail(access);
 

@@ -42,6 +42,8 @@ public:
     QString m_LastError;
     // Why the last Open failed (Free after one that succeeded).
     PortStatus m_OpenStatus;
+    // Open looks into /proc for other holders; off when the caller has just done so.
+    bool m_LookForHolders = true;
     QString m_PortName;
     bool m_Opened = false;
 
