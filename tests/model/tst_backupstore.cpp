@@ -1,0 +1,139 @@
+// The copies of images: names, the unit's fingerprint, listing, and a folder
+// that cannot be written.
+
+#include "model/BackupStore.h"
+#include "model/ImageFile.h"
+#include "model/ParamDravo.h"
+#include "support/Recorders.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+CParamDravo Pattern(quint8 salt)
+{
+    CParamDravo image;
+    for (int i = 0; i < CParamDravo::Size; ++i)
+        image.m_Data[i] = quint8(i * 13 + salt);
+    return image;
+}
+
+QDateTime Utc(const QString& text)
+{
+    return QDateTime::fromString(text, Qt::ISODateWithMs);
+}
+
+} // namespace
+
+class TestBackupStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fingerprintNamesTheUnitOnly()
+    {
+        const CParamDravo a = Pattern(1);
+        const QString unit = UnitFingerprint(a);
+        QCOMPARE(unit.size(), 12);
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{12}$")).match(unit).hasMatch());
+        // Settings do not change it; any device-owned byte does.
+        for (int i = 0; i < CParamDravo::Size; ++i) {
+            CParamDravo b = a;
+            b.m_Data[i] ^= 0x80;
+            QCOMPARE(UnitFingerprint(b) == unit, !IsDeviceOwned(i));
+        }
+    }
+
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("read") << "20261216T032252.123Z-read.img" << true
+                              << "2026-12-16T03:22:52.123Z" << false;
+        QTest::newRow("written, second of its millisecond")
+            << "20261216T032252.123Z-written-2.img" << true << "2026-12-16T03:22:52.123Z" << true;
+        QTest::newRow("other origin") << "20261216T032252.123Z-kept.img" << false << "" << false;
+        QTest::newRow("no time") << "read.img" << false << "" << false;
+        QTest::newRow("impossible time") << "20261399T032252.123Z-read.img" << false << "" << false;
+        QTest::newRow("other suffix") << "20261216T032252.123Z-read.bin" << false << "" << false;
+    }
+    void fileNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        QFETCH(QString, time);
+        QFETCH(bool, written);
+        QDateTime utc;
+        CBackupStore::Origin origin = CBackupStore::Origin::Read;
+        QCOMPARE(CBackupStore::ParseFileName(name, utc, origin), valid);
+        if (!valid)
+            return;
+        QCOMPARE(utc, Utc(time));
+        QCOMPARE(utc.offsetFromUtc(), 0);
+        QCOMPARE(origin, written ? CBackupStore::Origin::Written : CBackupStore::Origin::Read);
+        if (!name.contains(QStringLiteral("-2")))
+            QCOMPARE(CBackupStore::FileName(utc, origin), name);
+    }
+
+    void savedCopiesAreListedOldestFirst()
+    {
+        QTemporaryDir dir;
+        const CBackupStore store(dir.filePath(QStringLiteral("b")));
+        const CParamDravo a = Pattern(1);
+        CParamDravo a2 = a;
+        a2.SetLpfTimeConst(9.0f);
+        const QDateTime t0 = Utc(QStringLiteral("2026-12-16T03:22:52.123Z"));
+        QString error, p1, p2, p3;
+        QVERIFY(store.Save(a2, CBackupStore::Origin::Written, error, &p3, t0.addSecs(5)));
+        QVERIFY(store.Save(a, CBackupStore::Origin::Read, error, &p1, t0));
+        // The same millisecond does not overwrite the first copy.
+        QVERIFY(store.Save(a2, CBackupStore::Origin::Read, error, &p2, t0));
+        QVERIFY(p1 != p2);
+        QVERIFY(store.Save(Pattern(2), CBackupStore::Origin::Read, error));
+        QFile::copy(p1, dir.filePath(QStringLiteral("b/") + UnitFingerprint(a) + "/notes.img"));
+
+        QCOMPARE(store.Units().size(), 2);
+        QVERIFY(store.Units().contains(UnitFingerprint(a)));
+        const QList<CBackupStore::Entry> list = store.List(UnitFingerprint(a));
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(list[0].path, p1);
+        QCOMPARE(list[1].path, p2);
+        QCOMPARE(list[2].path, p3);
+        QCOMPARE(list[2].origin, CBackupStore::Origin::Written);
+        CParamDravo back;
+        QVERIFY(ReadImageFile(p3, back, error));
+        QVERIFY(back == a2);
+        QVERIFY(store.List(QStringLiteral("000000000000")).isEmpty());
+    }
+
+    void unwritableFolderWarnsThroughTheReporter()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const CBackupStore store(blocker.fileName() + QStringLiteral("/backups"));
+        CRecordingReporter reporter;
+        QVERIFY(!store.Keep(Pattern(1), CBackupStore::Origin::Read, reporter));
+        QCOMPARE(reporter.messages.size(), 1);
+        QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Warning);
+        QVERIFY(reporter.messages[0].text.contains(blocker.fileName()));
+    }
+
+    void disabledStoreKeepsNothing()
+    {
+        const CBackupStore store{QString()};
+        CRecordingReporter reporter;
+        QVERIFY(!store.Enabled());
+        QVERIFY(store.Keep(Pattern(1), CBackupStore::Origin::Read, reporter));
+        QVERIFY(reporter.messages.isEmpty());
+        QVERIFY(store.Units().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackupStore)
+#include "tst_backupstore.moc"
