@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/BackupStore.h"
 #include "model/Reporter.h"
 #include "model/SensorCatalog.h"
 
@@ -35,6 +36,8 @@ struct CliContext
     QTextStream out{stdout};
     QTextStream err{stderr};
     CStderrReporter reporter;
+    // Copies of every image read or proved (--backup-dir; none with --no-backup).
+    CBackupStore backups;
 
     // The message as one line on standard error; returns `status` so a command can `return
     // Fail(...)`.

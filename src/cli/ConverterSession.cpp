@@ -4,8 +4,7 @@
 
 #include "link/DeviceMessages.h"
 #include "link/DeviceOps.h"
-
-#include <QStringList>
+#include "link/SafeWrite.h"
 
 namespace {
 // The read time-out of every command that works on one converter.
@@ -47,49 +46,54 @@ bool CConverterSession::Read(int& status)
         status = m_Ctx.Fail(ExitDevice, DeviceMessages::ImageReadFailed());
         return false;
     }
+    m_Ctx.backups.Keep(m_ParamDevice, CBackupStore::Origin::Read, m_Ctx.reporter);
     status = ExitOk;
     return true;
 }
 
 bool CConverterSession::Write(const CParamDravo& work, bool verify, int& status)
 {
-    if (!WriteImage(m_Port, m_DeviceVersion, m_LoaderVersion, work, nullptr, m_Ctx.reporter)) {
+    // The converter on the port must still be the one that was read: its own
+    // bytes are in `work`.
+    const CReadConverter read{m_Port.m_PortName, m_DeviceVersion, m_LoaderVersion, m_ParamDevice};
+    const SafeWrite::Found found = SafeWrite::Identify(m_Port, read, {}, nullptr);
+    if (found.identity != SafeWrite::Identity::Same) {
+        status =
+            m_Ctx.Fail(ExitDevice, found.identity == SafeWrite::Identity::Other
+                                       ? DeviceMessages::OtherConverterRefused(
+                                             read.port, found.deviceVersion, found.loaderVersion)
+                                       : DeviceMessages::ImageWriteFailed());
+        return false;
+    }
+    CParamDravo back;
+    QList<int> differ;
+    const SafeWrite::Proof proof =
+        SafeWrite::WriteAndProve(m_Port, m_DeviceVersion, m_LoaderVersion, work, verify, back,
+                                 differ, nullptr, m_Ctx.reporter);
+    switch (proof) {
+    case SafeWrite::Proof::NotWritten:
         status = m_Ctx.Fail(ExitDevice, DeviceMessages::ImageWriteFailed() +
                                             QStringLiteral(" DeviceVersion: %1, LoaderVersion: %2")
                                                 .arg(m_DeviceVersion)
                                                 .arg(m_LoaderVersion));
         return false;
-    }
-    m_ParamWork = work;
-    if (!verify) {
+    case SafeWrite::Proof::ReadBackFailed:
+    case SafeWrite::Proof::Differs:
+        m_ParamWork = work;
+        m_Verified = 0;
+        status = m_Ctx.Fail(ExitDevice, SafeWrite::ProofMessage(proof, differ));
+        return false;
+    case SafeWrite::Proof::Unchecked:
+        m_ParamWork = work;
         status = ExitOk;
         return true;
+    case SafeWrite::Proof::Proved:
+        break;
     }
-    // What the converter holds now, read back block by block.
-    CParamDravo back;
-    CParamDravo backWork;
-    int backIndex = -1;
-    if (!ReadImage(m_Port, m_DeviceVersion, m_LoaderVersion, back, backWork, backIndex,
-                   m_Ctx.sensors, nullptr)) {
-        m_Verified = 0;
-        status = m_Ctx.Fail(ExitDevice, QStringLiteral("Образ записан, но проверка не удалась: ") +
-                                            DeviceMessages::ImageReadFailed());
-        return false;
-    }
-    QStringList differ;
-    for (int i = 0; i < CParamDravo::Size; ++i)
-        if (back.m_Data[i] != work.m_Data[i])
-            differ << QString::number(i);
+    m_ParamWork = work;
     m_ParamDevice = back;
-    if (!differ.isEmpty()) {
-        m_Verified = 0;
-        status = m_Ctx.Fail(
-            ExitDevice,
-            QStringLiteral("Проверка записи: прибор содержит другие байты по смещениям %1")
-                .arg(differ.join(QLatin1Char(','))));
-        return false;
-    }
     m_Verified = 1;
+    m_Ctx.backups.Keep(back, CBackupStore::Origin::Written, m_Ctx.reporter);
     status = ExitOk;
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 
@@ -57,7 +58,7 @@ int main(int argc, char** argv)
             break;
         global << a;
         if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir") ||
-             a == QLatin1String("--trace")) &&
+             a == QLatin1String("--trace") || a == QLatin1String("--backup-dir")) &&
             i + 1 < all.size())
             global << all[++i];
     }
@@ -68,6 +69,9 @@ int main(int argc, char** argv)
     CommonOptions::Add(parser);
     CommonOptions::AddTrace(parser);
     parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
+    CommonOptions::AddBackupDir(parser);
+    parser.addOption({QStringLiteral("no-backup"),
+                      QStringLiteral("Keep no copies of the images read and written.")});
     parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("This help.")});
 
     CliContext ctx;
@@ -89,6 +93,8 @@ int main(int argc, char** argv)
     ctx.portPatterns = CommonOptions::PortPatterns(parser);
     ctx.dataDir = CommonOptions::DataDir(parser);
     ctx.json = parser.isSet(QStringLiteral("json"));
+    QString backupDir = CommonOptions::BackupDir(parser);
+    bool noBackup = parser.isSet(QStringLiteral("no-backup"));
 
     const QString name = rest.first();
     QStringList args = rest.mid(1);
@@ -103,6 +109,10 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--trace") && k + 1 < args.size()) {
             if (!Trace::OpenFile(args[++k], traceError))
                 return UsageError(ctx, parser, traceError);
+        } else if (a == QLatin1String("--no-backup")) {
+            noBackup = true;
+        } else if (a == QLatin1String("--backup-dir") && k + 1 < args.size()) {
+            backupDir = QDir(args[++k]).absolutePath();
         } else if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir")) &&
                    k + 1 < args.size()) {
             if (a == QLatin1String("--ports"))
@@ -113,6 +123,8 @@ int main(int argc, char** argv)
             own << a;
         }
     }
+
+    ctx.backups = CBackupStore(noBackup ? QString() : backupDir);
 
     for (const CliCommand& c : AllCommands()) {
         if (name != QLatin1String(c.name))

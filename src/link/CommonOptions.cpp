@@ -4,6 +4,7 @@
 #include "Trace.h"
 #include "Version.h"
 #include "model/DataFiles.h"
+#include "model/BackupStore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -66,6 +67,21 @@ QString DataDir(const QCommandLineParser& parser)
         !QFile::exists(DataFiles::Find(beside, QStringLiteral("ImgEEPROM"))) && shared.exists())
         return shared.absolutePath();
     return beside;
+}
+
+void AddBackupDir(QCommandLineParser& parser)
+{
+    parser.addOption({QStringLiteral("backup-dir"),
+                      QStringLiteral("Keep the copies of read and written images under DIR "
+                                     "(default: %1).")
+                          .arg(CBackupStore::DefaultRoot()),
+                      QStringLiteral("DIR")});
+}
+
+QString BackupDir(const QCommandLineParser& parser)
+{
+    const QString dir = parser.value(QStringLiteral("backup-dir"));
+    return dir.isEmpty() ? CBackupStore::DefaultRoot() : QDir(dir).absolutePath();
 }
 
 } // namespace CommonOptions

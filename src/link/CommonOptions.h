@@ -22,4 +22,9 @@ void AddTrace(QCommandLineParser& parser);
 // Starts the trace file when asked; false with `error` when it cannot be written.
 bool StartTrace(const QCommandLineParser& parser, QString& error);
 
+// --backup-dir DIR, of the programs that talk to a converter: the folder of
+// the image copies, by default the one under $XDG_DATA_HOME.
+void AddBackupDir(QCommandLineParser& parser);
+QString BackupDir(const QCommandLineParser& parser);
+
 } // namespace CommonOptions

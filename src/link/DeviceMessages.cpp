@@ -1,5 +1,7 @@
 #include "DeviceMessages.h"
 
+#include <QStringList>
+
 namespace DeviceMessages {
 
 QString AppCaption()
@@ -37,6 +39,46 @@ QString ImageWriteFailed()
 QString Written()
 {
     return QStringLiteral("Новые настройки записаны в прибор.");
+}
+
+QString OtherConverterQuestion(const QString& port, int deviceVersion, int loaderVersion)
+{
+    return QStringLiteral("К порту %1 теперь подключен другой прибор\n(версия прибора: %2, версия "
+                          "загрузчика: %3).\n\nЗаписать эти настройки в него, сохранив его "
+                          "собственные данные прибора?")
+        .arg(port)
+        .arg(deviceVersion)
+        .arg(loaderVersion);
+}
+
+QString OtherConverterRefused(const QString& port, int deviceVersion, int loaderVersion)
+{
+    return QStringLiteral("К порту %1 подключен другой прибор (версия прибора: %2, версия "
+                          "загрузчика: %3), не тот, что был прочитан. Ничего не записано.")
+        .arg(port)
+        .arg(deviceVersion)
+        .arg(loaderVersion);
+}
+
+QString ReadBackFailed()
+{
+    return QStringLiteral("Образ записан, но прочитать его из прибора для проверки не удалось.\n"
+                          "Неизвестно, какие настройки теперь в приборе.\n"
+                          "Проверьте подключение и повторите запись.");
+}
+
+QString ReadBackDiffers(const QList<int>& offsets)
+{
+    QStringList shown;
+    for (int i = 0; i < offsets.size() && i < 8; ++i)
+        shown << QString::number(offsets[i]);
+    if (offsets.size() > 8)
+        shown << QStringLiteral("...");
+    return QStringLiteral("Прибор содержит не те значения, что были записаны\n"
+                          "(отличаются байты: %1).\n"
+                          "Настройки в приборе неверны. Повторите запись; если ошибка повторится, "
+                          "прибор неисправен.")
+        .arg(shown.join(QStringLiteral(", ")));
 }
 
 } // namespace DeviceMessages

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The configurator's own messages about the converter, shared by the wizard
@@ -12,5 +13,11 @@ QString VersionsFailed();  // the versions request was not answered
 QString ImageReadFailed(); // the image could not be read
 QString ImageWriteFailed();
 QString Written(); // the new settings are in the converter
+// Another converter answers where the one that was read was.
+QString OtherConverterQuestion(const QString& port, int deviceVersion, int loaderVersion);
+QString OtherConverterRefused(const QString& port, int deviceVersion, int loaderVersion);
+// The read-back after a write could not be done, or differs from what was sent.
+QString ReadBackFailed();
+QString ReadBackDiffers(const QList<int>& offsets);
 
 } // namespace DeviceMessages

@@ -66,29 +66,34 @@ bool ReadVersions(IDeviceChannel& channel, quint16& deviceVersion, quint16& load
     return ok;
 }
 
+bool ReadBlock(IDeviceChannel& channel, quint16 deviceVersion, quint16 loaderVersion, int index,
+               CParamDravo& image)
+{
+    const quint32 address = quint32(index * CParamDravo::BlockSize);
+    const QByteArray line =
+        FrameCodec::BuildReadRequest(address, FrameCodec::Seed(deviceVersion, loaderVersion));
+    for (int attempts = 2; attempts > 0; --attempts) {
+        QByteArray reply;
+        if (!Exchange(channel, line, FrameCodec::kReplyLineSize, reply))
+            continue;
+        quint8 frame[FrameCodec::kReplyFrameSize];
+        FrameCodec::DecodeFrame(reply.constData(), FrameCodec::kReplyLineSize - 1, frame);
+        if (!FrameCodec::CheckFrame(frame, FrameCodec::kReplyFrameSize,
+                                    FrameCodec::Seed(deviceVersion, loaderVersion)))
+            continue;
+        std::memcpy(image.data() + address, frame + 14, CParamDravo::BlockSize);
+        return true;
+    }
+    return false;
+}
+
 bool ReadImage(IDeviceChannel& channel, quint16 deviceVersion, quint16 loaderVersion,
                CParamDravo& device, CParamDravo& work, int& sensorIndex,
                const SensorCatalog& sensors, CProgressSink* progress)
 {
     CProgressScope scope(progress, DeviceOpsText::ReadingImage(), 0, CParamDravo::BlockCount);
     for (int index = 0; index < CParamDravo::BlockCount; ++index) {
-        const quint32 address = quint32(index * CParamDravo::BlockSize);
-        const QByteArray line =
-            FrameCodec::BuildReadRequest(address, FrameCodec::Seed(deviceVersion, loaderVersion));
-        bool done = false;
-        for (int attempts = 2; attempts > 0 && !done; --attempts) {
-            QByteArray reply;
-            if (!Exchange(channel, line, FrameCodec::kReplyLineSize, reply))
-                continue;
-            quint8 frame[FrameCodec::kReplyFrameSize];
-            FrameCodec::DecodeFrame(reply.constData(), FrameCodec::kReplyLineSize - 1, frame);
-            if (!FrameCodec::CheckFrame(frame, FrameCodec::kReplyFrameSize,
-                                        FrameCodec::Seed(deviceVersion, loaderVersion)))
-                continue;
-            std::memcpy(device.data() + address, frame + 14, CParamDravo::BlockSize);
-            done = true;
-        }
-        if (!done)
+        if (!ReadBlock(channel, deviceVersion, loaderVersion, index, device))
             return false;
         scope.SetPos(index + 1);
     }

@@ -19,6 +19,10 @@ class IDeviceChannel;
 bool ReadVersions(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
                   CProgressSink* progress = nullptr);
 
+// Block `index` (two attempts) into its place in `image`; false leaves it as it was.
+bool ReadBlock(IDeviceChannel& channel, quint16 deviceVersion, quint16 loaderVersion, int index,
+               CParamDravo& image);
+
 // The 64 blocks of the converter's image into `device`, two attempts a block,
 // sums seeded from the versions. True: `work` is a copy of `device` and
 // `sensorIndex` its catalog position (-1 if not in the catalog). False: `work`

@@ -1,13 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // Every message the user must see goes through one reporter: the GUI shows a
 // message box, the command line prints to standard error, tests record it.
 class CReporter
 {
 public:
-    enum class Kind { Error, Warning, Information, Plain };
+    enum class Kind
+    {
+        Error,
+        Warning,
+        Information,
+        Plain
+    };
 
     virtual ~CReporter() = default;
     // An empty caption means the application's own caption (the program's name).
@@ -18,6 +25,14 @@ public:
                                 Kind kind)
     {
         Report(caption, details.isEmpty() ? text : text + QStringLiteral("\n\n") + details, kind);
+    }
+    // A yes/no question whose safe answer is "No": the default button, and
+    // the answer wherever nobody can be asked.
+    virtual bool Ask(const QString& caption, const QString& text)
+    {
+        Q_UNUSED(caption);
+        Q_UNUSED(text);
+        return false;
     }
 };
 

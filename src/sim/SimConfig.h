@@ -23,6 +23,7 @@ struct CSimConfig
     int CorruptEvery = 0;       // 0: never
     QList<qint64> DropRequests; // request numbers, counted from 1
     QList<int> RejectBlocks;    // block indexes
+    QList<int> UnstoredBlocks;  // acknowledged with "U" but not stored
     int GarbageAfter = 0;       // letters sent after every reply
     bool Log = false;
 

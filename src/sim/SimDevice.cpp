@@ -198,6 +198,13 @@ std::optional<QByteArray> CSimDevice::HandleWrite(const quint8* frame)
         Log(QStringLiteral("#%1 write %2: rejected").arg(m_Requests).arg(Hex(address)));
         return rejection;
     }
+    if (m_Config.UnstoredBlocks.contains(block)) {
+        // A worn cell: the converter believes it stored the block.
+        Log(QStringLiteral("#%1 write %2: acknowledged, not stored")
+                .arg(m_Requests)
+                .arg(Hex(address)));
+        return QByteArray(1, FrameCodec::kAck);
+    }
     std::memcpy(m_Image.data() + address, frame + 14, CParamDravo::BlockSize);
     Log(QStringLiteral("#%1 write %2: accepted").arg(m_Requests).arg(Hex(address)));
     QString error;

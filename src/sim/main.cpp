@@ -40,7 +40,8 @@ const char kDescription[] =
     "none when the request's sum does not check or the address is not a multiple of 8 below 512.\n"
     "Block write: \"U\" when stored; a block whose sum does not check, or one named by\n"
     "--reject-block, is rejected with the 4 bytes of --reject-versions; a bad address gets no\n"
-    "reply. Any other line is ignored.";
+    "reply; a block named by --unstored-block gets \"U\" but is not stored. Any other line is\n"
+    "ignored.";
 
 struct Number
 {
@@ -154,6 +155,8 @@ int main(int argc, char** argv)
         "Repeatable.",
         "N");
     opt("reject-block", "Reject every write of block K (address 8K). Repeatable.", "K");
+    opt("unstored-block",
+        "Acknowledge every write of block K with \"U\" but keep its old bytes. Repeatable.", "K");
     opt("garbage-after", "Send N random letters after every reply.", "N");
     opt("log", "One line per request and reply on standard error, in the form of the host "
                "programs' --trace, and a line for each fault applied.");
@@ -209,6 +212,12 @@ int main(int argc, char** argv)
         if (!ParseNumber(v, {"reject-block", 0, CParamDravo::BlockCount - 1}, k, error))
             return Fail(ExitUsage, error);
         cfg.RejectBlocks << int(k);
+    }
+    for (const QString& v : parser.values(QStringLiteral("unstored-block"))) {
+        qint64 k = 0;
+        if (!ParseNumber(v, {"unstored-block", 0, CParamDravo::BlockCount - 1}, k, error))
+            return Fail(ExitUsage, error);
+        cfg.UnstoredBlocks << int(k);
     }
     cfg.TurnaroundMs = int(turnaround);
     cfg.CorruptEvery = int(corrupt);

@@ -2,6 +2,7 @@
 
 #include "support/CliProcess.h"
 
+#include "model/BackupStore.h"
 #include "model/ParamDravo.h"
 
 #include <QFile>
@@ -281,10 +282,11 @@ private slots:
         QTest::newRow("answers versions only")
             << QStringList{QStringLiteral("--mute-reads")}
             << QStringLiteral("Ошибка чтения образа EEPROM прибора.");
-        // Requests 1..65 read the unit; 66 and 67 are the first block write and its retry.
+        // Requests 1..65 read the unit, 66..78 make sure it is still the same one (versions
+        // and 12 blocks); 82 and 83 are the fourth block write and its retry.
         QTest::newRow("stops answering while written")
-            << QStringList{QStringLiteral("--drop-request"), QStringLiteral("70"),
-                           QStringLiteral("--drop-request"), QStringLiteral("71")}
+            << QStringList{QStringLiteral("--drop-request"), QStringLiteral("82"),
+                           QStringLiteral("--drop-request"), QStringLiteral("83")}
             << QStringLiteral("Ошибка записи образа EEPROM прибора.");
     }
     void converterFaults()
@@ -391,6 +393,85 @@ private slots:
         const CliRun r = RunCli({QStringLiteral("write"), QStringLiteral("--port"), sim.Port(),
                                  QStringLiteral("--in"), f.fileName()});
         QCOMPARE(r.status, 3);
+        QCOMPARE(ReadAll(Path("u.img")), before);
+    }
+
+    // Every image read and every image proved leaves a copy, unless told not to.
+    void copiesOfImages_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("--backup-dir") << QStringList{} << true;
+        QTest::newRow("--no-backup") << QStringList{QStringLiteral("--no-backup")} << false;
+    }
+    void copiesOfImages()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(bool, kept);
+        CSimProcess sim;
+        QVERIFY(StartSim(sim, "k.img"));
+        const QString dir = Path(kept ? "copies" : "no-copies");
+        const QStringList common = QStringList{QStringLiteral("--backup-dir"), dir} + options;
+        CliRun r = RunCli(
+            common + QStringList{QStringLiteral("read"), QStringLiteral("--port"), sim.Port()});
+        QCOMPARE(r.status, 0);
+        const CParamDravo read = Image(Path("k.img"));
+        r = RunCli(common + QStringList{QStringLiteral("set"), QStringLiteral("--port"), sim.Port(),
+                                        QStringLiteral("LpfTimeConst=7.25")});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+        const CBackupStore store(dir);
+        const QList<CBackupStore::Entry> copies = store.List(UnitFingerprint(read));
+        if (!kept) {
+            QVERIFY(!QFile::exists(dir));
+            return;
+        }
+        // read; set's own read; set's proved write
+        QCOMPARE(copies.size(), 3);
+        QCOMPARE(copies[0].origin, CBackupStore::Origin::Read);
+        QCOMPARE(copies[1].origin, CBackupStore::Origin::Read);
+        QCOMPARE(copies[2].origin, CBackupStore::Origin::Written);
+        QCOMPARE(ReadAll(copies[0].path),
+                 QByteArray(reinterpret_cast<const char*>(read.data()), CParamDravo::Size));
+        QCOMPARE(ReadAll(copies[2].path), ReadAll(Path("k.img")));
+        QCOMPARE(Image(copies[2].path).LpfTimeConst(), 7.25f);
+
+        // A copy goes back as it is.
+        r = RunCli(common + QStringList{QStringLiteral("write"), QStringLiteral("--port"),
+                                        sim.Port(), QStringLiteral("--in"), copies[0].path});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(ReadAll(Path("k.img")), ReadAll(copies[0].path));
+    }
+
+    void copyThatCannotBeKeptOnlyWarns()
+    {
+        CSimProcess sim;
+        QVERIFY(StartSim(sim, "w.img"));
+        QFile blocker(Path("blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const CliRun r =
+            RunCli({QStringLiteral("--backup-dir"), Path("blocker"), QStringLiteral("set"),
+                    QStringLiteral("--port"), sim.Port(), QStringLiteral("LpfTimeConst=6.5")});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err.count(QStringLiteral("Копия образа не сохранена")), 2);
+        QCOMPARE(Image(Path("w.img")).LpfTimeConst(), 6.5f);
+    }
+
+    // "U" for a block the converter did not keep: the proof catches it.
+    void blockAcknowledgedButNotStored()
+    {
+        CSimProcess sim;
+        QVERIFY(StartSim(sim, "u.img", {QStringLiteral("--unstored-block"), QStringLiteral("18")}));
+        const QByteArray before = ReadAll(Path("u.img"));
+        const CliRun r =
+            RunCli({QStringLiteral("--no-backup"), QStringLiteral("--json"), QStringLiteral("set"),
+                    QStringLiteral("--port"), sim.Port(), QStringLiteral("LpfTimeConst=7.25")});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Прибор содержит не те значения")),
+                 qPrintable(r.err));
+        QCOMPARE(QJsonDocument::fromJson(r.out).object().value(QStringLiteral("verified")),
+                 QJsonValue(false));
         QCOMPARE(ReadAll(Path("u.img")), before);
     }
 };

@@ -26,6 +26,12 @@ public:
     {
         messages.append({caption, text, kind, details});
     }
+    // A question is kept with the kind Plain and answered with `answer`.
+    bool Ask(const QString& caption, const QString& text) override
+    {
+        questions.append({caption, text, Kind::Plain});
+        return answer;
+    }
     QStringList Texts() const
     {
         QStringList t;
@@ -34,6 +40,8 @@ public:
         return t;
     }
     QList<Message> messages;
+    QList<Message> questions;
+    bool answer = false;
 };
 
 // Keeps every progress call: "begin:<text>:<lower>:<upper>", "<pos>", "end".

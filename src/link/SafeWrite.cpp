@@ -1,0 +1,163 @@
+#include "SafeWrite.h"
+
+#include "DeviceMessages.h"
+#include "DeviceOps.h"
+#include "SerialPort.h"
+
+#include "model/ProgressSink.h"
+#include "model/Reporter.h"
+
+namespace {
+
+// The read time-out of a converter that is known to be there.
+constexpr int kReadTimeoutMs = 500;
+
+} // namespace
+
+namespace SafeWrite {
+
+QString IdentifyingText()
+{
+    return QStringLiteral("Проверка подключенного прибора...");
+}
+
+QString ReadingBackText()
+{
+    return QStringLiteral("Проверка записи: чтение образа EEPROM прибора...");
+}
+
+QList<int> IdentityBlocks()
+{
+    QList<int> blocks;
+    for (int b = 0; b < CParamDravo::BlockCount; ++b) {
+        for (int i = 0; i < CParamDravo::BlockSize; ++i) {
+            if (IsDeviceOwned(b * CParamDravo::BlockSize + i)) {
+                blocks << b;
+                break;
+            }
+        }
+    }
+    return blocks;
+}
+
+bool ReadIdentity(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
+                  CParamDravo& device, CProgressSink* progress)
+{
+    const QList<int> blocks = IdentityBlocks();
+    CProgressScope scope(progress, IdentifyingText(), 0, int(blocks.size()) + 1);
+    quint16 dv = 0, lv = 0;
+    if (!ReadVersions(channel, dv, lv, nullptr))
+        return false;
+    scope.SetPos(1);
+    CParamDravo read = device;
+    for (int i = 0; i < blocks.size(); ++i) {
+        if (!ReadBlock(channel, dv, lv, blocks[i], read))
+            return false;
+        scope.SetPos(i + 2);
+    }
+    deviceVersion = dv;
+    loaderVersion = lv;
+    device = read;
+    return true;
+}
+
+bool SameConverter(const CReadConverter& read, quint16 deviceVersion, quint16 loaderVersion,
+                   const CParamDravo& device)
+{
+    if (deviceVersion != read.deviceVersion || loaderVersion != read.loaderVersion)
+        return false;
+    for (int i = 0; i < CParamDravo::Size; ++i)
+        if (IsDeviceOwned(i) && device.m_Data[i] != read.device.m_Data[i])
+            return false;
+    return true;
+}
+
+Found Identify(CSerialPort& port, const CReadConverter& read, const QStringList& portList,
+               CProgressSink* progress)
+{
+    Found found;
+    const auto askOpen = [&](const QString& name) {
+        port.SetTimeouts(kReadTimeoutMs);
+        found.device = read.device;
+        if (!ReadIdentity(port, found.deviceVersion, found.loaderVersion, found.device, progress))
+            return false;
+        found.port = name;
+        return true;
+    };
+    const auto ask = [&](const QString& name) {
+        // A port held open since the read may name a device that has gone
+        // (a replug on the same path): then it is opened afresh.
+        if (port.IsOpen() && port.m_PortName == name && askOpen(name))
+            return true;
+        return port.Open(name) && port.IsOpen() && askOpen(name);
+    };
+    if (ask(read.port)) {
+        found.identity = SameConverter(read, found.deviceVersion, found.loaderVersion, found.device)
+                             ? Identity::Same
+                             : Identity::Other;
+        return found;
+    }
+    // Only the converter that was read is looked for elsewhere: another one
+    // on another port is none of this write's business.
+    for (const QString& name : portList) {
+        if (name == read.port)
+            continue;
+        if (ask(name) &&
+            SameConverter(read, found.deviceVersion, found.loaderVersion, found.device)) {
+            found.identity = Identity::Same;
+            return found;
+        }
+    }
+    port.Close();
+    return Found{};
+}
+
+void Adopt(const Found& found, CReadConverter& read, CParamDravo& work)
+{
+    read.port = found.port;
+    read.deviceVersion = found.deviceVersion;
+    read.loaderVersion = found.loaderVersion;
+    MergeDeviceData(read.device, found.device);
+    MergeDeviceData(work, found.device);
+}
+
+Proof WriteAndProve(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
+                    const CParamDravo& work, bool verify, CParamDravo& back, QList<int>& differ,
+                    CProgressSink* progress, CReporter& reporter)
+{
+    differ.clear();
+    if (!WriteImage(channel, deviceVersion, loaderVersion, work, progress, reporter))
+        return Proof::NotWritten;
+    if (!verify)
+        return Proof::Unchecked;
+    CProgressScope scope(progress, ReadingBackText(), 0, CParamDravo::BlockCount);
+    CParamDravo read;
+    for (int index = 0; index < CParamDravo::BlockCount; ++index) {
+        if (!ReadBlock(channel, deviceVersion, loaderVersion, index, read))
+            return Proof::ReadBackFailed;
+        scope.SetPos(index + 1);
+    }
+    back = read;
+    for (int i = 0; i < CParamDravo::Size; ++i)
+        if (read.m_Data[i] != work.m_Data[i])
+            differ << i;
+    return differ.isEmpty() ? Proof::Proved : Proof::Differs;
+}
+
+QString ProofMessage(Proof proof, const QList<int>& differ)
+{
+    switch (proof) {
+    case Proof::NotWritten:
+        return DeviceMessages::ImageWriteFailed();
+    case Proof::ReadBackFailed:
+        return DeviceMessages::ReadBackFailed();
+    case Proof::Differs:
+        return DeviceMessages::ReadBackDiffers(differ);
+    case Proof::Proved:
+    case Proof::Unchecked:
+        break;
+    }
+    return QString();
+}
+
+} // namespace SafeWrite
