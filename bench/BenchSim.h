@@ -45,6 +45,13 @@ private:
     QString m_Port;
 };
 
+// The time `chars` characters need on the line at 9600 baud, 11 bits a
+// character (start, 8 data, 2 stop).
+inline double WireMs(long long chars)
+{
+    return double(chars) * 11.0 * 1000.0 / 9600.0;
+}
+
 inline double Median(std::vector<double> v)
 {
     if (v.empty())

@@ -13,16 +13,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-namespace {
-
-// 11 bits a character: start, 8 data, 2 stop.
-double WireMs(qint64 chars)
-{
-    return double(chars) * 11.0 * 1000.0 / 9600.0;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/SerialPort.h"
+#include "model/BackupStore.h"
 #include "model/ParamDravo.h"
 #include "model/SensorCatalog.h"
 
@@ -28,6 +29,8 @@ public:
 
     // The --ports patterns; empty: the system's serial ports.
     QStringList m_PortPatterns;
+    // Where copies of every image read or written go (--backup-dir); empty: none.
+    QString m_BackupDir = CBackupStore::DefaultRoot();
 
     // The output unit of a DAC mode (a mode above 6 counts as 6).
     QString UnitOfMode(int mode) const;

@@ -36,6 +36,7 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     CommonOptions::Add(parser);
     CommonOptions::AddTrace(parser);
+    CommonOptions::AddBackupDir(parser);
     parser.process(application);
     CommonOptions::ApplyLine(parser);
     // The window's exchange log shows the recent trace, file or not.
@@ -47,6 +48,7 @@ int main(int argc, char* argv[])
     }
 
     CDravoApp app(CommonOptions::DataDir(parser), CommonOptions::PortPatterns(parser));
+    app.m_BackupDir = CommonOptions::BackupDir(parser);
     // Template paths are relative to the program folder, as the program's own are.
     QDir::setCurrent(app.m_ProgramDir);
 

@@ -2,6 +2,7 @@
 
 #include "DeviceOps.h"
 #include "SerialPort.h"
+#include "model/BackupStore.h"
 #include "model/ProgressSink.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,17 @@ public:
 private:
     CLinkWorker* m_Worker;
 };
+
+// A copy of an image the converter holds; a copy that cannot be kept is a
+// warning shown with the result, never a failed operation.
+void KeepCopy(const CLinkRequest& request, CLinkResult& r, CBackupStore::Origin origin)
+{
+    if (request.backupDir.isEmpty())
+        return;
+    CCollectingReporter reporter;
+    CBackupStore(request.backupDir).Keep(r.device, origin, reporter);
+    r.messages += reporter.messages;
+}
 
 } // namespace
 
@@ -160,6 +172,14 @@ CLinkResult CLinkWorker::Run(CSerialPort& port, const CLinkRequest& request,
             break;
         }
         r.ok = true;
+        KeepCopy(request, r, CBackupStore::Origin::Read);
+        break;
+    case Kind::Identify:
+        r.found =
+            SafeWrite::Identify(port, request.read, GetPortList(request.portPatterns), progress);
+        r.ok = r.found.identity != SafeWrite::Identity::Absent;
+        if (!r.ok)
+            r.failure = Failure::Write;
         break;
     case Kind::Write: {
         // A search since the read may have left another port open; the image
@@ -173,10 +193,14 @@ CLinkResult CLinkWorker::Run(CSerialPort& port, const CLinkRequest& request,
             port.SetTimeouts(kReadTimeoutMs);
         }
         CCollectingReporter reporter;
-        r.ok = WriteImage(port, r.deviceVersion, r.loaderVersion, request.work, progress, reporter);
+        r.proof = SafeWrite::WriteAndProve(port, r.deviceVersion, r.loaderVersion, request.work,
+                                           true, r.device, r.differ, progress, reporter);
         r.messages = reporter.messages;
+        r.ok = r.proof == SafeWrite::Proof::Proved;
         if (!r.ok)
             r.failure = Failure::Write;
+        else
+            KeepCopy(request, r, CBackupStore::Origin::Written);
         break;
     }
     case Kind::ClosePort:

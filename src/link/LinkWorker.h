@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeviceSearch.h"
+#include "SafeWrite.h"
 #include "model/ParamDravo.h"
 #include "model/Reporter.h"
 #include "model/SensorCatalog.h"
@@ -24,7 +25,8 @@ struct CLinkRequest
         CloseAndSearch, // a device was removed: close the port, then search
         SelectPort,     // the user picked a port: open it and ask for the versions
         OpenAndRead,    // Next: open, 500 ms, versions, image
-        Write,          // Write: the image to the port that was read
+        Identify,       // Write, first half: is the converter that was read still there?
+        Write,          // Write, second half: the image to the port found, then read back
         ClosePort,
     };
     Kind kind = Kind::Search;
@@ -36,6 +38,8 @@ struct CLinkRequest
     CParamDravo work;   // OpenAndRead: unchanged on failure; Write: what is sent
     int sensorIndex = 0;
     SensorCatalog sensors;
+    CReadConverter read; // Identify: the converter to look for
+    QString backupDir;   // where copies of read and proved images go; empty: none
 };
 
 // What one operation gave back. Applied to the application state by the GUI.
@@ -47,7 +51,7 @@ struct CLinkResult
         Open,
         Versions,
         Image,
-        Write
+        Write // Identify: nothing answered; Write: see `proof`
     };
     struct Message
     {
@@ -70,6 +74,11 @@ struct CLinkResult
     CParamDravo device;
     CParamDravo work;
     int sensorIndex = 0;
+    // Identify: what answers on the port that was read, or elsewhere.
+    SafeWrite::Found found;
+    // Write: how far the write got, and the offsets the converter holds otherwise.
+    SafeWrite::Proof proof = SafeWrite::Proof::NotWritten;
+    QList<int> differ;
     // What the operation itself had to tell the user, in order.
     QList<Message> messages;
 };

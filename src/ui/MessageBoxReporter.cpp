@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 CMessageBoxReporter::CMessageBoxReporter(QWidget* parent) : m_Parent(parent) {}
 
@@ -33,4 +34,17 @@ void CMessageBoxReporter::ReportDetailed(const QString& caption, const QString& 
                     QMessageBox::Ok, parent);
     box.setInformativeText(details);
     box.exec();
+}
+
+bool CMessageBoxReporter::Ask(const QString& caption, const QString& text)
+{
+    QWidget* parent = m_Parent ? m_Parent.data() : QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Question,
+                    caption.isEmpty() ? QCoreApplication::applicationName() : caption, text,
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }

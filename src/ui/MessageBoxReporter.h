@@ -15,6 +15,7 @@ public:
     void Report(const QString& caption, const QString& text, Kind kind) override;
     void ReportDetailed(const QString& caption, const QString& text, const QString& details,
                         Kind kind) override;
+    bool Ask(const QString& caption, const QString& text) override;
 
 private:
     QPointer<QWidget> m_Parent;

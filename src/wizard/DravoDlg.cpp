@@ -10,11 +10,13 @@
 #include "link/DeviceMessages.h"
 #include "link/HotplugWatcher.h"
 #include "link/PortStatus.h"
+#include "model/ParamRules.h"
 #include "model/Reporter.h"
 #include "ui/DataExchange.h"
 #include "ui/Page2.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -242,6 +244,7 @@ void CDravoDlg::OnOK()
         request.work = m_App.m_ParamWork;
         request.sensorIndex = m_App.m_SensorIndex;
         request.sensors = m_App.m_Sensors;
+        request.backupDir = m_App.m_BackupDir;
         const CLinkResult r = m_Link->Run(request);
         if (r.versionsRead) {
             m_App.m_DeviceVersion = r.deviceVersion;
@@ -264,7 +267,10 @@ void CDravoDlg::OnOK()
         m_App.m_ParamDevice = r.device;
         m_App.m_ParamWork = r.work;
         m_App.m_SensorIndex = r.sensorIndex;
-        m_ReadPort = request.port;
+        m_Read.port = request.port;
+        m_Read.deviceVersion = r.deviceVersion;
+        m_Read.loaderVersion = r.loaderVersion;
+        m_Read.device = r.device;
         // The page shows the image just read before it is shown: its own
         // show handler saves the fields first.
         m_Page2->FillDacModeList();
@@ -277,30 +283,90 @@ void CDravoDlg::OnOK()
         return;
     }
 
-    // Stage 2: Write.
+    OnWrite();
+}
+
+// Write: the page's checks, the converter that was read (or, with the user's
+// yes, the one now in its place), the image, and its proof by reading back.
+void CDravoDlg::OnWrite()
+{
     if (!m_Page2->SaveData())
         return;
     if (!m_Page2->CheckParams())
         return;
-    MergeDeviceData(m_App.m_ParamWork, m_App.m_ParamDevice);
-    CLinkRequest request;
-    request.kind = CLinkRequest::Kind::Write;
-    request.port = m_ReadPort;
-    request.deviceVersion = m_App.m_DeviceVersion;
-    request.loaderVersion = m_App.m_LoaderVersion;
-    request.work = m_App.m_ParamWork;
-    const CLinkResult r = m_Link->Run(request);
-    // A rejection carries the converter's versions.
-    m_App.m_DeviceVersion = r.deviceVersion;
-    m_App.m_LoaderVersion = r.loaderVersion;
-    if (!r.ok) {
+
+    CLinkRequest identify;
+    identify.kind = CLinkRequest::Kind::Identify;
+    identify.read = m_Read;
+    identify.portPatterns = m_App.m_PortPatterns;
+    const CLinkResult id = m_Link->Run(identify);
+    if (!id.ok) {
         m_Reporter.Report(DeviceMessages::AppCaption(), DeviceMessages::ImageWriteFailed(),
                           CReporter::Kind::Error);
         return;
     }
+    if (id.found.identity == SafeWrite::Identity::Other) {
+        if (!TakeOtherConverter(id.found))
+            return;
+    } else {
+        // The same converter, perhaps under another port name.
+        m_Read.port = id.found.port;
+    }
+
+    MergeDeviceData(m_App.m_ParamWork, m_Read.device);
+    CLinkRequest request;
+    request.kind = CLinkRequest::Kind::Write;
+    request.port = m_Read.port;
+    request.deviceVersion = m_Read.deviceVersion;
+    request.loaderVersion = m_Read.loaderVersion;
+    request.work = m_App.m_ParamWork;
+    request.device = m_App.m_ParamDevice;
+    request.backupDir = m_App.m_BackupDir;
+    const CLinkResult r = m_Link->Run(request);
+    // A rejection carries the converter's versions.
+    m_App.m_DeviceVersion = r.deviceVersion;
+    m_App.m_LoaderVersion = r.loaderVersion;
+    if (r.proof != SafeWrite::Proof::Proved) {
+        m_Reporter.Report(DeviceMessages::AppCaption(), SafeWrite::ProofMessage(r.proof, r.differ),
+                          CReporter::Kind::Error);
+        return;
+    }
+    m_App.m_ParamDevice = r.device;
+    m_Read.device = r.device;
     m_Reporter.Report(DeviceMessages::AppCaption(), DeviceMessages::Written(),
                       CReporter::Kind::Information);
     EnterStage1();
+}
+
+// Another converter answers where the one that was read was. Only with the
+// user's yes does the image go there, with that converter's own bytes, and
+// only when the page's checks pass for it.
+bool CDravoDlg::TakeOtherConverter(const SafeWrite::Found& found)
+{
+    if (!m_Reporter.Ask(DeviceMessages::AppCaption(),
+                        DeviceMessages::OtherConverterQuestion(found.port, found.deviceVersion,
+                                                               found.loaderVersion)))
+        return false;
+    SafeWrite::Adopt(found, m_Read, m_App.m_ParamWork);
+    m_App.m_ParamDevice = m_Read.device;
+    m_App.m_DeviceVersion = m_Read.deviceVersion;
+    m_App.m_LoaderVersion = m_Read.loaderVersion;
+    const CParamDravo& work = m_App.m_ParamWork;
+    const bool modeOffered = ParamRules::OfferedDacModes(work.DacModeMin(), work.DacModeMax())
+                                 .contains(work.EffectiveDacMode());
+    // The page now offers what this converter permits.
+    m_Page2->FillDacModeList();
+    m_Page2->LoadData();
+    if (!modeOffered) {
+        m_Reporter.Report(QString(),
+                          QStringLiteral("Режим работы ЦАП \"%1\" не поддерживается этим "
+                                         "прибором.\nВыберите другой режим и повторите запись.")
+                              .arg(ParamRules::DacModeText(work.EffectiveDacMode())),
+                          CReporter::Kind::Warning);
+        m_Page2->m_cbDacMode->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return m_Page2->SaveData() && m_Page2->CheckParams();
 }
 
 void CDravoDlg::accept()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/SafeWrite.h"
+
 #include <QDialog>
 #include <QList>
 #include <QStringList>
@@ -67,8 +69,9 @@ public:
     QToolButton* m_btnAbout = nullptr;
     CLinkRunner* m_Link = nullptr;
     CHotplugWatcher* m_Hotplug = nullptr;
-    // The port that stage 2's image was read from: Write goes there.
-    QString m_ReadPort;
+    // The converter that stage 2's image was read from: Write goes to it and
+    // to no other without the user's yes. A search in stage 2 leaves it be.
+    CReadConverter m_Read;
 
 signals:
     // The about box is open (for whoever wants to look at it).
@@ -89,6 +92,8 @@ private:
     void EnterStage1();
     void OnIdle();
     void Fail(const QString& text, const QString& details = QString());
+    void OnWrite();
+    bool TakeOtherConverter(const SafeWrite::Found& found);
 
     CDravoApp& m_App;
     CReporter& m_Reporter;

@@ -71,7 +71,13 @@ struct Rig
     // A simulator on ports/<name>, keeping its image in <name>.img.
     CSimProcess& AddSim(const QString& name, QStringList args = {})
     {
-        args << QStringLiteral("--link") << PortPath(name) << QStringLiteral("--save")
+        return AddSimOn(name, name, args);
+    }
+    // A simulator on ports/<port> keeping its image in <name>.img: another
+    // unit put on the same cable.
+    CSimProcess& AddSimOn(const QString& port, const QString& name, QStringList args = {})
+    {
+        args << QStringLiteral("--link") << PortPath(port) << QStringLiteral("--save")
              << ImagePath(name);
         sims.push_back(std::make_unique<CSimProcess>());
         if (!sims.back()->Start(args))
@@ -82,6 +88,7 @@ struct Rig
     {
         app = std::make_unique<CDravoApp>(CSimProcess::BinDir(),
                                           QStringList{dir.filePath(QStringLiteral("ports/*"))});
+        app->m_BackupDir = dir.filePath(QStringLiteral("backups"));
         wizard = std::make_unique<CDravoDlg>(*app, reporter);
         wizard->show();
         return *wizard;

@@ -1,0 +1,84 @@
+// The whole Write as the window and dravo-cli do it (identity, 64 blocks,
+// read-back) against a converter that keeps 9600 baud 8N2 timing: measured
+// time over the time the characters need on the line. Goal: at most 1.03.
+
+#include "BenchSim.h"
+
+#include "link/DeviceOps.h"
+#include "link/SafeWrite.h"
+#include "link/SerialPort.h"
+#include "model/ParamDravo.h"
+#include "model/Reporter.h"
+#include "model/SensorCatalog.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? atoi(argv[1]) : 3;
+
+    CBenchSim sim;
+    if (!sim.Start({QStringLiteral("--baud-timing")})) {
+        std::fprintf(stderr, "dravo-sim did not start\n");
+        return 1;
+    }
+    CSerialPort port;
+    if (!port.Open(sim.Port()) || !port.SetTimeouts(500)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(sim.Port()));
+        return 1;
+    }
+    SensorCatalog sensors;
+    FillDefaultSensors(sensors);
+
+    CReadConverter read;
+    read.port = sim.Port();
+    CParamDravo work;
+    int sensor = 0;
+    if (!ReadVersions(port, read.deviceVersion, read.loaderVersion) ||
+        !ReadImage(port, read.deviceVersion, read.loaderVersion, read.device, work, sensor,
+                   sensors)) {
+        std::fprintf(stderr, "read failed\n");
+        return 1;
+    }
+
+    // Versions; 12 identity block reads; 64 block writes; 64 block reads.
+    const qint64 identityChars = 41 + 12LL * (37 + 53);
+    const qint64 writeChars = 64LL * (53 + 1);
+    const qint64 backChars = 64LL * (37 + 53);
+    std::vector<double> identityMs, writeMs;
+    QElapsedTimer t;
+    for (int r = 0; r < rounds; ++r) {
+        work.SetLpfTimeConst(float(r + 1));
+        t.start();
+        const SafeWrite::Found found = SafeWrite::Identify(port, read, {}, nullptr);
+        identityMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (found.identity != SafeWrite::Identity::Same) {
+            std::fprintf(stderr, "identity failed\n");
+            return 1;
+        }
+        CNullReporter reporter;
+        CParamDravo back;
+        QList<int> differ;
+        t.restart();
+        const SafeWrite::Proof proof =
+            SafeWrite::WriteAndProve(port, read.deviceVersion, read.loaderVersion, work, true, back,
+                                     differ, nullptr, reporter);
+        writeMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (proof != SafeWrite::Proof::Proved) {
+            std::fprintf(stderr, "write not proved\n");
+            return 1;
+        }
+    }
+    const double identity = Median(identityMs), write = Median(writeMs);
+    std::printf("identity:         %8.1f ms, wire %8.1f ms, ratio %.4f (median of %d)\n", identity,
+                WireMs(identityChars), identity / WireMs(identityChars), rounds);
+    std::printf("write+read-back:  %8.1f ms, wire %8.1f ms, ratio %.4f (median of %d)\n", write,
+                WireMs(writeChars + backChars), write / WireMs(writeChars + backChars), rounds);
+    const double ratio = (identity + write) / WireMs(identityChars + writeChars + backChars);
+    std::printf("whole write:      %8.1f ms, wire %8.1f ms, ratio %.4f (goal <= 1.03): %s\n",
+                identity + write, WireMs(identityChars + writeChars + backChars), ratio,
+                ratio <= 1.03 ? "met" : "NOT met");
+    return 0;
+}

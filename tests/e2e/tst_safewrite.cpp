@@ -1,0 +1,265 @@
+// Write from the window end to end: it goes only into the converter that was
+// read (or, on the user's yes, into the one now in its place), is proved by
+// reading back, and leaves a copy of every image read or written.
+
+#include "WizardRig.h"
+#include "link/DeviceMessages.h"
+#include "link/HotplugWatcher.h"
+#include "model/BackupStore.h"
+#include "model/ParamRules.h"
+#include "ui/MyEdit.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+const QString kSerial = QStringLiteral("--serial");
+
+// The image the window sends after the user typed `lpf` into an untouched
+// page of `read`: the page's fields as the page shows them.
+CParamDravo AsWritten(const CParamDravo& read, float lpf)
+{
+    CParamDravo expected = read;
+    for (int offset : {CParamDravo::OffRangeLow, CParamDravo::OffRangeHigh,
+                       CParamDravo::OffDacAlarm, CParamDravo::OffPeakFilterBand})
+        expected.SetFloat(offset, Shown(read.Float(offset)));
+    expected.SetLpfTimeConst(lpf);
+    return expected;
+}
+
+// Converter A read in stage 2, then A taken off the cable and B put on the
+// same path, without any event.
+struct SwapRig : Rig
+{
+    CParamDravo a;
+    CParamDravo bBefore;
+
+    bool Swap(const QStringList& bArgs)
+    {
+        AddSim(QStringLiteral("a"), {kSerial, QStringLiteral("11")});
+        CDravoDlg& w = StartWizard();
+        w.OnOK();
+        if (!InStage2())
+            return false;
+        a = ImageFromFile(ImagePath("a"));
+        w.m_Hotplug->blockSignals(true);
+        sims.front()->Stop();
+        AddSimOn(QStringLiteral("a"), QStringLiteral("b"),
+                 QStringList{kSerial, QStringLiteral("22")} + bArgs);
+        bBefore = ImageFromFile(ImagePath("b"));
+        return bBefore.m_Data[0] != a.m_Data[0];
+    }
+};
+
+} // namespace
+
+class TestSafeWrite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void otherConverterOnTheReadPort_data();
+    void otherConverterOnTheReadPort();
+    void otherConverterWithoutTheDacMode();
+    void sameConverterOnAnotherPort();
+    void searchInStage2KeepsTheSeal();
+    void blockAcknowledgedButNotStored();
+    void copiesOfReadAndWrittenImages();
+    void copyThatCannotBeKeptOnlyWarns();
+};
+
+void TestSafeWrite::otherConverterOnTheReadPort_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Нет") << false;
+    QTest::newRow("Да") << true;
+}
+
+void TestSafeWrite::otherConverterOnTheReadPort()
+{
+    QFETCH(bool, yes);
+    SwapRig rig;
+    QVERIFY(rig.Swap({}));
+    CDravoDlg& w = *rig.wizard;
+    rig.reporter.answer = yes;
+    w.m_Page2->m_edLpfTime->setText(QStringLiteral("7.25"));
+    w.OnOK();
+
+    QCOMPARE(rig.reporter.questions.size(), 1);
+    QCOMPARE(rig.reporter.questions[0].text,
+             DeviceMessages::OtherConverterQuestion(rig.PortPath("a"), 258, 5));
+    const CParamDravo bAfter = ImageFromFile(rig.ImagePath("b"));
+    if (!yes) {
+        QVERIFY(rig.reporter.messages.isEmpty());
+        QVERIFY(bAfter.m_Data == rig.bBefore.m_Data);
+        QVERIFY(rig.InStage2());
+        QVERIFY(w.m_Read.device == rig.a);
+        QCOMPARE(w.m_Page2->m_edLpfTime->text(), QStringLiteral("7.25"));
+        return;
+    }
+    // B keeps its own bytes and gets the rest; the read-back proved it.
+    QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::Written()});
+    CParamDravo expected = AsWritten(rig.a, 7.25f);
+    MergeDeviceData(expected, rig.bBefore);
+    for (int i = 0; i < CParamDravo::Size; ++i)
+        QVERIFY2(bAfter.m_Data[i] == expected.m_Data[i], qPrintable(QString("byte %1").arg(i)));
+    QVERIFY(rig.InStage1());
+    QVERIFY(ImageFromFile(rig.ImagePath("a")).m_Data == rig.a.m_Data);
+}
+
+void TestSafeWrite::otherConverterWithoutTheDacMode()
+{
+    // A is in DAC mode 5, which B does not permit: the page's checks run
+    // again for B, and nothing is written.
+    SwapRig rig;
+    QVERIFY(rig.Swap({QStringLiteral("--mode-max"), QStringLiteral("3")}));
+    CDravoDlg& w = *rig.wizard;
+    QCOMPARE(rig.a.DacMode(), quint8(5));
+    rig.reporter.answer = true;
+    w.OnOK();
+    QCOMPARE(rig.reporter.questions.size(), 1);
+    QCOMPARE(rig.reporter.messages.size(), 1);
+    QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Warning);
+    QVERIFY(rig.reporter.messages[0].text.contains(QStringLiteral("Режим работы ЦАП")));
+    QVERIFY(ImageFromFile(rig.ImagePath("b")).m_Data == rig.bBefore.m_Data);
+    QVERIFY(rig.InStage2());
+    // The page offers what B permits.
+    QCOMPARE(w.m_Page2->m_cbDacMode->count(), ParamRules::OfferedDacModes(0, 3).size());
+}
+
+void TestSafeWrite::sameConverterOnAnotherPort()
+{
+    // The adapter came back under another name: the write follows the unit.
+    Rig rig;
+    rig.AddSim(QStringLiteral("a"), {kSerial, QStringLiteral("11")});
+    CDravoDlg& w = rig.StartWizard();
+    w.OnOK();
+    QVERIFY(rig.InStage2());
+    const CParamDravo a = ImageFromFile(rig.ImagePath("a"));
+    w.m_Hotplug->blockSignals(true);
+    rig.sims.front()->Stop();
+    rig.AddSimOn(QStringLiteral("c"), QStringLiteral("c"), {kSerial, QStringLiteral("11")});
+    w.m_Page2->m_edLpfTime->setText(QStringLiteral("7.25"));
+    w.OnOK();
+    QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::Written()});
+    QVERIFY(rig.reporter.questions.isEmpty());
+    QCOMPARE(w.m_Read.port, rig.PortPath("c"));
+    const CParamDravo c = ImageFromFile(rig.ImagePath("c"));
+    QCOMPARE(c.LpfTimeConst(), 7.25f);
+    for (int i = 0; i < CParamDravo::Size; ++i)
+        if (IsDeviceOwned(i))
+            QCOMPARE(c.m_Data[i], a.m_Data[i]);
+}
+
+void TestSafeWrite::searchInStage2KeepsTheSeal()
+{
+    // A search in stage 2 finds another converter with other versions; the
+    // next Write is still sealed with those of the converter that was read.
+    Rig rig;
+    rig.AddSim(QStringLiteral("a"));
+    rig.AddSim(QStringLiteral("b"), {QStringLiteral("--device-version"), QStringLiteral("300")});
+    CDravoDlg& w = rig.StartWizard();
+    w.m_Page1->m_cbPort->setCurrentIndex(0);
+    w.m_Page1->OnSelEndOkPort();
+    w.OnOK();
+    QVERIFY(rig.InStage2());
+    w.OnDeviceChange(CDravoDlg::Notice::Arrived);
+    QCOMPARE(rig.app->m_DeviceVersion, quint16(300));
+    const CParamDravo b = ImageFromFile(rig.ImagePath("b"));
+
+    w.m_Page2->m_edLpfTime->setText(QStringLiteral("4"));
+    w.OnOK();
+    QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::Written()});
+    QCOMPARE(ImageFromFile(rig.ImagePath("a")).LpfTimeConst(), 4.0f);
+    QVERIFY(ImageFromFile(rig.ImagePath("b")).m_Data == b.m_Data);
+    QCOMPARE(rig.app->m_DeviceVersion, quint16(258));
+}
+
+void TestSafeWrite::blockAcknowledgedButNotStored()
+{
+    // Block 18 holds the filter's time constant.
+    Rig rig;
+    rig.AddSim(QStringLiteral("a"), {QStringLiteral("--unstored-block"), QStringLiteral("18")});
+    CDravoDlg& w = rig.StartWizard();
+    w.OnOK();
+    QVERIFY(rig.InStage2());
+    const CParamDravo before = ImageFromFile(rig.ImagePath("a"));
+    w.m_Page2->m_edLpfTime->setText(QStringLiteral("7.25"));
+    w.OnOK();
+
+    QList<int> differ;
+    const CParamDravo sent = AsWritten(before, 7.25f);
+    for (int i = 0; i < CParamDravo::Size; ++i)
+        if (sent.m_Data[i] != before.m_Data[i])
+            differ << i;
+    QVERIFY(!differ.isEmpty());
+    QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::ReadBackDiffers(differ)});
+    QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Error);
+    QVERIFY(rig.InStage2());
+    QVERIFY(w.isEnabled());
+    QVERIFY(!CBackupStore(rig.app->m_BackupDir).List(UnitFingerprint(before)).isEmpty());
+    for (const CBackupStore::Entry& e :
+         CBackupStore(rig.app->m_BackupDir).List(UnitFingerprint(before)))
+        QCOMPARE(e.origin, CBackupStore::Origin::Read);
+}
+
+void TestSafeWrite::copiesOfReadAndWrittenImages()
+{
+    Rig rig;
+    rig.AddSim(QStringLiteral("a"));
+    CDravoDlg& w = rig.StartWizard();
+    w.OnOK();
+    QVERIFY(rig.InStage2());
+    const CParamDravo read = ImageFromFile(rig.ImagePath("a"));
+    const CBackupStore store(rig.app->m_BackupDir);
+    const QString unit = UnitFingerprint(read);
+    QCOMPARE(store.Units(), QStringList{unit});
+    QList<CBackupStore::Entry> copies = store.List(unit);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(copies[0].origin, CBackupStore::Origin::Read);
+    QVERIFY(ImageFromFile(copies[0].path).m_Data == read.m_Data);
+    QVERIFY(copies[0].path.endsWith(QStringLiteral("-read.img")));
+
+    w.m_Page2->m_edLpfTime->setText(QStringLiteral("7.25"));
+    w.OnOK();
+    QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::Written()});
+    copies = store.List(unit);
+    QCOMPARE(copies.size(), 2);
+    QCOMPARE(copies[1].origin, CBackupStore::Origin::Written);
+    QVERIFY(copies[0].time <= copies[1].time);
+    const CParamDravo written = ImageFromFile(rig.ImagePath("a"));
+    QCOMPARE(written.LpfTimeConst(), 7.25f);
+    QVERIFY(ImageFromFile(copies[1].path).m_Data == written.m_Data);
+}
+
+void TestSafeWrite::copyThatCannotBeKeptOnlyWarns()
+{
+    // A file where the folder should be fails even for root, as a read-only
+    // or full disk does.
+    Rig rig;
+    rig.AddSim(QStringLiteral("a"));
+    CDravoDlg& w = rig.StartWizard();
+    QFile blocker(rig.dir.filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    rig.app->m_BackupDir = blocker.fileName() + QStringLiteral("/backups");
+
+    w.OnOK();
+    QVERIFY(rig.InStage2());
+    QCOMPARE(rig.reporter.messages.size(), 1);
+    QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Warning);
+    QVERIFY(rig.reporter.messages[0].text.contains(blocker.fileName()));
+
+    rig.reporter.messages.clear();
+    w.m_Page2->m_edLpfTime->setText(QStringLiteral("7.25"));
+    w.OnOK();
+    QCOMPARE(rig.reporter.messages.size(), 2);
+    QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Warning);
+    QCOMPARE(rig.reporter.messages[1].text, DeviceMessages::Written());
+    QVERIFY(rig.InStage1());
+    QCOMPARE(ImageFromFile(rig.ImagePath("a")).LpfTimeConst(), 7.25f);
+}
+
+QTEST_MAIN(TestSafeWrite)
+#include "tst_safewrite.moc"
