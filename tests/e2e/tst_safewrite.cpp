@@ -17,13 +17,10 @@ namespace {
 const QString kSerial = QStringLiteral("--serial");
 
 // The image the window sends after the user typed `lpf` into an untouched
-// page of `read`: the page's fields as the page shows them.
+// page of `read`: the fields left alone keep their exact bytes.
 CParamDravo AsWritten(const CParamDravo& read, float lpf)
 {
     CParamDravo expected = read;
-    for (int offset : {CParamDravo::OffRangeLow, CParamDravo::OffRangeHigh,
-                       CParamDravo::OffDacAlarm, CParamDravo::OffPeakFilterBand})
-        expected.SetFloat(offset, Shown(read.Float(offset)));
     expected.SetLpfTimeConst(lpf);
     return expected;
 }
