@@ -26,6 +26,11 @@ const QList<CliCommand>& AllCommands()
          "change the sensor to catalog record INDEX (its template), keeping the DAC and filter "
          "settings",
          RunSensor},
+        {"provision", "provision --in FILE [--report CSV] [--watch] [--no-verify]",
+         "FILE's configuration into every converter found, all at once, each keeping its own "
+         "bytes, checked against each unit, then read back and compared; --report appends a "
+         "row per unit; --watch stays and takes every converter plugged in (Ctrl-C: summary)",
+         RunProvision},
     };
     return commands;
 }

@@ -26,3 +26,4 @@ int RunRead(CliContext& ctx, const QStringList& args);
 int RunWrite(CliContext& ctx, const QStringList& args);
 int RunSet(CliContext& ctx, const QStringList& args);
 int RunSensor(CliContext& ctx, const QStringList& args);
+int RunProvision(CliContext& ctx, const QStringList& args);

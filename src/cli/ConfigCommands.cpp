@@ -226,15 +226,7 @@ bool ApplyAssignments(CliContext& ctx, const QList<Assignment>& items, CParamDra
         const QList<int> offered =
             ParamRules::OfferedDacModes(work.DacModeMin(), work.DacModeMax());
         if (!offered.contains(int(a.value))) {
-            QStringList codes;
-            for (int m : offered)
-                codes << QString::number(m);
-            status =
-                ctx.Fail(ExitCheck, QStringLiteral("Режим работы ЦАП %1 не поддерживается прибором "
-                                                   "(допустимы: %2)")
-                                        .arg(int(a.value))
-                                        .arg(codes.isEmpty() ? QStringLiteral("нет")
-                                                             : codes.join(QStringLiteral(", "))));
+            status = ctx.Fail(ExitCheck, ParamRules::DacModeRefusedText(int(a.value), offered));
             return false;
         }
         work.SetDacMode(quint8(a.value));

@@ -4,6 +4,8 @@
 #include "ParamDravo.h"
 #include "SensorCatalog.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace ParamRules {
@@ -45,6 +47,16 @@ QList<int> OfferedDacModes(quint8 min, quint8 max)
 int DacModePosition(const QList<int>& modes, int mode)
 {
     return int(modes.indexOf(qMin(mode, 6)));
+}
+
+QString DacModeRefusedText(int mode, const QList<int>& offered)
+{
+    QStringList codes;
+    for (int m : offered)
+        codes << QString::number(m);
+    return QStringLiteral("Режим работы ЦАП %1 не поддерживается прибором (допустимы: %2)")
+        .arg(mode)
+        .arg(codes.isEmpty() ? QStringLiteral("нет") : codes.join(QStringLiteral(", ")));
 }
 
 int DacModeFromPosition(const QList<int>& modes, int position)

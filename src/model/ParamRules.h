@@ -28,6 +28,9 @@ int DacModePosition(const QList<int>& modes, int mode);
 // outside the list, meaning that DacMode stays as it is.
 int DacModeFromPosition(const QList<int>& modes, int position);
 
+// The converter does not permit `mode`: the message, with the modes it offers.
+QString DacModeRefusedText(int mode, const QList<int>& offered);
+
 // Cold junction: list position 0 for a byte 0, 1 for any other value.
 int ColdJunctionPosition(quint8 value);
 

@@ -1,0 +1,47 @@
+// provision: one configuration into every converter on the bench at once.
+
+#include "CliContext.h"
+#include "Commands.h"
+#include "ProvisionReport.h"
+#include "ProvisionRun.h"
+
+#include "model/ImageFile.h"
+
+#include <QCoreApplication>
+
+int RunProvision(CliContext& ctx, const QStringList& args)
+{
+    ProvisionOptions options;
+    QString golden;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--in") || a == QLatin1String("--report")) {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+                return ctx.Fail(ExitUsage,
+                                QStringLiteral("provision: не задано значение %1").arg(a));
+            (a == QLatin1String("--in") ? golden : options.report) = args[++i];
+        } else if (a == QLatin1String("--watch")) {
+            options.watch = true;
+        } else if (a == QLatin1String("--no-verify")) {
+            options.verify = false;
+        } else if (a.startsWith(QLatin1Char('-'))) {
+            return ctx.Fail(ExitUsage, QStringLiteral("provision: неизвестный параметр %1").arg(a));
+        } else {
+            return ctx.Fail(ExitUsage, QStringLiteral("provision: лишний аргумент: %1").arg(a));
+        }
+    }
+    if (golden.isEmpty())
+        return ctx.Fail(ExitUsage, QStringLiteral("provision: не задан файл образа (--in FILE)"));
+    // The file and the report are made sure of before any converter is touched.
+    QString error;
+    if (!ReadImageFile(golden, options.golden, error))
+        return ctx.Fail(ExitUsage, error);
+    if (!options.report.isEmpty() && !ProvisionReport::CanAppend(options.report, error))
+        return ctx.Fail(ExitUsage, error);
+
+    CProvisionRun run(ctx, options);
+    run.Start();
+    if (!run.Finished())
+        QCoreApplication::exec();
+    return run.Status();
+}

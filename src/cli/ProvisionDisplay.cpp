@@ -1,0 +1,147 @@
+#include "ProvisionDisplay.h"
+
+#include "CliContext.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+// Live lines are redrawn at most this often while blocks go by.
+constexpr int kRedrawMs = 100;
+constexpr int kBarWidth = 24;
+
+} // namespace
+
+CProvisionDisplay::CProvisionDisplay(QTextStream& stream, FILE* file)
+    : m_Out(stream), m_File(file), m_Live(::isatty(::fileno(file)) == 1)
+{
+}
+
+QString CProvisionDisplay::Bar(int done, int total, int width)
+{
+    const int filled = total > 0 ? qBound(0, done * width / total, width) : 0;
+    const int percent = total > 0 ? qBound(0, done * 100 / total, 100) : 0;
+    return QLatin1Char('[') + QString(filled, QLatin1Char('#')) +
+           QString(width - filled, QLatin1Char('-')) + QStringLiteral("] %1%").arg(percent, 3);
+}
+
+QString CProvisionDisplay::FinishedText(const ProvisionRecord& r)
+{
+    QString text = ProvisionResultText(r.result);
+    if (!r.unit.isEmpty())
+        text += QStringLiteral(", прибор %1").arg(r.unit);
+    text += QStringLiteral(", %1 с").arg(r.seconds, 0, 'f', 1);
+    if (!r.message.isEmpty())
+        text += QStringLiteral(": ") + r.message;
+    return text;
+}
+
+CProvisionDisplay::Row& CProvisionDisplay::RowOf(const QString& port)
+{
+    for (Row& r : m_Rows)
+        if (r.port == port)
+            return r;
+    m_Rows.append(Row{port, QString(), false});
+    return m_Rows.last();
+}
+
+void CProvisionDisplay::Progress(const QString& port, ProvisionPhase phase, int done, int total)
+{
+    Row& row = RowOf(port);
+    const QString phaseText = ProvisionPhaseText(phase);
+    if (!m_Live) {
+        // One line per phase, not per block.
+        const bool changed = row.finished || !row.text.startsWith(phaseText);
+        row.text = phaseText;
+        row.finished = false;
+        if (changed)
+            m_Out << port << QStringLiteral(": ") << phaseText << Qt::endl;
+        return;
+    }
+    row.text = Bar(done, total, kBarWidth) + QStringLiteral("  ") + phaseText;
+    row.finished = false;
+    Redraw(false);
+}
+
+void CProvisionDisplay::Finished(const ProvisionRecord& record)
+{
+    Row& row = RowOf(record.port);
+    row.finished = true;
+    if (!m_Live) {
+        row.text = FinishedText(record);
+        m_Out << record.port << QStringLiteral(": ") << row.text << Qt::endl;
+        return;
+    }
+    const bool ok = record.result == ProvisionResult::Ok;
+    row.text = Bar(ok ? 1 : 0, 1, kBarWidth) + QStringLiteral("  ") + FinishedText(record);
+    Redraw(true);
+}
+
+void CProvisionDisplay::Note(const QString& port, const QString& text)
+{
+    if (!m_Live) {
+        m_Out << port << QStringLiteral(": ") << text << Qt::endl;
+        return;
+    }
+    Row& row = RowOf(port);
+    row.text = text;
+    row.finished = true;
+    Redraw(true);
+}
+
+void CProvisionDisplay::Message(const QString& text)
+{
+    if (m_Live)
+        Erase();
+    m_Out << OneLine(text) << Qt::endl;
+    if (m_Live)
+        Redraw(true);
+}
+
+void CProvisionDisplay::Bell()
+{
+    if (m_Live) {
+        m_Out << '\a';
+        m_Out.flush();
+    } else if (::isatty(STDERR_FILENO) == 1) {
+        std::fputc('\a', stderr);
+        std::fflush(stderr);
+    }
+}
+
+int CProvisionDisplay::Columns() const
+{
+    winsize ws{};
+    if (::ioctl(::fileno(m_File), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0)
+        return ws.ws_col;
+    return 80;
+}
+
+void CProvisionDisplay::Erase()
+{
+    if (m_Drawn > 0)
+        m_Out << QStringLiteral("\x1b[%1A").arg(m_Drawn);
+    m_Out << QStringLiteral("\r\x1b[J");
+    m_Drawn = 0;
+}
+
+void CProvisionDisplay::Redraw(bool force)
+{
+    if (!force && m_LastDraw.isValid() && m_LastDraw.elapsed() < kRedrawMs)
+        return;
+    m_LastDraw.start();
+    int width = 0;
+    for (const Row& r : m_Rows)
+        width = qMax(width, int(r.port.size()));
+    // A line longer than the terminal would wrap and move every line after it.
+    const int columns = Columns() - 1;
+    if (m_Drawn > 0)
+        m_Out << QStringLiteral("\x1b[%1A").arg(m_Drawn);
+    for (const Row& r : m_Rows)
+        m_Out << QStringLiteral("\r\x1b[2K")
+              << (r.port.leftJustified(width) + QStringLiteral("  ") + r.text).left(columns)
+              << '\n';
+    m_Drawn = int(m_Rows.size());
+    m_Out.flush();
+}

@@ -1,0 +1,94 @@
+#include "ProvisionReport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonValue>
+#include <QStringList>
+
+namespace ProvisionReport {
+
+QString CsvHeader()
+{
+    return QStringLiteral("time_utc,port,adapter,device_version,loader_version,unit,sensor,"
+                          "result,message,seconds");
+}
+
+QString CsvField(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+QString CsvRow(const ProvisionRecord& r)
+{
+    const QString dv = r.versionsKnown ? QString::number(r.deviceVersion) : QString();
+    const QString lv = r.versionsKnown ? QString::number(r.loaderVersion) : QString();
+    const QStringList fields{r.utc.toString(Qt::ISODateWithMs),
+                             r.port,
+                             r.adapter,
+                             dv,
+                             lv,
+                             r.unit,
+                             r.sensor,
+                             ProvisionResultKey(r.result),
+                             r.message,
+                             QString::number(r.seconds, 'f', 1)};
+    QStringList out;
+    for (const QString& f : fields)
+        out << CsvField(f);
+    return out.join(QLatin1Char(','));
+}
+
+bool CanAppend(const QString& path, QString& error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::Append | QIODevice::Text)) {
+        error = QStringLiteral("Не удаётся открыть файл отчёта %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool Append(const QString& path, const ProvisionRecord& record, QString& error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::Append | QIODevice::Text)) {
+        error = QStringLiteral("Не удаётся открыть файл отчёта %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    QByteArray text;
+    if (f.size() == 0)
+        text = CsvHeader().toUtf8() + '\n';
+    text += CsvRow(record).toUtf8() + '\n';
+    if (f.write(text) != text.size() || !f.flush()) {
+        error = QStringLiteral("Не удаётся дописать файл отчёта %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+QJsonObject Json(const ProvisionRecord& r)
+{
+    const auto orNull = [](const QString& s) {
+        return s.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s);
+    };
+    return QJsonObject{
+        {QStringLiteral("time"), r.utc.toString(Qt::ISODateWithMs)},
+        {QStringLiteral("port"), r.port},
+        {QStringLiteral("adapter"), orNull(r.adapter)},
+        {QStringLiteral("DeviceVersion"),
+         r.versionsKnown ? QJsonValue(r.deviceVersion) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("LoaderVersion"),
+         r.versionsKnown ? QJsonValue(r.loaderVersion) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("unit"), orNull(r.unit)},
+        {QStringLiteral("sensor"), orNull(r.sensor)},
+        {QStringLiteral("result"), ProvisionResultKey(r.result)},
+        {QStringLiteral("message"), r.message},
+        {QStringLiteral("seconds"), r.seconds},
+    };
+}
+
+} // namespace ProvisionReport

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ProvisionUnit.h"
+
+#include <QJsonObject>
+#include <QString>
+
+// The record of a batch: one CSV row per unit, appended as each unit ends,
+// so that an interrupted run keeps what it did.
+namespace ProvisionReport {
+
+QString CsvHeader();
+QString CsvRow(const ProvisionRecord& record);
+// A field quoted when it holds a separator, a quote or a line break.
+QString CsvField(const QString& text);
+
+// Appends the row to `path`, with the header first when the file is new or
+// empty. False with a message naming the file and the cause.
+bool Append(const QString& path, const ProvisionRecord& record, QString& error);
+// Whether rows can be appended to `path`: checked before any converter is touched.
+bool CanAppend(const QString& path, QString& error);
+
+QJsonObject Json(const ProvisionRecord& record);
+
+} // namespace ProvisionReport

@@ -1,0 +1,294 @@
+#include "ProvisionRun.h"
+
+#include "CliContext.h"
+#include "ProvisionReport.h"
+
+#include "link/DeviceSearch.h"
+#include "link/HotplugWatcher.h"
+#include "link/SerialPort.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <QSocketNotifier>
+#include <QThread>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Ctrl-C reaches the event loop through this pair: a signal handler may do
+// no more than write a byte.
+int s_InterruptFds[2] = {-1, -1};
+
+void OnSigint(int)
+{
+    const char b = 1;
+    [[maybe_unused]] const ssize_t n = ::write(s_InterruptFds[0], &b, 1);
+}
+
+// Tells the run about one worker's progress, from the worker's thread.
+class CQueuedProgress final : public IProvisionProgress
+{
+public:
+    CQueuedProgress(QObject* receiver, std::function<void(ProvisionPhase, int, int)> apply)
+        : m_Receiver(receiver), m_Apply(std::move(apply))
+    {
+    }
+    void Progress(ProvisionPhase phase, int done, int total) override
+    {
+        QMetaObject::invokeMethod(
+            m_Receiver, [apply = m_Apply, phase, done, total] { apply(phase, done, total); },
+            Qt::QueuedConnection);
+    }
+
+private:
+    QObject* m_Receiver;
+    std::function<void(ProvisionPhase, int, int)> m_Apply;
+};
+
+} // namespace
+
+CProvisionRun::CProvisionRun(CliContext& ctx, ProvisionOptions options)
+    : m_Ctx(ctx), m_Options(std::move(options)), m_EventStream(ctx.json ? ctx.err : ctx.out),
+      m_Display(m_EventStream, ctx.json ? stderr : stdout)
+{
+}
+
+CProvisionRun::~CProvisionRun()
+{
+    for (const Running& r : std::as_const(m_Running)) {
+        r.thread->wait();
+        delete r.thread;
+    }
+    if (m_Interrupt) {
+        std::signal(SIGINT, SIG_DFL);
+        ::close(s_InterruptFds[0]);
+        ::close(s_InterruptFds[1]);
+        s_InterruptFds[0] = s_InterruptFds[1] = -1;
+    }
+}
+
+bool CProvisionRun::NodeOf(const QString& path, PortNode& node)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat link
+    {
+    };
+    struct stat target
+    {
+    };
+    if (::lstat(name.constData(), &link) != 0 || ::stat(name.constData(), &target) != 0 ||
+        !S_ISCHR(target.st_mode))
+        return false;
+    node = {quint64(link.st_dev), quint64(link.st_ino), quint64(target.st_rdev)};
+    return true;
+}
+
+void CProvisionRun::InstallInterruptHandler()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, s_InterruptFds) != 0)
+        return;
+    m_Interrupt = new QSocketNotifier(s_InterruptFds[1], QSocketNotifier::Read, this);
+    connect(m_Interrupt, &QSocketNotifier::activated, this, [this] {
+        char b = 0;
+        [[maybe_unused]] const ssize_t n = ::read(s_InterruptFds[1], &b, 1);
+        OnInterrupt();
+    });
+    // A second Ctrl-C ends the program at once, as it would without us.
+    struct sigaction sa
+    {
+    };
+    sa.sa_handler = OnSigint;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    ::sigaction(SIGINT, &sa, nullptr);
+}
+
+void CProvisionRun::Start()
+{
+    InstallInterruptHandler();
+    if (m_Options.watch) {
+        m_Watcher = new CHotplugWatcher(m_Ctx.portPatterns, this);
+        connect(m_Watcher, &CHotplugWatcher::deviceArrived, this, &CProvisionRun::Look);
+        connect(m_Watcher, &CHotplugWatcher::deviceRemoved, this, &CProvisionRun::Look);
+        m_Display.Message(QStringLiteral("Ожидание приборов. Ctrl-C: итог и выход."));
+    }
+    Look();
+    if (!m_Options.watch && m_Running.isEmpty())
+        Finish();
+}
+
+// One search of the ports that are neither being worked on nor done. A port
+// whose unit was done comes back into the search only once its node has
+// changed or gone: the unit was unplugged.
+void CProvisionRun::Look()
+{
+    if (m_Stopping || m_Finished)
+        return;
+    const QStringList ports = GetPortList(m_Ctx.portPatterns);
+    QHash<QString, PortNode> present;
+    for (const QString& p : ports) {
+        PortNode node;
+        if (NodeOf(p, node))
+            present.insert(p, node);
+    }
+    for (auto it = m_Done.begin(); it != m_Done.end();) {
+        if (!present.contains(it.key()) || present.value(it.key()) != it.value())
+            it = m_Done.erase(it);
+        else
+            ++it;
+    }
+    // Two names of one device would be one unit worked on twice.
+    QSet<quint64> devices;
+    for (const Running& r : std::as_const(m_Running))
+        devices.insert(r.node.device);
+    QStringList candidates;
+    for (const QString& p : ports) {
+        if (!present.contains(p) || m_Running.contains(p) || m_Done.contains(p))
+            continue;
+        const quint64 device = present.value(p).device;
+        if (devices.contains(device))
+            continue;
+        devices.insert(device);
+        candidates << p;
+    }
+    if (candidates.isEmpty())
+        return;
+    CSerialPort probePort;
+    const SearchResult found = SearchDevice(candidates, probePort, nullptr);
+    // The search leaves a port open: the worker must be able to take it.
+    probePort.Close();
+    for (const PortProbe& probe : found.ports) {
+        if (probe.answered)
+            StartWorker(probe.port, present.value(probe.port));
+    }
+}
+
+void CProvisionRun::StartWorker(const QString& port, const PortNode& node)
+{
+    ProvisionJob job;
+    job.port = port;
+    job.golden = m_Options.golden;
+    job.sensors = &m_Ctx.sensors;
+    job.verify = m_Options.verify;
+    QThread* thread = QThread::create([this, job] {
+        CQueuedProgress progress(
+            this, [this, port = job.port](ProvisionPhase phase, int done, int total) {
+                OnProgress(port, phase, done, total);
+            });
+        const ProvisionRecord record = ProvisionUnit(job, &progress);
+        QMetaObject::invokeMethod(
+            this, [this, record] { OnFinished(record); }, Qt::QueuedConnection);
+    });
+    m_Running.insert(port, Running{thread, node});
+    m_Display.Progress(port, ProvisionPhase::Connecting, 0, 1);
+    thread->start();
+}
+
+void CProvisionRun::OnProgress(const QString& port, ProvisionPhase phase, int done, int total)
+{
+    if (m_Running.contains(port))
+        m_Display.Progress(port, phase, done, total);
+}
+
+void CProvisionRun::OnFinished(const ProvisionRecord& record)
+{
+    const Running running = m_Running.take(record.port);
+    if (running.thread) {
+        running.thread->wait();
+        delete running.thread;
+    }
+    m_Done.insert(record.port, running.node);
+    m_Records.append(record);
+    m_Display.Finished(record);
+    if (m_Options.watch)
+        m_Display.Bell();
+    if (!m_Options.report.isEmpty()) {
+        QString error;
+        if (!ProvisionReport::Append(m_Options.report, record, error)) {
+            m_ReportFailed = true;
+            m_Display.Message(error);
+        }
+    }
+    if (m_Running.isEmpty() && (!m_Options.watch || m_Stopping))
+        Finish();
+}
+
+void CProvisionRun::OnInterrupt()
+{
+    if (m_Finished)
+        return;
+    m_Stopping = true;
+    if (m_Watcher) {
+        delete m_Watcher;
+        m_Watcher = nullptr;
+    }
+    if (m_Running.isEmpty()) {
+        Finish();
+        return;
+    }
+    // A converter left half written would be worse than waiting a few seconds.
+    m_Display.Message(QStringLiteral("Прерывание: дожидаюсь окончания работы с приборами (%1). "
+                                     "Ещё раз Ctrl-C: прервать сразу.")
+                          .arg(m_Running.size()));
+}
+
+int CProvisionRun::ExitStatus(const QList<ProvisionRecord>& records)
+{
+    if (records.isEmpty())
+        return ExitDevice;
+    bool checks = false;
+    for (const ProvisionRecord& r : records) {
+        if (r.result == ProvisionResult::CheckFailed)
+            checks = true;
+        else if (r.result != ProvisionResult::Ok)
+            return ExitDevice;
+    }
+    return checks ? ExitCheck : ExitOk;
+}
+
+void CProvisionRun::Finish()
+{
+    if (m_Finished)
+        return;
+    m_Finished = true;
+    int status = ExitStatus(m_Records);
+    // A record that could not be kept is a failure of the run, not of a unit.
+    if (m_ReportFailed && status == ExitOk)
+        status = ExitDevice;
+
+    if (m_Ctx.json) {
+        QJsonArray units;
+        for (const ProvisionRecord& r : std::as_const(m_Records))
+            units.append(ProvisionReport::Json(r));
+        const QJsonObject o{{QStringLiteral("units"), units},
+                            {QStringLiteral("found"), int(m_Records.size())},
+                            {QStringLiteral("busy"), QJsonArray::fromStringList(m_Busy)},
+                            {QStringLiteral("status"), status}};
+        m_Ctx.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << Qt::endl;
+    }
+    if (m_Records.isEmpty()) {
+        m_Ctx.Fail(ExitDevice, QStringLiteral("Ни один прибор не найден."));
+    } else {
+        QMap<int, int> counts;
+        for (const ProvisionRecord& r : std::as_const(m_Records))
+            ++counts[int(r.result)];
+        QStringList parts;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            parts << QStringLiteral("%1: %2")
+                         .arg(ProvisionResultText(ProvisionResult(it.key())))
+                         .arg(it.value());
+        m_Display.Message(QStringLiteral("Итого приборов: %1; %2.")
+                              .arg(m_Records.size())
+                              .arg(parts.join(QStringLiteral("; "))));
+    }
+    m_EventStream.flush();
+    m_Status = status;
+    QCoreApplication::exit(status);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "ProvisionDisplay.h"
+#include "ProvisionUnit.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CHotplugWatcher;
+class QSocketNotifier;
+class QThread;
+struct CliContext;
+
+struct ProvisionOptions
+{
+    CParamDravo golden;
+    QString report; // CSV file appended to; empty: none
+    bool watch = false;
+    bool verify = true;
+};
+
+// One `provision` run: finds the converters on the listed ports and works on
+// all of them at once, one thread and one port object each; with --watch it
+// stays and takes every converter that arrives. Ends with the summary and the
+// exit status as the value of the event loop.
+class CProvisionRun : public QObject
+{
+public:
+    CProvisionRun(CliContext& ctx, ProvisionOptions options);
+    ~CProvisionRun() override;
+
+    // Starts the run; unless it has finished already, the caller then runs
+    // the event loop until it does.
+    void Start();
+    bool Finished() const { return m_Finished; }
+    int Status() const { return m_Status; }
+
+    // 0: every converter found was written and proved; 3: only checks
+    // failed; 1: anything else failed, or no converter was found.
+    static int ExitStatus(const QList<ProvisionRecord>& records);
+
+private:
+    // What a port path names: a unit unplugged and plugged back (a new node,
+    // a link made anew) is another port even under the same path.
+    struct PortNode
+    {
+        quint64 linkDevice = 0;
+        quint64 linkInode = 0;
+        quint64 device = 0;
+        bool operator==(const PortNode&) const = default;
+    };
+    static bool NodeOf(const QString& path, PortNode& node);
+
+    void Look();
+    void StartWorker(const QString& port, const PortNode& node);
+    void OnProgress(const QString& port, ProvisionPhase phase, int done, int total);
+    void OnFinished(const ProvisionRecord& record);
+    void OnInterrupt();
+    void Finish();
+    void InstallInterruptHandler();
+
+    CliContext& m_Ctx;
+    ProvisionOptions m_Options;
+    QTextStream& m_EventStream;
+    CProvisionDisplay m_Display;
+    struct Running
+    {
+        QThread* thread = nullptr;
+        PortNode node;
+    };
+    QHash<QString, Running> m_Running;
+    // Ports whose unit has been done in this run, with the node it was on.
+    QHash<QString, PortNode> m_Done;
+    QList<ProvisionRecord> m_Records;
+    QStringList m_Busy;
+    CHotplugWatcher* m_Watcher = nullptr;
+    QSocketNotifier* m_Interrupt = nullptr;
+    bool m_Stopping = false;
+    bool m_Finished = false;
+    int m_Status = 1;
+    bool m_ReportFailed = false;
+};

@@ -1,0 +1,312 @@
+#include "ProvisionUnit.h"
+
+#include "CliContext.h"
+
+#include "link/DeviceMessages.h"
+#include "link/DeviceOps.h"
+#include "link/SerialPort.h"
+#include "model/ParamRules.h"
+#include "model/ProgressSink.h"
+#include "model/Reporter.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QStringList>
+
+QString ProvisionResultKey(ProvisionResult result)
+{
+    switch (result) {
+    case ProvisionResult::Ok:
+        return QStringLiteral("ok");
+    case ProvisionResult::CheckFailed:
+        return QStringLiteral("check failed");
+    case ProvisionResult::ReadFailed:
+        return QStringLiteral("read failed");
+    case ProvisionResult::WriteFailed:
+        return QStringLiteral("write failed");
+    case ProvisionResult::ProofFailed:
+        return QStringLiteral("proof failed");
+    case ProvisionResult::Rejected:
+        return QStringLiteral("rejected");
+    }
+    return QString();
+}
+
+QString ProvisionResultText(ProvisionResult result)
+{
+    switch (result) {
+    case ProvisionResult::Ok:
+        return QStringLiteral("готово");
+    case ProvisionResult::CheckFailed:
+        return QStringLiteral("проверка не пройдена, не записан");
+    case ProvisionResult::ReadFailed:
+        return QStringLiteral("не прочитан, не записан");
+    case ProvisionResult::WriteFailed:
+        return QStringLiteral("ошибка записи");
+    case ProvisionResult::ProofFailed:
+        return QStringLiteral("запись не подтверждена");
+    case ProvisionResult::Rejected:
+        return QStringLiteral("запись отклонена прибором");
+    }
+    return QString();
+}
+
+QString ProvisionPhaseText(ProvisionPhase phase)
+{
+    switch (phase) {
+    case ProvisionPhase::Connecting:
+        return QStringLiteral("подключение");
+    case ProvisionPhase::Reading:
+        return QStringLiteral("чтение");
+    case ProvisionPhase::Checking:
+        return QStringLiteral("проверка");
+    case ProvisionPhase::Writing:
+        return QStringLiteral("запись");
+    case ProvisionPhase::Proving:
+        return QStringLiteral("контрольное чтение");
+    }
+    return QString();
+}
+
+namespace {
+
+constexpr int kReadTimeoutMs = 500;
+constexpr int kBlocks = CParamDravo::BlockCount;
+
+// Keeps what the device layer reports (a rejection) for the unit's record
+// instead of printing it from a worker thread.
+class CRecordingReporter final : public CReporter
+{
+public:
+    void Report(const QString&, const QString& text, Kind) override { m_Texts << OneLine(text); }
+    QStringList m_Texts;
+};
+
+// The blocks of each operation as steps of the whole road: every operation
+// that begins takes the next expected phase, so that one sink serves a call
+// that runs two of them (write, then read back).
+class CPhaseSink final : public CProgressSink
+{
+public:
+    CPhaseSink(IProvisionProgress* progress, int total) : m_Progress(progress), m_Total(total) {}
+    // Shown at once, without an operation of its own.
+    void Show(ProvisionPhase phase, int offset)
+    {
+        m_Phase = phase;
+        m_Offset = offset;
+        if (m_Progress)
+            m_Progress->Progress(m_Phase, m_Offset, m_Total);
+    }
+    void Expect(QList<QPair<ProvisionPhase, int>> phases) { m_Expected = std::move(phases); }
+    void Begin(const QString&, int, int) override
+    {
+        if (!m_Expected.isEmpty()) {
+            const auto next = m_Expected.takeFirst();
+            Show(next.first, next.second);
+        }
+    }
+    void SetPos(int pos) override
+    {
+        if (m_Progress && pos > 0)
+            m_Progress->Progress(m_Phase, m_Offset + pos, m_Total);
+    }
+    void End() override {}
+
+private:
+    IProvisionProgress* m_Progress;
+    int m_Total;
+    ProvisionPhase m_Phase = ProvisionPhase::Connecting;
+    int m_Offset = 0;
+    QList<QPair<ProvisionPhase, int>> m_Expected;
+};
+
+// TODO(core write road): replaced by the core's unit fingerprint.
+QString Fingerprint(const CParamDravo& image)
+{
+    QByteArray owned;
+    for (int i = 0; i < CParamDravo::Size; ++i)
+        if (IsDeviceOwned(i))
+            owned.append(char(image.m_Data[i]));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(owned, QCryptographicHash::Sha256).toHex().left(12));
+}
+
+QString SensorName(const SensorCatalog& sensors, const CParamDravo& image)
+{
+    const int index = FindSensor(sensors, image);
+    if (index >= 0)
+        return sensors[index].Name;
+    return QStringLiteral("%1/%2").arg(image.SensorClass()).arg(image.SensorType());
+}
+
+// The name of the check in the terms of `dravo-cli set`.
+QString CheckName(ParamRules::ParamCheck check)
+{
+    using C = ParamRules::ParamCheck;
+    switch (check) {
+    case C::UnknownSensor:
+        return QStringLiteral("Sensor");
+    case C::RangeLow:
+        return QStringLiteral("RangeLow");
+    case C::RangeHigh:
+        return QStringLiteral("RangeHigh");
+    case C::LpfTime:
+        return QStringLiteral("LpfTimeConst");
+    case C::DacAlarm:
+        return QStringLiteral("DacAlarm");
+    case C::DacCalibration:
+        return QStringLiteral("DacCalLow/DacCalHigh");
+    case C::BandTooSmall:
+    case C::BandTooLarge:
+        return QStringLiteral("PeakFilterBand");
+    case C::Ok:
+        break;
+    }
+    return QString();
+}
+
+// The page's checks on the merged image, against this unit's permitted DAC
+// modes first. False with the check's name and text; a band too small is a
+// warning: the band becomes 0 and `warning` says so.
+bool CheckForUnit(CParamDravo& work, const SensorCatalog& sensors, QString& message,
+                  QString& warning)
+{
+    const QList<int> offered = ParamRules::OfferedDacModes(work.DacModeMin(), work.DacModeMax());
+    if (ParamRules::DacModePosition(offered, work.DacMode()) < 0) {
+        message =
+            QStringLiteral("DacMode: ") + ParamRules::DacModeRefusedText(work.DacMode(), offered);
+        return false;
+    }
+    const int index = FindSensor(sensors, work);
+    const ParamRules::ParamCheckResult r = ParamRules::CheckParams(
+        ParamRules::ParamValuesOf(work), index >= 0 ? &sensors[index] : nullptr);
+    if (!r.Passed()) {
+        message = CheckName(r.check) + QStringLiteral(": ") + OneLine(r.text);
+        return false;
+    }
+    if (r.ClearBand()) {
+        warning = CheckName(r.check) + QStringLiteral(": ") + OneLine(r.text);
+        work.SetPeakFilterBand(0.0f);
+    }
+    return true;
+}
+
+// TODO(core write road): the core's write-and-prove replaces this.
+enum class Proof
+{
+    Proved,
+    NotWritten,
+    ReadBackFailed,
+    Differs,
+    Unchecked
+};
+
+Proof WriteAndProve(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
+                    const CParamDravo& work, bool verify, CParamDravo& back, QList<int>& differ,
+                    CProgressSink* progress, const SensorCatalog& sensors, CReporter& reporter)
+{
+    if (!WriteImage(channel, deviceVersion, loaderVersion, work, progress, reporter))
+        return Proof::NotWritten;
+    if (!verify)
+        return Proof::Unchecked;
+    CParamDravo backWork;
+    int backIndex = -1;
+    if (!ReadImage(channel, deviceVersion, loaderVersion, back, backWork, backIndex, sensors,
+                   progress))
+        return Proof::ReadBackFailed;
+    for (int i = 0; i < CParamDravo::Size; ++i)
+        if (back.m_Data[i] != work.m_Data[i])
+            differ << i;
+    return differ.isEmpty() ? Proof::Proved : Proof::Differs;
+}
+
+} // namespace
+
+ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progress)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const SensorCatalog& sensors = *job.sensors;
+    ProvisionRecord rec;
+    rec.port = job.port;
+    rec.adapter = job.adapter;
+    const auto finish = [&](ProvisionResult result, const QString& message) {
+        rec.result = result;
+        rec.message = message;
+        rec.seconds = double(clock.elapsed()) / 1000.0;
+        rec.utc = QDateTime::currentDateTimeUtc();
+        return rec;
+    };
+
+    const int total = kBlocks * (job.verify ? 3 : 2);
+    CPhaseSink sink(progress, total);
+    sink.Show(ProvisionPhase::Connecting, 0);
+
+    CSerialPort port;
+    if (!port.Open(job.port) || !port.IsOpen())
+        return finish(ProvisionResult::ReadFailed,
+                      OneLine(DeviceMessages::OpenFailed()) + QLatin1Char(' ') + port.m_LastError);
+    if (!port.SetTimeouts(kReadTimeoutMs))
+        return finish(ProvisionResult::ReadFailed, port.m_LastError);
+    quint16 deviceVersion = 0;
+    quint16 loaderVersion = 0;
+    if (!ReadVersions(port, deviceVersion, loaderVersion, nullptr))
+        return finish(ProvisionResult::ReadFailed, OneLine(DeviceMessages::VersionsFailed()));
+    rec.versionsKnown = true;
+    rec.deviceVersion = deviceVersion;
+    rec.loaderVersion = loaderVersion;
+
+    sink.Expect({{ProvisionPhase::Reading, 0}});
+    CParamDravo device;
+    CParamDravo read;
+    int sensorIndex = -1;
+    if (!ReadImage(port, deviceVersion, loaderVersion, device, read, sensorIndex, sensors, &sink))
+        return finish(ProvisionResult::ReadFailed, OneLine(DeviceMessages::ImageReadFailed()));
+    rec.unit = Fingerprint(device);
+    rec.sensor = SensorName(sensors, device);
+
+    sink.Show(ProvisionPhase::Checking, kBlocks);
+    CParamDravo work = job.golden;
+    MergeDeviceData(work, device);
+    QString message;
+    QString warning;
+    if (!CheckForUnit(work, sensors, message, warning))
+        return finish(ProvisionResult::CheckFailed,
+                      QStringLiteral("%1, прибор %2: %3").arg(job.port, rec.unit, message));
+
+    rec.sensor = SensorName(sensors, work);
+    sink.Expect({{ProvisionPhase::Writing, kBlocks}, {ProvisionPhase::Proving, 2 * kBlocks}});
+    CRecordingReporter reporter;
+    CParamDravo back;
+    QList<int> differ;
+    const Proof proof = WriteAndProve(port, deviceVersion, loaderVersion, work, job.verify, back,
+                                      differ, &sink, sensors, reporter);
+    rec.deviceVersion = deviceVersion;
+    rec.loaderVersion = loaderVersion;
+    switch (proof) {
+    case Proof::NotWritten:
+        if (!reporter.m_Texts.isEmpty())
+            return finish(ProvisionResult::Rejected, reporter.m_Texts.join(QLatin1Char(' ')));
+        return finish(ProvisionResult::WriteFailed, OneLine(DeviceMessages::ImageWriteFailed()));
+    case Proof::ReadBackFailed:
+        return finish(ProvisionResult::ProofFailed,
+                      QStringLiteral("Образ записан, но проверка не удалась: ") +
+                          OneLine(DeviceMessages::ImageReadFailed()));
+    case Proof::Differs: {
+        QStringList offsets;
+        for (int i : differ)
+            offsets << QString::number(i);
+        return finish(
+            ProvisionResult::ProofFailed,
+            QStringLiteral("Проверка записи: прибор содержит другие байты по смещениям %1")
+                .arg(offsets.join(QLatin1Char(','))));
+    }
+    case Proof::Unchecked:
+        return finish(ProvisionResult::Ok,
+                      QStringLiteral("Записано без контрольного чтения.") +
+                          (warning.isEmpty() ? QString() : QLatin1Char(' ') + warning));
+    case Proof::Proved:
+        break;
+    }
+    return finish(ProvisionResult::Ok, warning);
+}

@@ -1,0 +1,343 @@
+// dravo-cli provision against several simulated converters at once.
+
+#include "support/CliProcess.h"
+
+#include "model/ParamDravo.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+CParamDravo Image(const QString& path)
+{
+    CParamDravo p;
+    const QByteArray b = ReadAll(path);
+    if (b.size() == CParamDravo::Size)
+        memcpy(p.data(), b.constData(), CParamDravo::Size);
+    return p;
+}
+
+bool WriteAll(const QString& path, const CParamDravo& image)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(reinterpret_cast<const char*>(image.data()),
+                                                   CParamDravo::Size) == CParamDravo::Size;
+}
+
+// The rows of a CSV file, quoted fields unquoted.
+QList<QStringList> ReadCsv(const QString& path)
+{
+    QList<QStringList> rows;
+    const QString text = QString::fromUtf8(ReadAll(path));
+    QStringList row;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                field += text[++i];
+            else if (c == u'"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row << field;
+            field.clear();
+        } else if (c == u'\n') {
+            row << field;
+            rows << row;
+            row.clear();
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    return rows;
+}
+
+// The result column of the row of `port`; empty when there is none.
+QStringList ResultsOf(const QList<QStringList>& rows, const QString& port)
+{
+    QStringList results;
+    for (const QStringList& r : rows)
+        if (r.size() == 10 && r[1] == port)
+            results << r[7];
+    return results;
+}
+
+// Waits, letting the test's own event loop run, until `done` or the deadline.
+template <typename F> bool WaitFor(F done, int ms = 30000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestCliProvision : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_Dir;
+
+    QString Path(const QString& name) const { return m_Dir.filePath(name); }
+
+    bool StartSim(CSimProcess& sim, const QString& save, const QStringList& extra = {})
+    {
+        return sim.Start(QStringList{QStringLiteral("--save"), Path(save)} + extra);
+    }
+
+    // GOLDEN: a converter's image with settings of its own and device bytes
+    // that must never reach another unit.
+    QString MakeGolden(const QString& fromImage)
+    {
+        CParamDravo golden = Image(Path(fromImage));
+        golden.SetLpfTimeConst(7.5f);
+        golden.SetDacAlarm(3.5f);
+        golden.SetDacMode(5);
+        for (int i = 0; i < CParamDravo::Size; ++i)
+            if (IsDeviceOwned(i) && i != CParamDravo::OffDacModeMin &&
+                i != CParamDravo::OffDacModeMax)
+                golden.m_Data[i] = 0x77;
+        const QString path = Path(QStringLiteral("golden.img"));
+        return WriteAll(path, golden) ? path : QString();
+    }
+
+    // The unit holds GOLDEN with its own device-owned bytes.
+    static void VerifyProvisioned(const CParamDravo& before, const CParamDravo& after,
+                                  const CParamDravo& golden)
+    {
+        for (int i = 0; i < CParamDravo::Size; ++i) {
+            const quint8 expected = IsDeviceOwned(i) ? before.m_Data[i] : golden.m_Data[i];
+            QVERIFY2(after.m_Data[i] == expected, qPrintable(QString::number(i)));
+        }
+    }
+
+private slots:
+    // One good unit, one that rejects a block, one whose permitted DAC modes
+    // exclude GOLDEN's: each gets its own result, and the third is not touched.
+    void threeUnitsOneRun()
+    {
+        CSimProcess good, rejecting, narrow;
+        QVERIFY(StartSim(good, QStringLiteral("good.img"),
+                         {QStringLiteral("--serial"), QStringLiteral("11")}));
+        QVERIFY(StartSim(rejecting, QStringLiteral("rej.img"),
+                         {QStringLiteral("--serial"), QStringLiteral("12"),
+                          QStringLiteral("--reject-block"), QStringLiteral("20")}));
+        QVERIFY(StartSim(narrow, QStringLiteral("narrow.img"),
+                         {QStringLiteral("--serial"), QStringLiteral("13"),
+                          QStringLiteral("--mode-max"), QStringLiteral("3")}));
+        const QString golden = MakeGolden(QStringLiteral("good.img"));
+        QVERIFY(!golden.isEmpty());
+        const CParamDravo goodBefore = Image(Path(QStringLiteral("good.img")));
+        const QByteArray narrowBefore = ReadAll(Path(QStringLiteral("narrow.img")));
+        const QString csv = Path(QStringLiteral("three.csv"));
+
+        const CliRun r = RunCli({QStringLiteral("--ports"), good.Port(), QStringLiteral("--ports"),
+                                 rejecting.Port(), QStringLiteral("--ports"), narrow.Port(),
+                                 QStringLiteral("provision"), QStringLiteral("--in"), golden,
+                                 QStringLiteral("--report"), csv, QStringLiteral("--json")});
+        QCOMPARE(r.status, 1);
+
+        VerifyProvisioned(goodBefore, Image(Path(QStringLiteral("good.img"))), Image(golden));
+        QCOMPARE(ReadAll(Path(QStringLiteral("narrow.img"))), narrowBefore);
+
+        const QList<QStringList> rows = ReadCsv(csv);
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0].join(u','), QStringLiteral("time_utc,port,adapter,device_version,"
+                                                    "loader_version,unit,sensor,result,"
+                                                    "message,seconds"));
+        QCOMPARE(ResultsOf(rows, good.Port()), QStringList{QStringLiteral("ok")});
+        QCOMPARE(ResultsOf(rows, rejecting.Port()), QStringList{QStringLiteral("rejected")});
+        QCOMPARE(ResultsOf(rows, narrow.Port()), QStringList{QStringLiteral("check failed")});
+        for (const QStringList& row : rows.mid(1)) {
+            QCOMPARE(row[3], QStringLiteral("258"));
+            QCOMPARE(row[5].size(), 12); // the unit's fingerprint
+        }
+        // The three units are three different fingerprints.
+        QCOMPARE(QSet<QString>({rows[1][5], rows[2][5], rows[3][5]}).size(), 3);
+
+        // The check's message names the check and the unit.
+        for (const QStringList& row : rows)
+            if (row[1] == narrow.Port())
+                QVERIFY2(row[8].contains(QStringLiteral("DacMode")) && row[8].contains(row[5]),
+                         qPrintable(row[8]));
+
+        // --json: one object with a record per unit, the same results.
+        QJsonParseError error;
+        const QJsonObject o = QJsonDocument::fromJson(r.out, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(o.value(QStringLiteral("status")).toInt(), 1);
+        const QJsonArray units = o.value(QStringLiteral("units")).toArray();
+        QCOMPARE(units.size(), 3);
+        for (const QJsonValue& u : units) {
+            const QJsonObject unit = u.toObject();
+            const QString port = unit.value(QStringLiteral("port")).toString();
+            QCOMPARE(unit.value(QStringLiteral("result")).toString(),
+                     ResultsOf(rows, port).value(0));
+        }
+    }
+
+    // 0 all proved; 3 only checks failed; 1 none found; 2 usage. A second run
+    // appends to the report without a second header.
+    void exitStatus_data()
+    {
+        QTest::addColumn<QStringList>("simArgs"); // one simulator per entry, "" for none
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<int>("status");
+        QTest::newRow("all proved") << QStringList{QString(), QString()} << QStringList{} << 0;
+        QTest::newRow("only checks failed")
+            << QStringList{QString(), QStringLiteral("--mode-min 0 --mode-max 3")} << QStringList{}
+            << 3;
+        QTest::newRow("none found") << QStringList{} << QStringList{} << 1;
+        QTest::newRow("no verify")
+            << QStringList{QString()} << QStringList{QStringLiteral("--no-verify")} << 0;
+        QTest::newRow("unknown option")
+            << QStringList{QString()} << QStringList{QStringLiteral("--bogus")} << 2;
+        QTest::newRow("report cannot be written")
+            << QStringList{QString()}
+            << QStringList{QStringLiteral("--report"), QStringLiteral("/nonexistent/dir/r.csv")}
+            << 2;
+    }
+    void exitStatus()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QStringList, extra);
+        QFETCH(int, status);
+        std::vector<std::unique_ptr<CSimProcess>> sims;
+        QStringList args;
+        CSimProcess seed;
+        QVERIFY(StartSim(seed, QStringLiteral("seed.img")));
+        const QString golden = MakeGolden(QStringLiteral("seed.img"));
+        seed.Stop();
+        QStringList saves;
+        for (int i = 0; i < simArgs.size(); ++i) {
+            sims.push_back(std::make_unique<CSimProcess>());
+            const QString save = QStringLiteral("s%1.img").arg(i);
+            QStringList a{QStringLiteral("--serial"), QString::number(20 + i)};
+            if (!simArgs[i].isEmpty())
+                a += simArgs[i].split(u' ');
+            QVERIFY(StartSim(*sims.back(), save, a));
+            args << QStringLiteral("--ports") << sims.back()->Port();
+            saves << save;
+        }
+        if (sims.empty())
+            args << QStringLiteral("--ports") << Path(QStringLiteral("no-such-port"));
+        QList<QByteArray> before;
+        for (const QString& s : saves)
+            before << ReadAll(Path(s));
+        const QString csv = Path(QStringLiteral("status.csv"));
+        QFile::remove(csv);
+        args << QStringLiteral("provision") << QStringLiteral("--in") << golden;
+        if (!extra.contains(QStringLiteral("--report")))
+            args << QStringLiteral("--report") << csv;
+        const CliRun r = RunCli(args + extra);
+        QVERIFY2(r.status == status, qPrintable(r.err));
+        if (status == 2) {
+            // Nothing was touched.
+            for (int i = 0; i < saves.size(); ++i)
+                QCOMPARE(ReadAll(Path(saves[i])), before[i]);
+            return;
+        }
+        QCOMPARE(ReadCsv(csv).size(), sims.empty() ? 0 : int(sims.size()) + 1);
+        if (sims.empty())
+            return;
+        // Once more into the same report: rows appended, one header.
+        const CliRun again = RunCli(args + extra);
+        QCOMPARE(again.status, status);
+        const QList<QStringList> rows = ReadCsv(csv);
+        QCOMPARE(rows.size(), 2 * int(sims.size()) + 1);
+        for (const QStringList& row : rows.mid(1))
+            QVERIFY(row[0] != QStringLiteral("time_utc"));
+    }
+
+    // --watch: a unit plugged in after the start is done once, is left alone
+    // by later searches while it stays, and is done again once it has been
+    // unplugged and plugged back on the same path.
+    void watchTakesEachArrivalOnce()
+    {
+        CSimProcess seed;
+        QVERIFY(StartSim(seed, QStringLiteral("wseed.img")));
+        const QString golden = MakeGolden(QStringLiteral("wseed.img"));
+        seed.Stop();
+        const QString csv = Path(QStringLiteral("watch.csv"));
+        const QString linkA = Path(QStringLiteral("a.tty"));
+        const QString linkB = Path(QStringLiteral("b.tty"));
+
+        QProcess cli;
+        cli.setProcessChannelMode(QProcess::SeparateChannels);
+        cli.start(CSimProcess::BinDir() + QStringLiteral("/dravo-cli"),
+                  {QStringLiteral("--ports"), Path(QStringLiteral("*.tty")),
+                   QStringLiteral("provision"), QStringLiteral("--in"), golden,
+                   QStringLiteral("--report"), csv, QStringLiteral("--watch")});
+        QVERIFY(cli.waitForStarted());
+        QVERIFY(WaitFor([&] { return cli.bytesAvailable() > 0 || !cli.isOpen(); }, 10000));
+
+        const auto rowsOf = [&](const QString& port) {
+            return ResultsOf(ReadCsv(csv), port).size();
+        };
+        CSimProcess a;
+        QVERIFY(StartSim(
+            a, QStringLiteral("a.img"),
+            {QStringLiteral("--serial"), QStringLiteral("31"), QStringLiteral("--link"), linkA}));
+        const CParamDravo aBefore = Image(Path(QStringLiteral("a.img")));
+        QVERIFY(WaitFor([&] { return rowsOf(linkA) == 1; }));
+        VerifyProvisioned(aBefore, Image(Path(QStringLiteral("a.img"))), Image(golden));
+        const QDateTime aWritten = QFileInfo(Path(QStringLiteral("a.img"))).lastModified();
+
+        // Another arrival makes a search; A stays connected and is not written.
+        CSimProcess b;
+        QVERIFY(StartSim(
+            b, QStringLiteral("b.img"),
+            {QStringLiteral("--serial"), QStringLiteral("32"), QStringLiteral("--link"), linkB}));
+        QVERIFY(WaitFor([&] { return rowsOf(linkB) == 1; }));
+        QTest::qWait(2500); // a poll of the watcher too
+        QCOMPARE(rowsOf(linkA), 1);
+        QCOMPARE(QFileInfo(Path(QStringLiteral("a.img"))).lastModified(), aWritten);
+
+        // Unplugged and plugged back on the same path: done again.
+        a.Stop();
+        QVERIFY(StartSim(
+            a, QStringLiteral("a.img"),
+            {QStringLiteral("--serial"), QStringLiteral("31"), QStringLiteral("--link"), linkA}));
+        QVERIFY(WaitFor([&] { return rowsOf(linkA) == 2; }));
+        VerifyProvisioned(aBefore, Image(Path(QStringLiteral("a.img"))), Image(golden));
+
+        // Ctrl-C: the summary and the status of the run.
+        ::kill(pid_t(cli.processId()), SIGINT);
+        QVERIFY(cli.waitForFinished(15000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 0);
+        const QString out = QString::fromUtf8(cli.readAllStandardOutput());
+        QVERIFY2(out.contains(QStringLiteral("Итого приборов: 3")), qPrintable(out));
+        QCOMPARE(ReadCsv(csv).size(), 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliProvision)
+#include "tst_cli_provision.moc"
