@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -138,6 +139,12 @@ void CProvisionRun::Look()
         if (NodeOf(p, node))
             present.insert(p, node);
     }
+    for (auto it = m_Skipped.begin(); it != m_Skipped.end();) {
+        if (!present.contains(it.key()))
+            it = m_Skipped.erase(it);
+        else
+            ++it;
+    }
     for (auto it = m_Done.begin(); it != m_Done.end();) {
         if (!present.contains(it.key()) || present.value(it.key()) != it.value())
             it = m_Done.erase(it);
@@ -166,14 +173,53 @@ void CProvisionRun::Look()
     probePort.Close();
     for (const PortProbe& probe : found.ports) {
         if (probe.answered)
-            StartWorker(probe.port, present.value(probe.port));
+            StartWorker(probe, present.value(probe.port));
+        else
+            NoteSkipped(probe);
     }
 }
 
-void CProvisionRun::StartWorker(const QString& port, const PortNode& node)
+// Busy, no permission, an open that failed: said once, since a converter may
+// be there that this run cannot reach. A port that is just silent (an adapter
+// with nothing on it) is not worth a line.
+void CProvisionRun::NoteSkipped(const PortProbe& probe)
 {
+    const PortState state = probe.status.state;
+    if (state != PortState::Busy && state != PortState::NoPermission &&
+        state != PortState::Failed) {
+        m_Skipped.remove(probe.port);
+        return;
+    }
+    const auto it = m_Skipped.constFind(probe.port);
+    const bool same = it != m_Skipped.constEnd() && PortProbeText(*it) == PortProbeText(probe);
+    m_Skipped.insert(probe.port, probe);
+    if (same)
+        return;
+    QString text = PortProbeText(probe) + QStringLiteral(": не записывается");
+    const QString hint = PortStatusText::Hint(probe.status);
+    if (!hint.isEmpty())
+        text += QStringLiteral(". ") + OneLine(hint);
+    m_Display.Note(probe.port, text);
+}
+
+void CProvisionRun::RetryBusy()
+{
+    for (const PortProbe& p : std::as_const(m_Skipped)) {
+        if (p.status.state == PortState::Busy && PortLooksFree(p.port)) {
+            Look();
+            return;
+        }
+    }
+}
+
+void CProvisionRun::StartWorker(const PortProbe& probe, const PortNode& node)
+{
+    const QString& port = probe.port;
+    m_Skipped.remove(port);
     ProvisionJob job;
     job.port = port;
+    job.adapter =
+        probe.adapter.serialNumber.isEmpty() ? probe.adapter.byId : probe.adapter.serialNumber;
     job.golden = m_Options.golden;
     job.sensors = &m_Ctx.sensors;
     job.verify = m_Options.verify;
@@ -225,10 +271,10 @@ void CProvisionRun::OnInterrupt()
     if (m_Finished)
         return;
     m_Stopping = true;
-    if (m_Watcher) {
-        delete m_Watcher;
-        m_Watcher = nullptr;
-    }
+    delete m_Watcher;
+    m_Watcher = nullptr;
+    delete m_BusyPoll;
+    m_BusyPoll = nullptr;
     if (m_Running.isEmpty()) {
         Finish();
         return;
@@ -267,9 +313,15 @@ void CProvisionRun::Finish()
         QJsonArray units;
         for (const ProvisionRecord& r : std::as_const(m_Records))
             units.append(ProvisionReport::Json(r));
+        QJsonArray skipped;
+        for (const PortProbe& p : std::as_const(m_Skipped))
+            skipped.append(
+                QJsonObject{{QStringLiteral("port"), p.port},
+                            {QStringLiteral("state"), PortStatusText::Key(p.status.state)},
+                            {QStringLiteral("text"), PortProbeText(p)}});
         const QJsonObject o{{QStringLiteral("units"), units},
                             {QStringLiteral("found"), int(m_Records.size())},
-                            {QStringLiteral("busy"), QJsonArray::fromStringList(m_Busy)},
+                            {QStringLiteral("skipped"), skipped},
                             {QStringLiteral("status"), status}};
         m_Ctx.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << Qt::endl;
     }
@@ -288,6 +340,9 @@ void CProvisionRun::Finish()
                               .arg(m_Records.size())
                               .arg(parts.join(QStringLiteral("; "))));
     }
+    if (!m_Skipped.isEmpty())
+        m_Display.Message(QStringLiteral("Не проверены порты (заняты или недоступны): %1.")
+                              .arg(QStringList(m_Skipped.keys()).join(QStringLiteral(", "))));
     m_EventStream.flush();
     m_Status = status;
     QCoreApplication::exit(status);

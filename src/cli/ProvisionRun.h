@@ -3,8 +3,11 @@
 #include "ProvisionDisplay.h"
 #include "ProvisionUnit.h"
 
+#include "link/DeviceSearch.h"
+
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,6 +16,7 @@
 
 class CHotplugWatcher;
 class QSocketNotifier;
+class QTimer;
 class QThread;
 struct CliContext;
 
@@ -57,7 +61,9 @@ private:
     static bool NodeOf(const QString& path, PortNode& node);
 
     void Look();
-    void StartWorker(const QString& port, const PortNode& node);
+    void StartWorker(const PortProbe& probe, const PortNode& node);
+    void NoteSkipped(const PortProbe& probe);
+    void RetryBusy();
     void OnProgress(const QString& port, ProvisionPhase phase, int done, int total);
     void OnFinished(const ProvisionRecord& record);
     void OnInterrupt();
@@ -77,7 +83,10 @@ private:
     // Ports whose unit has been done in this run, with the node it was on.
     QHash<QString, PortNode> m_Done;
     QList<ProvisionRecord> m_Records;
-    QStringList m_Busy;
+    // Ports that could not be searched (busy, no permission, ...), with how
+    // they ended: shown once per change, and busy ones looked at again.
+    QMap<QString, PortProbe> m_Skipped;
+    QTimer* m_BusyPoll = nullptr;
     CHotplugWatcher* m_Watcher = nullptr;
     QSocketNotifier* m_Interrupt = nullptr;
     bool m_Stopping = false;

@@ -203,6 +203,44 @@ private slots:
         }
     }
 
+    // A port that another program has open is reported with its holder and
+    // gets nothing; the others are done as usual.
+    void busyPortIsReportedNotWritten()
+    {
+        CSimProcess good, held;
+        QVERIFY(StartSim(good, QStringLiteral("bgood.img"),
+                         {QStringLiteral("--serial"), QStringLiteral("41")}));
+        QVERIFY(StartSim(held, QStringLiteral("bheld.img"),
+                         {QStringLiteral("--serial"), QStringLiteral("42")}));
+        const QString golden = MakeGolden(QStringLiteral("bgood.img"));
+        const QByteArray heldBefore = ReadAll(Path(QStringLiteral("bheld.img")));
+        // Opened without exclusive use, as a terminal program or a script would.
+        QProcess holder;
+        holder.start(QStringLiteral("sh"),
+                     {QStringLiteral("-c"), QStringLiteral("exec 3<>\"$0\"; echo held; sleep 60"),
+                      held.Port()});
+        QVERIFY(holder.waitForReadyRead(5000));
+        const QString csv = Path(QStringLiteral("busy.csv"));
+        const CliRun r =
+            RunCli({QStringLiteral("--ports"), good.Port(), QStringLiteral("--ports"), held.Port(),
+                    QStringLiteral("provision"), QStringLiteral("--in"), golden,
+                    QStringLiteral("--report"), csv, QStringLiteral("--json")});
+        holder.kill();
+        holder.waitForFinished();
+        QCOMPARE(r.status, 0);
+        QCOMPARE(ReadAll(Path(QStringLiteral("bheld.img"))), heldBefore);
+        const QList<QStringList> rows = ReadCsv(csv);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(ResultsOf(rows, good.Port()), QStringList{QStringLiteral("ok")});
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        const QJsonArray skipped = o.value(QStringLiteral("skipped")).toArray();
+        QCOMPARE(skipped.size(), 1);
+        QCOMPARE(skipped[0].toObject().value(QStringLiteral("port")).toString(), held.Port());
+        QCOMPARE(skipped[0].toObject().value(QStringLiteral("state")).toString(),
+                 QStringLiteral("busy"));
+        QVERIFY2(r.err.contains(held.Port() + QStringLiteral(": занят")), qPrintable(r.err));
+    }
+
     // 0 all proved; 3 only checks failed; 1 none found; 2 usage. A second run
     // appends to the report without a second header.
     void exitStatus_data()
