@@ -19,7 +19,8 @@ namespace {
 // did not end with every unit proved.
 double Provision(const QStringList& ports, const QString& golden)
 {
-    QStringList args;
+    // Copies of the images are not what is measured.
+    QStringList args{QStringLiteral("--no-backup")};
     for (const QString& p : ports)
         args << QStringLiteral("--ports") << p;
     args << QStringLiteral("provision") << QStringLiteral("--in") << golden;

@@ -222,6 +222,7 @@ void CProvisionRun::StartWorker(const PortProbe& probe, const PortNode& node)
         probe.adapter.serialNumber.isEmpty() ? probe.adapter.byId : probe.adapter.serialNumber;
     job.golden = m_Options.golden;
     job.sensors = &m_Ctx.sensors;
+    job.backups = &m_Ctx.backups;
     job.verify = m_Options.verify;
     QThread* thread = QThread::create([this, job] {
         CQueuedProgress progress(

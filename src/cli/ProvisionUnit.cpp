@@ -4,12 +4,13 @@
 
 #include "link/DeviceMessages.h"
 #include "link/DeviceOps.h"
+#include "link/SafeWrite.h"
 #include "link/SerialPort.h"
+#include "model/BackupStore.h"
 #include "model/ParamRules.h"
 #include "model/ProgressSink.h"
 #include "model/Reporter.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -60,6 +61,8 @@ QString ProvisionPhaseText(ProvisionPhase phase)
         return QStringLiteral("чтение");
     case ProvisionPhase::Checking:
         return QStringLiteral("проверка");
+    case ProvisionPhase::Identifying:
+        return QStringLiteral("сверка прибора");
     case ProvisionPhase::Writing:
         return QStringLiteral("запись");
     case ProvisionPhase::Proving:
@@ -119,17 +122,6 @@ private:
     int m_Offset = 0;
     QList<QPair<ProvisionPhase, int>> m_Expected;
 };
-
-// TODO(core write road): replaced by the core's unit fingerprint.
-QString Fingerprint(const CParamDravo& image)
-{
-    QByteArray owned;
-    for (int i = 0; i < CParamDravo::Size; ++i)
-        if (IsDeviceOwned(i))
-            owned.append(char(image.m_Data[i]));
-    return QString::fromLatin1(
-        QCryptographicHash::hash(owned, QCryptographicHash::Sha256).toHex().left(12));
-}
 
 QString SensorName(const SensorCatalog& sensors, const CParamDravo& image)
 {
@@ -191,35 +183,6 @@ bool CheckForUnit(CParamDravo& work, const SensorCatalog& sensors, QString& mess
     return true;
 }
 
-// TODO(core write road): the core's write-and-prove replaces this.
-enum class Proof
-{
-    Proved,
-    NotWritten,
-    ReadBackFailed,
-    Differs,
-    Unchecked
-};
-
-Proof WriteAndProve(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
-                    const CParamDravo& work, bool verify, CParamDravo& back, QList<int>& differ,
-                    CProgressSink* progress, const SensorCatalog& sensors, CReporter& reporter)
-{
-    if (!WriteImage(channel, deviceVersion, loaderVersion, work, progress, reporter))
-        return Proof::NotWritten;
-    if (!verify)
-        return Proof::Unchecked;
-    CParamDravo backWork;
-    int backIndex = -1;
-    if (!ReadImage(channel, deviceVersion, loaderVersion, back, backWork, backIndex, sensors,
-                   progress))
-        return Proof::ReadBackFailed;
-    for (int i = 0; i < CParamDravo::Size; ++i)
-        if (back.m_Data[i] != work.m_Data[i])
-            differ << i;
-    return differ.isEmpty() ? Proof::Proved : Proof::Differs;
-}
-
 } // namespace
 
 ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progress)
@@ -227,10 +190,14 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
     QElapsedTimer clock;
     clock.start();
     const SensorCatalog& sensors = *job.sensors;
+    // Warnings about the copies (a full disk) go into the record, never fail it.
+    CRecordingReporter warnings;
     ProvisionRecord rec;
     rec.port = job.port;
     rec.adapter = job.adapter;
-    const auto finish = [&](ProvisionResult result, const QString& message) {
+    const auto finish = [&](ProvisionResult result, QString message) {
+        for (const QString& w : std::as_const(warnings.m_Texts))
+            message += (message.isEmpty() ? QString() : QStringLiteral(" ")) + w;
         rec.result = result;
         rec.message = message;
         rec.seconds = double(clock.elapsed()) / 1000.0;
@@ -238,7 +205,9 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
         return rec;
     };
 
-    const int total = kBlocks * (job.verify ? 3 : 2);
+    const int identity = int(SafeWrite::IdentityBlocks().size()) + 1;
+    const int writeAt = kBlocks + identity;
+    const int total = writeAt + kBlocks * (job.verify ? 2 : 1);
     CPhaseSink sink(progress, total);
     sink.Show(ProvisionPhase::Connecting, 0);
 
@@ -248,65 +217,70 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
                       OneLine(DeviceMessages::OpenFailed()) + QLatin1Char(' ') + port.m_LastError);
     if (!port.SetTimeouts(kReadTimeoutMs))
         return finish(ProvisionResult::ReadFailed, port.m_LastError);
-    quint16 deviceVersion = 0;
-    quint16 loaderVersion = 0;
-    if (!ReadVersions(port, deviceVersion, loaderVersion, nullptr))
+    CReadConverter read{job.port, 0, 0, CParamDravo()};
+    if (!ReadVersions(port, read.deviceVersion, read.loaderVersion, nullptr))
         return finish(ProvisionResult::ReadFailed, OneLine(DeviceMessages::VersionsFailed()));
     rec.versionsKnown = true;
-    rec.deviceVersion = deviceVersion;
-    rec.loaderVersion = loaderVersion;
+    rec.deviceVersion = read.deviceVersion;
+    rec.loaderVersion = read.loaderVersion;
 
     sink.Expect({{ProvisionPhase::Reading, 0}});
-    CParamDravo device;
-    CParamDravo read;
+    CParamDravo readWork;
     int sensorIndex = -1;
-    if (!ReadImage(port, deviceVersion, loaderVersion, device, read, sensorIndex, sensors, &sink))
+    if (!ReadImage(port, read.deviceVersion, read.loaderVersion, read.device, readWork, sensorIndex,
+                   sensors, &sink))
         return finish(ProvisionResult::ReadFailed, OneLine(DeviceMessages::ImageReadFailed()));
-    rec.unit = Fingerprint(device);
-    rec.sensor = SensorName(sensors, device);
+    rec.unit = UnitFingerprint(read.device);
+    rec.sensor = SensorName(sensors, read.device);
+    if (job.backups)
+        job.backups->Keep(read.device, CBackupStore::Origin::Read, warnings);
 
     sink.Show(ProvisionPhase::Checking, kBlocks);
     CParamDravo work = job.golden;
-    MergeDeviceData(work, device);
+    MergeDeviceData(work, read.device);
     QString message;
     QString warning;
     if (!CheckForUnit(work, sensors, message, warning))
         return finish(ProvisionResult::CheckFailed,
                       QStringLiteral("%1, прибор %2: %3").arg(job.port, rec.unit, message));
-
     rec.sensor = SensorName(sensors, work);
-    sink.Expect({{ProvisionPhase::Writing, kBlocks}, {ProvisionPhase::Proving, 2 * kBlocks}});
+
+    // The core's write road, as every writer takes it.
+    sink.Expect({{ProvisionPhase::Identifying, kBlocks}});
+    const SafeWrite::Found found = SafeWrite::Identify(port, read, {}, &sink);
+    if (found.identity != SafeWrite::Identity::Same)
+        return finish(ProvisionResult::WriteFailed,
+                      OneLine(found.identity == SafeWrite::Identity::Other
+                                  ? DeviceMessages::OtherConverterRefused(
+                                        read.port, found.deviceVersion, found.loaderVersion)
+                                  : DeviceMessages::ImageWriteFailed()));
+    sink.Expect({{ProvisionPhase::Writing, writeAt}, {ProvisionPhase::Proving, writeAt + kBlocks}});
     CRecordingReporter reporter;
     CParamDravo back;
     QList<int> differ;
-    const Proof proof = WriteAndProve(port, deviceVersion, loaderVersion, work, job.verify, back,
-                                      differ, &sink, sensors, reporter);
+    quint16 deviceVersion = read.deviceVersion;
+    quint16 loaderVersion = read.loaderVersion;
+    const SafeWrite::Proof proof = SafeWrite::WriteAndProve(
+        port, deviceVersion, loaderVersion, work, job.verify, back, differ, &sink, reporter);
     rec.deviceVersion = deviceVersion;
     rec.loaderVersion = loaderVersion;
     switch (proof) {
-    case Proof::NotWritten:
+    case SafeWrite::Proof::NotWritten:
         if (!reporter.m_Texts.isEmpty())
             return finish(ProvisionResult::Rejected, reporter.m_Texts.join(QLatin1Char(' ')));
         return finish(ProvisionResult::WriteFailed, OneLine(DeviceMessages::ImageWriteFailed()));
-    case Proof::ReadBackFailed:
+    case SafeWrite::Proof::ReadBackFailed:
+    case SafeWrite::Proof::Differs:
         return finish(ProvisionResult::ProofFailed,
-                      QStringLiteral("Образ записан, но проверка не удалась: ") +
-                          OneLine(DeviceMessages::ImageReadFailed()));
-    case Proof::Differs: {
-        QStringList offsets;
-        for (int i : differ)
-            offsets << QString::number(i);
-        return finish(
-            ProvisionResult::ProofFailed,
-            QStringLiteral("Проверка записи: прибор содержит другие байты по смещениям %1")
-                .arg(offsets.join(QLatin1Char(','))));
-    }
-    case Proof::Unchecked:
+                      OneLine(SafeWrite::ProofMessage(proof, differ)));
+    case SafeWrite::Proof::Unchecked:
         return finish(ProvisionResult::Ok,
                       QStringLiteral("Записано без контрольного чтения.") +
                           (warning.isEmpty() ? QString() : QLatin1Char(' ') + warning));
-    case Proof::Proved:
+    case SafeWrite::Proof::Proved:
         break;
     }
+    if (job.backups)
+        job.backups->Keep(back, CBackupStore::Origin::Written, warnings);
     return finish(ProvisionResult::Ok, warning);
 }

@@ -4,6 +4,8 @@
 #include "model/SensorCatalog.h"
 
 #include <QDateTime>
+
+class CBackupStore;
 #include <QString>
 
 // How one converter of a batch ended.
@@ -27,6 +29,7 @@ enum class ProvisionPhase
     Connecting,
     Reading,
     Checking,
+    Identifying,
     Writing,
     Proving,
 };
@@ -56,6 +59,7 @@ struct ProvisionJob
     QString adapter;
     CParamDravo golden;
     const SensorCatalog* sensors = nullptr;
+    const CBackupStore* backups = nullptr; // copies of the images read and proved
     bool verify = true;
 };
 
@@ -69,7 +73,8 @@ public:
 };
 
 // One converter's whole road on its own port, on the calling thread: open,
-// versions, read, merge (everything but the unit's own bytes from GOLDEN),
-// checks against this unit, write, read back and compare. Never writes a
-// unit whose check fails.
+// versions, read (a copy kept), merge (everything but the unit's own bytes
+// from GOLDEN), checks against this unit, then the core's write road: the
+// same converter still there, write, read back and compare, a copy kept.
+// Never writes a unit whose check fails.
 ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progress);

@@ -5,6 +5,7 @@
 #include "model/ParamDravo.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -158,10 +159,12 @@ private slots:
         const QByteArray narrowBefore = ReadAll(Path(QStringLiteral("narrow.img")));
         const QString csv = Path(QStringLiteral("three.csv"));
 
-        const CliRun r = RunCli({QStringLiteral("--ports"), good.Port(), QStringLiteral("--ports"),
-                                 rejecting.Port(), QStringLiteral("--ports"), narrow.Port(),
-                                 QStringLiteral("provision"), QStringLiteral("--in"), golden,
-                                 QStringLiteral("--report"), csv, QStringLiteral("--json")});
+        const QString backups = Path(QStringLiteral("backups"));
+        const CliRun r =
+            RunCli({QStringLiteral("--backup-dir"), backups, QStringLiteral("--ports"), good.Port(),
+                    QStringLiteral("--ports"), rejecting.Port(), QStringLiteral("--ports"),
+                    narrow.Port(), QStringLiteral("provision"), QStringLiteral("--in"), golden,
+                    QStringLiteral("--report"), csv, QStringLiteral("--json")});
         QCOMPARE(r.status, 1);
 
         VerifyProvisioned(goodBefore, Image(Path(QStringLiteral("good.img"))), Image(golden));
@@ -181,6 +184,23 @@ private slots:
         }
         // The three units are three different fingerprints.
         QCOMPARE(QSet<QString>({rows[1][5], rows[2][5], rows[3][5]}).size(), 3);
+
+        // The good unit's image was kept as read and as proved.
+        for (const QStringList& row : rows) {
+            if (row[1] != good.Port())
+                continue;
+            const QDir unitDir(backups + QLatin1Char('/') + row[5]);
+            const QStringList read = unitDir.entryList({QStringLiteral("*-read.img")});
+            const QStringList written = unitDir.entryList({QStringLiteral("*-written.img")});
+            QCOMPARE(read.size(), 1);
+            QCOMPARE(written.size(), 1);
+            QCOMPARE(ReadAll(unitDir.filePath(written[0])),
+                     ReadAll(Path(QStringLiteral("good.img"))));
+            const CParamDravo readCopy = Image(unitDir.filePath(read[0]));
+            QCOMPARE(
+                QByteArray(reinterpret_cast<const char*>(readCopy.data()), CParamDravo::Size),
+                QByteArray(reinterpret_cast<const char*>(goodBefore.data()), CParamDravo::Size));
+        }
 
         // The check's message names the check and the unit.
         for (const QStringList& row : rows)
