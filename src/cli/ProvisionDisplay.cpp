@@ -99,6 +99,16 @@ void CProvisionDisplay::Message(const QString& text)
         Redraw(true);
 }
 
+void CProvisionDisplay::Footer(const QString& text)
+{
+    if (m_Live) {
+        Redraw(true);
+        m_Rows.clear();
+        m_Drawn = 0;
+    }
+    m_Out << OneLine(text) << Qt::endl;
+}
+
 void CProvisionDisplay::Bell()
 {
     if (m_Live) {

@@ -24,8 +24,10 @@ public:
     void Finished(const ProvisionRecord& record);
     // A line of its own about a port that is not worked on (busy, ...).
     void Note(const QString& port, const QString& text);
-    // A line about the whole run.
+    // A line about the whole run, above the live lines.
     void Message(const QString& text);
+    // The last lines of the run, below the live lines, which then stay as they are.
+    void Footer(const QString& text);
     // The terminal bell, where there is a terminal to ring.
     void Bell();
 

@@ -337,13 +337,13 @@ void CProvisionRun::Finish()
             parts << QStringLiteral("%1: %2")
                          .arg(ProvisionResultText(ProvisionResult(it.key())))
                          .arg(it.value());
-        m_Display.Message(QStringLiteral("Итого приборов: %1; %2.")
-                              .arg(m_Records.size())
-                              .arg(parts.join(QStringLiteral("; "))));
+        m_Display.Footer(QStringLiteral("Итого приборов: %1; %2.")
+                             .arg(m_Records.size())
+                             .arg(parts.join(QStringLiteral("; "))));
     }
     if (!m_Skipped.isEmpty())
-        m_Display.Message(QStringLiteral("Не проверены порты (заняты или недоступны): %1.")
-                              .arg(QStringList(m_Skipped.keys()).join(QStringLiteral(", "))));
+        m_Display.Footer(QStringLiteral("Не проверены порты (заняты или недоступны): %1.")
+                             .arg(QStringList(m_Skipped.keys()).join(QStringLiteral(", "))));
     m_EventStream.flush();
     m_Status = status;
     QCoreApplication::exit(status);
