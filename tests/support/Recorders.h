@@ -29,7 +29,7 @@ public:
     // A question is kept with the kind Plain and answered with `answer`.
     bool Ask(const QString& caption, const QString& text) override
     {
-        questions.append({caption, text, Kind::Plain});
+        questions.append({caption, text, Kind::Plain, QString()});
         return answer;
     }
     QStringList Texts() const
