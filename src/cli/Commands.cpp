@@ -14,17 +14,21 @@ const QList<CliCommand>& AllCommands()
         {"read", "read --port P [--out FILE]",
          "versions, then the image; prints its fields; FILE gets the 512 bytes", RunRead},
         {"show", "show FILE", "the fields of an image file", RunShow},
+        {"diff", "diff A B",
+         "the fields that differ between two images, each a file or port:P (a converter); "
+         "exit 0 equal, 1 different, 2 error",
+         RunDiff},
         {"write", "write --port P --in FILE [--no-verify]",
          "FILE's configuration into the converter, keeping the converter's own bytes; "
          "then read back and compared",
          RunWrite},
-        {"set", "set --port P NAME=VALUE... [--no-verify]",
+        {"set", "set --port P NAME=VALUE... [--no-verify] | set --file FILE NAME=VALUE...",
          "change fields: RangeLow RangeHigh DacAlarm DacMode ColdJunction PeakFilterBand "
-         "LpfTimeConst DacCalLow DacCalHigh",
+         "LpfTimeConst DacCalLow DacCalHigh; with --file in an image file, with the same checks",
          RunSet},
-        {"sensor", "sensor --port P INDEX [--no-verify]",
+        {"sensor", "sensor --port P INDEX [--no-verify] | sensor --file FILE INDEX",
          "change the sensor to catalog record INDEX (its template), keeping the DAC and filter "
-         "settings",
+         "settings; with --file in an image file",
          RunSensor},
         {"provision", "provision --in FILE [--report CSV] [--watch] [--no-verify]",
          "FILE's configuration into every converter found, all at once, each keeping its own "

@@ -27,3 +27,4 @@ int RunWrite(CliContext& ctx, const QStringList& args);
 int RunSet(CliContext& ctx, const QStringList& args);
 int RunSensor(CliContext& ctx, const QStringList& args);
 int RunProvision(CliContext& ctx, const QStringList& args);
+int RunDiff(CliContext& ctx, const QStringList& args);

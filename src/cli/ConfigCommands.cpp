@@ -20,13 +20,14 @@
 
 namespace {
 
-// The options of one command: --port, --in, --out take a value, --no-verify
-// is a flag, anything else not starting with "--" is positional.
+// The options of one command: --port, --in, --out, --file take a value,
+// --no-verify is a flag, anything else not starting with "--" is positional.
 struct CommandArgs
 {
     QString port;
     QString in;
     QString out;
+    QString file;
     bool noVerify = false;
     QStringList positional;
 };
@@ -37,7 +38,7 @@ bool ParseArgs(CliContext& ctx, const char* command, const QStringList& args,
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const bool takesValue = a == QLatin1String("--port") || a == QLatin1String("--in") ||
-                                a == QLatin1String("--out");
+                                a == QLatin1String("--out") || a == QLatin1String("--file");
         if (a.startsWith(QLatin1String("--")) && !allowed.contains(a)) {
             status = ctx.Fail(
                 ExitUsage,
@@ -56,6 +57,8 @@ bool ParseArgs(CliContext& ctx, const char* command, const QStringList& args,
                 parsed.port = v;
             else if (a == QLatin1String("--in"))
                 parsed.in = v;
+            else if (a == QLatin1String("--file"))
+                parsed.file = v;
             else
                 parsed.out = v;
         } else if (a == QLatin1String("--no-verify")) {
@@ -64,7 +67,14 @@ bool ParseArgs(CliContext& ctx, const char* command, const QStringList& args,
             parsed.positional << a;
         }
     }
-    if (allowed.contains(QLatin1String("--port")) && parsed.port.isEmpty()) {
+    if (!parsed.file.isEmpty() && (!parsed.port.isEmpty() || parsed.noVerify)) {
+        status =
+            ctx.Fail(ExitUsage, QStringLiteral("%1: --file не сочетается с --port и --no-verify")
+                                    .arg(QLatin1String(command)));
+        return false;
+    }
+    if (allowed.contains(QLatin1String("--port")) && parsed.port.isEmpty() &&
+        parsed.file.isEmpty()) {
         status = ctx.Fail(
             ExitUsage, QStringLiteral("%1: не задан порт (--port P)").arg(QLatin1String(command)));
         return false;
@@ -268,6 +278,31 @@ bool ApplyAssignments(CliContext& ctx, const QList<Assignment>& items, CParamDra
     return true;
 }
 
+// Offline editing: the file's image changed by `change` (which may refuse
+// with its status), checked as a write to a converter holding the file would
+// be (so with the file's own permitted DAC modes), then written back whole.
+// The file stays as it was on any failure.
+template <class Change> int EditImageFile(CliContext& ctx, const QString& path, Change change)
+{
+    CParamDravo image;
+    QString error;
+    if (!ReadWholeImageFile(path, image, error))
+        return ctx.Fail(ExitUsage, error);
+    int status = ExitOk;
+    if (!change(image, status) || !CheckWorkImage(ctx, image, status))
+        return status;
+    if (!WriteImageFile(path, image, error))
+        return ctx.Fail(ExitUsage, error);
+    if (ctx.json) {
+        QJsonObject o = ImageReport::ToJson(image, ctx.sensors);
+        o.insert(QStringLiteral("file"), path);
+        PrintJson(ctx, o);
+    } else {
+        ctx.out << QStringLiteral("Файл %1 изменён.").arg(path) << Qt::endl;
+    }
+    return ExitOk;
+}
+
 } // namespace
 
 int RunRead(CliContext& ctx, const QStringList& args)
@@ -329,12 +364,18 @@ int RunSet(CliContext& ctx, const QStringList& args)
 {
     CommandArgs a;
     int status = ExitOk;
-    if (!ParseArgs(ctx, "set", args, {QStringLiteral("--port"), QStringLiteral("--no-verify")}, a,
-                   status))
+    if (!ParseArgs(
+            ctx, "set", args,
+            {QStringLiteral("--port"), QStringLiteral("--file"), QStringLiteral("--no-verify")}, a,
+            status))
         return status;
     QList<Assignment> items;
     if (!ParseAssignments(ctx, a.positional, items, status))
         return status;
+    if (!a.file.isEmpty())
+        return EditImageFile(ctx, a.file, [&](CParamDravo& work, int& st) {
+            return ApplyAssignments(ctx, items, work, st);
+        });
     CConverterSession s(ctx);
     if (!s.Connect(a.port, status) || !s.Read(status))
         return status;
@@ -348,8 +389,10 @@ int RunSensor(CliContext& ctx, const QStringList& args)
 {
     CommandArgs a;
     int status = ExitOk;
-    if (!ParseArgs(ctx, "sensor", args, {QStringLiteral("--port"), QStringLiteral("--no-verify")},
-                   a, status))
+    if (!ParseArgs(
+            ctx, "sensor", args,
+            {QStringLiteral("--port"), QStringLiteral("--file"), QStringLiteral("--no-verify")}, a,
+            status))
         return status;
     if (a.positional.size() != 1)
         return ctx.Fail(
@@ -374,6 +417,17 @@ int RunSensor(CliContext& ctx, const QStringList& args)
                             .arg(path)
                             .arg(info.size())
                             .arg(CParamDravo::Size));
+    if (!a.file.isEmpty())
+        return EditImageFile(ctx, a.file, [&](CParamDravo& work, int& st) {
+            // The file's own bytes stay, as a converter's would.
+            const CParamDravo own = work;
+            int sensorIndex = -1;
+            if (LoadSensorTemplate(index, ctx.sensors, ctx.dataDir, {work, own, sensorIndex},
+                                   nullptr, ctx.reporter))
+                return true;
+            st = ExitUsage;
+            return false;
+        });
     CConverterSession s(ctx);
     if (!s.Connect(a.port, status) || !s.Read(status))
         return status;

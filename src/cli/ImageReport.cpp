@@ -6,20 +6,16 @@
 #include <QJsonValue>
 #include <QStringList>
 
+#include <cmath>
+
 namespace ImageReport {
 namespace {
-
-// Floats go to JSON as the shortest decimal that reads back to the same float.
-double Json(float v)
-{
-    return NumberText::FormatShortest(v).toDouble();
-}
 
 QJsonValue CalValue(const CParamDravo& image, int offset)
 {
     if (CParamDravo::IsUnsetFloat(image.Raw32(offset)))
         return QJsonValue::Null;
-    return Json(image.Float(offset));
+    return FloatJson(image.Float(offset));
 }
 
 QString Text(float v)
@@ -28,6 +24,13 @@ QString Text(float v)
 }
 
 } // namespace
+
+QJsonValue FloatJson(float v)
+{
+    if (!std::isfinite(v))
+        return QJsonValue::Null;
+    return NumberText::FormatShortest(v).toDouble();
+}
 
 QJsonObject ToJson(const CParamDravo& image, const SensorCatalog& sensors)
 {
@@ -39,17 +42,17 @@ QJsonObject ToJson(const CParamDravo& image, const SensorCatalog& sensors)
     o.insert(QStringLiteral("SensorIndex"), index);
     o.insert(QStringLiteral("Sensor"), rec ? QJsonValue(rec->Name) : QJsonValue::Null);
     o.insert(QStringLiteral("Unit"), rec ? QJsonValue(rec->Unit) : QJsonValue::Null);
-    o.insert(QStringLiteral("RangeLow"), Json(image.RangeLow()));
-    o.insert(QStringLiteral("RangeHigh"), Json(image.RangeHigh()));
+    o.insert(QStringLiteral("RangeLow"), FloatJson(image.RangeLow()));
+    o.insert(QStringLiteral("RangeHigh"), FloatJson(image.RangeHigh()));
     o.insert(QStringLiteral("DacCalLow"), CalValue(image, CParamDravo::OffDacCalLow));
     o.insert(QStringLiteral("DacCalHigh"), CalValue(image, CParamDravo::OffDacCalHigh));
-    o.insert(QStringLiteral("DacAlarm"), Json(image.DacAlarm()));
+    o.insert(QStringLiteral("DacAlarm"), FloatJson(image.DacAlarm()));
     o.insert(QStringLiteral("DacModeMin"), image.DacModeMin());
     o.insert(QStringLiteral("DacModeMax"), image.DacModeMax());
     o.insert(QStringLiteral("DacMode"), image.DacMode());
     o.insert(QStringLiteral("ColdJunction"), image.ColdJunction());
-    o.insert(QStringLiteral("PeakFilterBand"), Json(image.PeakFilterBand()));
-    o.insert(QStringLiteral("LpfTimeConst"), Json(image.LpfTimeConst()));
+    o.insert(QStringLiteral("PeakFilterBand"), FloatJson(image.PeakFilterBand()));
+    o.insert(QStringLiteral("LpfTimeConst"), FloatJson(image.LpfTimeConst()));
     return o;
 }
 

@@ -3,6 +3,7 @@
 #include "model/SensorCatalog.h"
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 class CParamDravo;
@@ -10,6 +11,10 @@ class CParamDravo;
 // The interpreted fields of an image, as text lines and as JSON with the
 // image's own field names.
 namespace ImageReport {
+
+// A float as JSON: the shortest decimal that reads back to the same float;
+// null for a value that is not a number or not finite, which JSON cannot hold.
+QJsonValue FloatJson(float v);
 
 QJsonObject ToJson(const CParamDravo& image, const SensorCatalog& sensors);
 QString ToText(const CParamDravo& image, const SensorCatalog& sensors);

@@ -5,12 +5,36 @@
 #include <QFile>
 #include <QSaveFile>
 
+namespace {
+
+bool OpenImageFile(QFile& file, QString& error)
+{
+    if (file.open(QIODevice::ReadOnly))
+        return true;
+    error = QStringLiteral("Невозможно открыть файл образа %1: %2")
+                .arg(file.fileName(), file.errorString());
+    return false;
+}
+
+} // namespace
+
 bool ReadImageFile(const QString& path, CParamDravo& image, QString& error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error =
-            QStringLiteral("Невозможно открыть файл образа %1: %2").arg(path, file.errorString());
+    return OpenImageFile(file, error) && ReadImageData(file, path, image, error);
+}
+
+bool ReadWholeImageFile(const QString& path, CParamDravo& image, QString& error)
+{
+    QFile file(path);
+    if (!OpenImageFile(file, error))
+        return false;
+    // A pipe has no size to look at: its first 512 bytes count, as elsewhere.
+    if (!file.isSequential() && file.size() != CParamDravo::Size) {
+        error = QStringLiteral("Файл %1 не является образом параметров: %2 байт вместо %3")
+                    .arg(path)
+                    .arg(file.size())
+                    .arg(CParamDravo::Size);
         return false;
     }
     return ReadImageData(file, path, image, error);

@@ -10,6 +10,11 @@ class QIODevice;
 bool ReadImageFile(const QString& path, CParamDravo& image, QString& error);
 bool WriteImageFile(const QString& path, const CParamDravo& image, QString& error);
 
+// An image file that is to be taken whole or rewritten: exactly 512 bytes,
+// since a file of another size is not an image of this converter and
+// rewriting it would cut it short.
+bool ReadWholeImageFile(const QString& path, CParamDravo& image, QString& error);
+
 // Reads the image from a file already open as `path`: the same decision for
 // every kind of image file (a read error or fewer than 512 bytes is refused
 // with a message, a longer file counts as its first 512). `image` changes only
