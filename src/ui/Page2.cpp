@@ -1,12 +1,15 @@
 #include "Page2.h"
 
+#include "ChangeMarks.h"
 #include "DataExchange.h"
 #include "DlgCalibrDAC.h"
 #include "DlgChangeSensor.h"
+#include "ImageFileDialogs.h"
 #include "MyEdit.h"
 #include "PageKeys.h"
 #include "ProgressDlg.h"
 #include "app/DravoApp.h"
+#include "model/ImageFile.h"
 #include "model/ParamRules.h"
 #include "model/Reporter.h"
 #include "model/TemplateImage.h"
@@ -17,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -26,6 +30,30 @@
 #include <utility>
 
 using namespace DataExchange;
+using ImageDiff::PageValue;
+
+namespace {
+
+// The number fields: their edit, the member of the save exchange, the field
+// of the image and the page value they show.
+struct NumberField
+{
+    CMyEdit* CPage2::*edit;
+    float CPage2::*value;
+    int offset;
+    PageValue shown;
+};
+
+const NumberField kNumberFields[] = {
+    {&CPage2::m_edRangeLow, &CPage2::m_RangeLow, CParamDravo::OffRangeLow, PageValue::RangeLow},
+    {&CPage2::m_edRangeHigh, &CPage2::m_RangeHigh, CParamDravo::OffRangeHigh, PageValue::RangeHigh},
+    {&CPage2::m_edDacAlarm, &CPage2::m_DacAlarm, CParamDravo::OffDacAlarm, PageValue::DacAlarm},
+    {&CPage2::m_edFilterBand, &CPage2::m_FilterBand, CParamDravo::OffPeakFilterBand,
+     PageValue::FilterBand},
+    {&CPage2::m_edLpfTime, &CPage2::m_LpfTime, CParamDravo::OffLpfTimeConst, PageValue::LpfTime},
+};
+
+} // namespace
 
 CPage2::CPage2(CDravoApp& app, CReporter& reporter, QWidget* parent)
     : QWidget(parent), m_App(app), m_Reporter(reporter)
@@ -34,9 +62,18 @@ CPage2::CPage2(CDravoApp& app, CReporter& reporter, QWidget* parent)
     connect(m_btnChangeSensor, &QPushButton::clicked, this, &CPage2::OnChangeSensor);
     connect(m_btnCalibrDac, &QPushButton::clicked, this, &CPage2::OnCalibrDAC);
     connect(m_cbDacMode, &QComboBox::activated, this, &CPage2::OnSelEndOkDacMode);
+    connect(m_actOpen, &QAction::triggered, this, &CPage2::OnOpenFile);
+    connect(m_actSave, &QAction::triggered, this, &CPage2::OnSaveFile);
+    // The marks follow every change of a field, typed or loaded.
+    for (const NumberField& f : kNumberFields)
+        connect(this->*f.edit, &QLineEdit::textChanged, this, &CPage2::ShowChanges);
+    connect(m_cbDacMode, &QComboBox::currentIndexChanged, this, &CPage2::ShowChanges);
+    connect(m_cbColdJunction, &QComboBox::currentIndexChanged, this, &CPage2::ShowChanges);
     FillDacModeList();
     LoadData();
 }
+
+CPage2::~CPage2() = default;
 
 void CPage2::BuildLayout()
 {
@@ -84,23 +121,30 @@ void CPage2::BuildLayout()
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(DluX(this, 3));
     grid->setVerticalSpacing(DluY(this, 6));
+
+    auto* rangeCaption = caption(QStringLiteral("Границы преобразования:"));
+    auto* alarmCaption = caption(QStringLiteral("Значение выхода ЦАП при аварии:"));
+    auto* modeCaption = caption(QStringLiteral("Режим работы ЦАП:"));
+    auto* junctionCaption = caption(QStringLiteral("Холодный спай:"));
+    auto* bandCaption = caption(QStringLiteral("Полоса пикового фильтра:"));
+    auto* lpfCaption = caption(QStringLiteral("Постоянная времени НЧ-фильтра:"));
     grid->setColumnMinimumWidth(0, DluX(this, 125));
-    grid->addWidget(caption(QStringLiteral("Границы преобразования:")), 0, 0);
+    grid->addWidget(rangeCaption, 0, 0);
     grid->addWidget(m_edRangeLow, 0, 1);
     grid->addWidget(m_stRangeLowUnit, 0, 2);
     grid->addWidget(m_edRangeHigh, 0, 3);
     grid->addWidget(m_stRangeHighUnit, 0, 4);
-    grid->addWidget(caption(QStringLiteral("Значение выхода ЦАП при аварии:")), 1, 0);
+    grid->addWidget(alarmCaption, 1, 0);
     grid->addWidget(m_edDacAlarm, 1, 1);
     grid->addWidget(unit(QStringLiteral("мА"), 20), 1, 2);
-    grid->addWidget(caption(QStringLiteral("Режим работы ЦАП:")), 2, 0);
+    grid->addWidget(modeCaption, 2, 0);
     grid->addWidget(m_cbDacMode, 2, 1, 1, 4, Qt::AlignLeft);
-    grid->addWidget(caption(QStringLiteral("Холодный спай:")), 3, 0);
+    grid->addWidget(junctionCaption, 3, 0);
     grid->addWidget(m_cbColdJunction, 3, 1, 1, 4, Qt::AlignLeft);
-    grid->addWidget(caption(QStringLiteral("Полоса пикового фильтра:")), 4, 0);
+    grid->addWidget(bandCaption, 4, 0);
     grid->addWidget(m_edFilterBand, 4, 1);
     grid->addWidget(m_stFilterBandUnit, 4, 2);
-    grid->addWidget(caption(QStringLiteral("Постоянная времени НЧ-фильтра:")), 5, 0);
+    grid->addWidget(lpfCaption, 5, 0);
     grid->addWidget(m_edLpfTime, 5, 1);
     grid->addWidget(unit(QStringLiteral("сек."), 20), 5, 2);
     grid->setColumnStretch(5, 1);
@@ -142,6 +186,33 @@ void CPage2::BuildLayout()
     calRow->addWidget(m_btnCalibrDac);
     calRow->addStretch();
 
+    // Files and what a write would change, in the corner the short rows leave free.
+    m_stChanges = caption(CChangeMarks::CountText(0));
+    // The line fits the corner; it must never push the captions aside.
+    m_stChanges->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_stChanges->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_btnFile = new QPushButton(QStringLiteral("Файл"), this);
+    m_btnFile->setFixedWidth(DluX(this, 51));
+    auto* fileMenu = new QMenu(m_btnFile);
+    m_actOpen = fileMenu->addAction(QStringLiteral("Открыть..."));
+    m_actSave = fileMenu->addAction(QStringLiteral("Сохранить..."));
+    m_btnFile->setMenu(fileMenu);
+    grid->addWidget(m_stChanges, 4, 3, 1, 3);
+    grid->addWidget(m_btnFile, 5, 3, 1, 3, Qt::AlignRight);
+
+    m_Marks = std::make_unique<CChangeMarks>(m_App, m_stChanges, m_cbColdJunction);
+    m_Marks->Add(PageValue::Sensor, sensorCaption, {m_stSensorName});
+    m_Marks->Add(PageValue::RangeLow, rangeCaption, {m_edRangeLow});
+    m_Marks->Add(PageValue::RangeHigh, rangeCaption, {m_edRangeHigh});
+    m_Marks->Add(PageValue::DacAlarm, alarmCaption, {m_edDacAlarm});
+    m_Marks->Add(PageValue::DacMode, modeCaption, {m_cbDacMode});
+    m_Marks->Add(PageValue::ColdJunction, junctionCaption, {m_cbColdJunction});
+    m_Marks->Add(PageValue::FilterBand, bandCaption, {m_edFilterBand});
+    m_Marks->Add(PageValue::LpfTime, lpfCaption, {m_edLpfTime});
+    // The button stays visible when the calibration row is hidden.
+    m_Marks->Add(PageValue::DacCalLow, m_stCalCaption, {m_stCalLow, m_btnCalibrDac});
+    m_Marks->Add(PageValue::DacCalHigh, m_stCalCaption, {m_stCalHigh, m_btnCalibrDac});
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(DluX(this, 7), DluY(this, 7), DluX(this, 7), DluY(this, 6));
     layout->setSpacing(DluY(this, 6));
@@ -159,6 +230,7 @@ void CPage2::BuildLayout()
     setTabOrder(m_edFilterBand, m_edLpfTime);
     setTabOrder(m_edLpfTime, m_btnChangeSensor);
     setTabOrder(m_btnChangeSensor, m_btnCalibrDac);
+    setTabOrder(m_btnCalibrDac, m_btnFile);
 }
 
 void CPage2::FillDacModeList()
@@ -221,6 +293,7 @@ void CPage2::LoadData()
     m_stCalLowUnit->setText(m_OutUnit);
     m_stCalHighUnit->setText(m_OutUnit);
     m_stSensorName->setText(m_SensorName);
+    ShowChanges();
 }
 
 bool CPage2::SaveData()
@@ -230,22 +303,11 @@ bool CPage2::SaveData()
 
     // A field the user left as it was shown keeps the image's exact bytes:
     // Read and then Write must send back what was read.
-    struct NumberField
-    {
-        CMyEdit* edit;
-        float& value;
-        int offset;
-        bool edited = false;
-    };
-    NumberField fields[] = {
-        {m_edRangeLow, m_RangeLow, CParamDravo::OffRangeLow},
-        {m_edRangeHigh, m_RangeHigh, CParamDravo::OffRangeHigh},
-        {m_edDacAlarm, m_DacAlarm, CParamDravo::OffDacAlarm},
-        {m_edFilterBand, m_FilterBand, CParamDravo::OffPeakFilterBand},
-        {m_edLpfTime, m_LpfTime, CParamDravo::OffLpfTimeConst},
-    };
-    for (NumberField& f : fields) {
-        if (!ReadEditedFloatField(f.edit, image.Float(f.offset), f.value, f.edited, m_Reporter))
+    bool edited[std::size(kNumberFields)] = {};
+    for (std::size_t i = 0; i < std::size(kNumberFields); ++i) {
+        const NumberField& f = kNumberFields[i];
+        if (!ReadEditedFloatField(this->*f.edit, image.Float(f.offset), this->*f.value, edited[i],
+                                  m_Reporter))
             return false;
     }
     m_DacModeIndex = m_cbDacMode->currentIndex();
@@ -254,9 +316,9 @@ bool CPage2::SaveData()
     m_CalHigh = image.DacCalHigh();
     m_ColdJunctionIndex = m_cbColdJunction->currentIndex();
 
-    for (const NumberField& f : fields) {
-        if (f.edited)
-            image.SetFloat(f.offset, f.value);
+    for (std::size_t i = 0; i < std::size(kNumberFields); ++i) {
+        if (edited[i])
+            image.SetFloat(kNumberFields[i].offset, this->*kNumberFields[i].value);
     }
     const int code = ParamRules::DacModeFromPosition(modes, m_DacModeIndex);
     if (code >= 0)
@@ -264,6 +326,39 @@ bool CPage2::SaveData()
     if (m_ColdJunctionIndex >= 0)
         image.SetColdJunction(quint8(m_ColdJunctionIndex));
     return true;
+}
+
+CParamDravo CPage2::PageImage(QList<PageValue>& unreadable) const
+{
+    CParamDravo image = m_App.m_ParamWork;
+    for (const NumberField& f : kNumberFields) {
+        const QString text = (this->*f.edit)->text();
+        float value = 0.0f;
+        if (text == FloatText(image.Float(f.offset)))
+            continue;
+        if (ParseFloatText(text, value))
+            image.SetFloat(f.offset, value);
+        else
+            unreadable << f.shown;
+    }
+    const QList<int> modes = ParamRules::OfferedDacModes(image.DacModeMin(), image.DacModeMax());
+    const int code = ParamRules::DacModeFromPosition(modes, m_cbDacMode->currentIndex());
+    if (code >= 0)
+        image.SetDacMode(quint8(code));
+    if (m_cbColdJunction->currentIndex() >= 0)
+        image.SetColdJunction(quint8(m_cbColdJunction->currentIndex()));
+    return image;
+}
+
+int CPage2::ShowChanges()
+{
+    // Also called while the layout is being built.
+    if (!m_Marks)
+        return 0;
+    QList<PageValue> unreadable;
+    const CParamDravo image = PageImage(unreadable);
+    m_ChangedCount = m_Marks->Show(image, unreadable);
+    return m_ChangedCount;
 }
 
 bool CPage2::CheckParams()
@@ -367,6 +462,61 @@ void CPage2::OnSelEndOkDacMode()
     SaveData();
     LoadData();
     emit workImageChanged();
+}
+
+void CPage2::OnOpenFile()
+{
+    const QString path = ImageFileDialogs::AskOpenPath(this);
+    if (!path.isEmpty())
+        OpenImageFile(path);
+}
+
+bool CPage2::OpenImageFile(const QString& path)
+{
+    CParamDravo image;
+    QString error;
+    if (!ReadWholeImageFile(path, image, error)) {
+        m_Reporter.Report(QString(), error, CReporter::Kind::Error);
+        return false;
+    }
+    // As a template load: the converter's own bytes stay the converter's.
+    MergeDeviceData(image, m_App.m_ParamDevice);
+    const int index = FindSensor(m_App.m_Sensors, image);
+    if (index < 0) {
+        m_Reporter.Report(QString(),
+                          QStringLiteral("В файле %1 датчик, которого нет в каталоге (класс %2, "
+                                         "тип %3). Файл не загружен.")
+                              .arg(path)
+                              .arg(image.SensorClass())
+                              .arg(image.SensorType()),
+                          CReporter::Kind::Error);
+        return false;
+    }
+    m_App.m_ParamWork = image;
+    m_App.m_SensorIndex = index;
+    FillDacModeList();
+    LoadData();
+    emit workImageChanged();
+    return true;
+}
+
+void CPage2::OnSaveFile()
+{
+    // What is saved is what the page shows: an unreadable number stops here.
+    if (!SaveData())
+        return;
+    const QString path = ImageFileDialogs::AskSavePath(this, m_SensorName);
+    if (!path.isEmpty())
+        SaveImageFile(path);
+}
+
+bool CPage2::SaveImageFile(const QString& path)
+{
+    QString error;
+    if (WriteImageFile(path, m_App.m_ParamWork, error))
+        return true;
+    m_Reporter.Report(QString(), error, CReporter::Kind::Error);
+    return false;
 }
 
 void CPage2::showEvent(QShowEvent* event)

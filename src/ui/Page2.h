@@ -1,9 +1,16 @@
 #pragma once
 
+#include "model/ImageDiff.h"
+
 #include <QList>
 #include <QWidget>
 
+#include <memory>
+
+class CChangeMarks;
 class CDravoApp;
+class CParamDravo;
+class QAction;
 class CMyEdit;
 class CReporter;
 class QComboBox;
@@ -19,6 +26,7 @@ class CPage2 : public QWidget
 
 public:
     CPage2(CDravoApp& app, CReporter& reporter, QWidget* parent = nullptr);
+    ~CPage2() override;
 
     // Load exchange: working image to members to controls.
     void LoadData();
@@ -38,6 +46,28 @@ public:
     void OnChangeSensor();
     void OnCalibrDAC();
     void OnSelEndOkDacMode();
+    // "Открыть...": asks for an image file and loads it.
+    void OnOpenFile();
+    // "Сохранить...": the page's values after the save exchange (unchecked)
+    // into an image file that the user names.
+    void OnSaveFile();
+
+    // Loads an image file into the working image as a template load does:
+    // everything but the converter's own bytes comes from the file, the
+    // sensor position is derived again. False, with a message and nothing
+    // changed, for a file that cannot be read, is not 512 bytes long or holds
+    // a sensor that is not in the catalog.
+    bool OpenImageFile(const QString& path);
+    // Writes the working image into `path` whole or not at all; false with a message.
+    bool SaveImageFile(const QString& path);
+
+    // The working image as the save exchange would leave it, without
+    // messages; the number fields whose text is not a number are listed in
+    // `unreadable` and keep the image's value.
+    CParamDravo PageImage(QList<ImageDiff::PageValue>& unreadable) const;
+    // Marks the values that differ from the converter's image and updates
+    // the count line; returns their number.
+    int ShowChanges();
 
     // Controls.
     QComboBox* m_cbDacMode = nullptr;         // 1013
@@ -58,6 +88,11 @@ public:
     QLabel* m_stCalHighUnit = nullptr;        // 1033
     QPushButton* m_btnChangeSensor = nullptr; // 1017
     QPushButton* m_btnCalibrDac = nullptr;    // 1019
+    QPushButton* m_btnFile = nullptr; // its menu: Open, Save
+    QAction* m_actOpen = nullptr;
+    QAction* m_actSave = nullptr;
+    QLabel* m_stChanges = nullptr; // how many values a write would change
+    int m_ChangedCount = 0;
 
     // Values.
     float m_RangeLow = 0.0f;
@@ -87,4 +122,5 @@ private:
 
     CDravoApp& m_App;
     CReporter& m_Reporter;
+    std::unique_ptr<CChangeMarks> m_Marks;
 };

@@ -157,7 +157,8 @@ void TestPage2::tabOrder()
     CPage2 page(*f.app, reporter);
     const QList<QWidget*> expected{page.m_edRangeLow, page.m_edRangeHigh,     page.m_edDacAlarm,
                                    page.m_cbDacMode,  page.m_cbColdJunction,  page.m_edFilterBand,
-                                   page.m_edLpfTime,  page.m_btnChangeSensor, page.m_btnCalibrDac};
+                                   page.m_edLpfTime,  page.m_btnChangeSensor, page.m_btnCalibrDac,
+                                   page.m_btnFile};
     QList<QWidget*> order;
     QWidget* w = page.m_edRangeLow;
     do {
@@ -878,6 +879,11 @@ void TestPage2::screenshots()
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     QVERIFY(page.grab().save(out + QStringLiteral("/page2.png")));
+    // Two values that a write would change, marked.
+    page.m_edRangeHigh->setText(QStringLiteral("900"));
+    page.m_edLpfTime->setText(QStringLiteral("2.5"));
+    QCOMPARE(page.m_ChangedCount, 2);
+    QVERIFY(page.grab().save(out + QStringLiteral("/page2-changed.png")));
     CDlgChangeSensor sensor(*f.app, reporter);
     sensor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sensor));

@@ -1,0 +1,269 @@
+// Page 2's image files and change marks, in the real window against dravo-sim.
+
+#include "WizardRig.h"
+#include "model/ImageDiff.h"
+#include "ui/DlgCalibrDAC.h"
+#include "ui/DlgChangeSensor.h"
+#include "ui/ImageFileDialogs.h"
+#include "ui/MyEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Runs `act` on the next modal dialog of type T, once it is up.
+template <class T, class F> void OnModal(F act)
+{
+    QTimer::singleShot(0, [act] {
+        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        act(dlg);
+    });
+}
+
+// Answers the next file dialog with `path`.
+void ChooseFile(const QString& path)
+{
+    OnModal<QFileDialog>([path](QFileDialog* dlg) {
+        dlg->selectFile(path);
+        // As the dialog's own button does: QFileDialog's accept() is protected.
+        static_cast<QDialog*>(dlg)->accept();
+    });
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray Bytes(const CParamDravo& image)
+{
+    return QByteArray(reinterpret_cast<const char*>(image.data()), CParamDravo::Size);
+}
+
+// Reads the converter on ports/<name> into stage 2.
+bool ReadFrom(Rig& rig, const QString& name)
+{
+    CDravoDlg& w = *rig.wizard;
+    if (w.m_Stage == 1)
+        w.OnBack();
+    const int index = w.m_Page1->m_cbPort->findText(rig.PortPath(name));
+    if (index < 0)
+        return false;
+    w.m_Page1->m_cbPort->setCurrentIndex(index);
+    w.m_Page1->OnSelEndOkPort();
+    w.OnOK();
+    return rig.InStage2();
+}
+
+// Replaces a field's text as a user does: select all, type.
+void Retype(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    for (QChar ch : text)
+        QTest::keyClick(edit, ch.toLatin1());
+}
+
+bool Marked(const QWidget* w)
+{
+    if (auto* label = qobject_cast<const QLabel*>(w); label && !w->font().bold())
+        return label->foregroundRole() == QPalette::Highlight;
+    return w->font().bold();
+}
+
+// The caption left of a field in the page's grid.
+QLabel* CaptionOf(CPage2* page, const QString& text)
+{
+    for (QLabel* l : page->findChildren<QLabel*>())
+        if (l->text() == text)
+            return l;
+    return nullptr;
+}
+
+} // namespace
+
+class TestImageFiles : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_Config;
+
+private slots:
+    void initTestCase()
+    {
+        // The remembered folder goes into a settings file of the test's own.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_Config.path()));
+    }
+
+    void saveThenOpenOnAnotherConverter()
+    {
+        Rig rig;
+        rig.AddSim(QStringLiteral("a"), {QStringLiteral("--serial"), QStringLiteral("1")});
+        rig.AddSim(QStringLiteral("b"),
+                   {QStringLiteral("--serial"), QStringLiteral("2"), QStringLiteral("--sensor"),
+                    QStringLiteral("0"), QStringLiteral("--mode-min"), QStringLiteral("5")});
+        CDravoDlg& w = rig.StartWizard();
+        CPage2* page = w.m_Page2;
+        QVERIFY(ReadFrom(rig, QStringLiteral("a")));
+        Retype(page->m_edLpfTime, QStringLiteral("7.5"));
+        Retype(page->m_edDacAlarm, QStringLiteral("3.5"));
+
+        // Saved: the page's values after its exchange, a's own bytes included.
+        const QString file = rig.dir.filePath(QStringLiteral("files/conf.img"));
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        ChooseFile(file);
+        page->m_actSave->trigger();
+        QVERIFY2(rig.reporter.messages.isEmpty(), qPrintable(rig.reporter.Texts().join('\n')));
+        const CParamDravo saved = ImageFromFile(file);
+        QCOMPARE(saved.LpfTimeConst(), 7.5f);
+        QCOMPARE(saved.DacAlarm(), 3.5f);
+        QCOMPARE(Bytes(saved), Bytes(rig.app->m_ParamWork));
+        QCOMPARE(QFileInfo(file).size(), qint64(CParamDravo::Size));
+        QCOMPARE(ImageFileDialogs::LastFolder(), QFileInfo(file).absolutePath());
+
+        // Opened on b: everything from the file but b's own bytes.
+        QVERIFY(ReadFrom(rig, QStringLiteral("b")));
+        const CParamDravo b = ImageFromFile(rig.ImagePath("b"));
+        ChooseFile(file);
+        page->m_actOpen->trigger();
+        QVERIFY2(rig.reporter.messages.isEmpty(), qPrintable(rig.reporter.Texts().join('\n')));
+        CParamDravo expected = saved;
+        MergeDeviceData(expected, b);
+        QCOMPARE(Bytes(rig.app->m_ParamWork), Bytes(expected));
+        QVERIFY(expected.m_Data != saved.m_Data); // the units really differ
+        QCOMPARE(rig.app->m_SensorIndex, 7);
+        QCOMPARE(page->m_stSensorName->text(), rig.app->m_Sensors[7].Name);
+        QCOMPARE(page->m_edLpfTime->text(), QStringLiteral("7.5"));
+        QVERIFY(page->m_ChangedCount > 2);
+
+        // And written: b holds it, its own bytes untouched.
+        w.OnOK();
+        QVERIFY(rig.InStage1());
+        QCOMPARE(Bytes(ImageFromFile(rig.ImagePath("b"))), Bytes(expected));
+    }
+
+    // A refused file changes nothing: not the image, not the typed text.
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<QString>("what");
+        CParamDravo good;
+        QVERIFY(good.m_Data.size() == CParamDravo::Size);
+        QTest::newRow("600 bytes") << QByteArray(600, '\0') << true << QStringLiteral("600");
+        QTest::newRow("100 bytes") << QByteArray(100, '\0') << true << QStringLiteral("100");
+        QTest::newRow("missing") << QByteArray() << false << QStringLiteral("Невозможно открыть");
+        CParamDravo unknown;
+        unknown.SetSensorClass(9);
+        unknown.SetSensorType(9);
+        QTest::newRow("unknown sensor") << Bytes(unknown) << true << QStringLiteral("каталоге");
+    }
+    void refusedFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, create);
+        QFETCH(QString, what);
+        Rig rig;
+        rig.AddSim(QStringLiteral("a"));
+        CDravoDlg& w = rig.StartWizard();
+        QVERIFY(ReadFrom(rig, QStringLiteral("a")));
+        CPage2* page = w.m_Page2;
+        Retype(page->m_edRangeHigh, QStringLiteral("999"));
+        const CParamDravo work = rig.app->m_ParamWork;
+        const int sensor = rig.app->m_SensorIndex;
+        const QString path = rig.dir.filePath(QStringLiteral("x.img"));
+        if (create)
+            WriteBytes(path, bytes);
+
+        QVERIFY(!page->OpenImageFile(path));
+        QCOMPARE(rig.reporter.messages.size(), 1);
+        QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Error);
+        const QString text = rig.reporter.messages[0].text;
+        QVERIFY2(text.contains(path) && text.contains(what), qPrintable(text));
+        QCOMPARE(Bytes(rig.app->m_ParamWork), Bytes(work));
+        QCOMPARE(rig.app->m_SensorIndex, sensor);
+        QCOMPARE(page->m_edRangeHigh->text(), QStringLiteral("999"));
+        QCOMPARE(page->m_ChangedCount, 1);
+    }
+
+    void marksFollowEditsTemplatesFilesAndCalibration()
+    {
+        Rig rig;
+        rig.AddSim(QStringLiteral("a"));
+        CDravoDlg& w = rig.StartWizard();
+        QVERIFY(ReadFrom(rig, QStringLiteral("a")));
+        CPage2* page = w.m_Page2;
+        const CParamDravo device = rig.app->m_ParamDevice;
+        QLabel* rangeCaption = CaptionOf(page, QStringLiteral("Границы преобразования:"));
+        QVERIFY(rangeCaption);
+        QCOMPARE(page->m_ChangedCount, 0);
+        QCOMPARE(page->m_stChanges->text(), QStringLiteral("Изменений нет"));
+        QVERIFY(!Marked(rangeCaption) && !Marked(page->m_edRangeHigh));
+
+        // One edit: one value, its field and caption marked with the converter's value.
+        const QString old = page->m_edRangeHigh->text();
+        Retype(page->m_edRangeHigh, QStringLiteral("1000"));
+        QCOMPARE(page->m_ChangedCount, 1);
+        QCOMPARE(page->m_stChanges->text(), QStringLiteral("Изменено значений: 1"));
+        QVERIFY(Marked(rangeCaption));
+        QVERIFY(Marked(page->m_edRangeHigh));
+        QVERIFY(!Marked(page->m_edRangeLow));
+        QCOMPARE(page->m_edRangeHigh->toolTip(), QStringLiteral("В приборе: %1 °C").arg(old));
+        // Half-typed text that is no number yet counts as a change too.
+        Retype(page->m_edRangeHigh, QStringLiteral("-"));
+        QCOMPARE(page->m_ChangedCount, 1);
+
+        // Retyping the old value undoes it.
+        Retype(page->m_edRangeHigh, old);
+        QCOMPARE(page->m_ChangedCount, 0);
+        QCOMPARE(page->m_stChanges->text(), QStringLiteral("Изменений нет"));
+        QVERIFY(!Marked(rangeCaption) && !Marked(page->m_edRangeHigh));
+        QVERIFY(page->m_edRangeHigh->toolTip().isEmpty());
+
+        // A template load: the sensor and whatever came with it.
+        OnModal<CDlgChangeSensor>([](CDlgChangeSensor* dlg) {
+            dlg->m_cbSensor->setCurrentIndex(8);
+            dlg->accept();
+        });
+        QTest::mouseClick(page->m_btnChangeSensor, Qt::LeftButton);
+        QCOMPARE(rig.app->m_SensorIndex, 8);
+        const QList<ImageDiff::PageValue> changed =
+            ImageDiff::ChangedPageValues(rig.app->m_ParamWork, device);
+        QVERIFY(changed.contains(ImageDiff::PageValue::Sensor));
+        QCOMPARE(page->m_ChangedCount, int(changed.size()));
+        QCOMPARE(page->m_stChanges->text(),
+                 QStringLiteral("Изменено значений: %1").arg(changed.size()));
+        QVERIFY(Marked(page->m_stSensorName));
+        QCOMPARE(page->m_stSensorName->toolTip(),
+                 QStringLiteral("В приборе: %1").arg(rig.app->m_Sensors[7].Name));
+
+        // Opening what the converter holds brings the count back to 0.
+        const QString file = rig.dir.filePath(QStringLiteral("device.img"));
+        WriteBytes(file, Bytes(device));
+        QVERIFY(page->OpenImageFile(file));
+        QCOMPARE(page->m_ChangedCount, 0);
+        QVERIFY(!Marked(page->m_stSensorName));
+
+        // The calibration dialog: the converter has none, so both values are new.
+        QVERIFY(!device.HasDacCalibration());
+        OnModal<CDlgCalibrDAC>(
+            [](CDlgCalibrDAC* dlg) { QTest::mouseClick(dlg->m_btnOk, Qt::LeftButton); });
+        QTest::mouseClick(page->m_btnCalibrDac, Qt::LeftButton);
+        QCOMPARE(page->m_ChangedCount, 2);
+        QVERIFY(Marked(page->m_stCalLow) && Marked(page->m_stCalHigh));
+        QVERIFY(Marked(page->m_btnCalibrDac));
+        QCOMPARE(page->m_stCalLow->toolTip(), QStringLiteral("В приборе: не задана"));
+        QVERIFY(rig.reporter.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestImageFiles)
+#include "tst_imagefiles.moc"
