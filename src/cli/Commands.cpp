@@ -18,6 +18,10 @@ const QList<CliCommand>& AllCommands()
          "the fields that differ between two images, each a file or port:P (a converter); "
          "exit 0 equal, 1 different, 2 error",
          RunDiff},
+        {"history", "history [--unit FINGERPRINT]",
+         "the copies kept of every image read or written, by unit: time, read or written, sensor, "
+         "file",
+         RunHistory},
         {"write", "write --port P --in FILE [--no-verify]",
          "FILE's configuration into the converter, keeping the converter's own bytes; "
          "then read back and compared",

@@ -28,3 +28,4 @@ int RunSet(CliContext& ctx, const QStringList& args);
 int RunSensor(CliContext& ctx, const QStringList& args);
 int RunProvision(CliContext& ctx, const QStringList& args);
 int RunDiff(CliContext& ctx, const QStringList& args);
+int RunHistory(CliContext& ctx, const QStringList& args);

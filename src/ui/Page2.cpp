@@ -4,11 +4,13 @@
 #include "DataExchange.h"
 #include "DlgCalibrDAC.h"
 #include "DlgChangeSensor.h"
+#include "DlgHistory.h"
 #include "ImageFileDialogs.h"
 #include "MyEdit.h"
 #include "PageKeys.h"
 #include "ProgressDlg.h"
 #include "app/DravoApp.h"
+#include "model/BackupStore.h"
 #include "model/ImageFile.h"
 #include "model/ParamRules.h"
 #include "model/Reporter.h"
@@ -64,6 +66,7 @@ CPage2::CPage2(CDravoApp& app, CReporter& reporter, QWidget* parent)
     connect(m_cbDacMode, &QComboBox::activated, this, &CPage2::OnSelEndOkDacMode);
     connect(m_actOpen, &QAction::triggered, this, &CPage2::OnOpenFile);
     connect(m_actSave, &QAction::triggered, this, &CPage2::OnSaveFile);
+    connect(m_actHistory, &QAction::triggered, this, &CPage2::OnHistory);
     // The marks follow every change of a field, typed or loaded.
     for (const NumberField& f : kNumberFields)
         connect(this->*f.edit, &QLineEdit::textChanged, this, &CPage2::ShowChanges);
@@ -196,6 +199,8 @@ void CPage2::BuildLayout()
     auto* fileMenu = new QMenu(m_btnFile);
     m_actOpen = fileMenu->addAction(QStringLiteral("Открыть..."));
     m_actSave = fileMenu->addAction(QStringLiteral("Сохранить..."));
+    fileMenu->addSeparator();
+    m_actHistory = fileMenu->addAction(QStringLiteral("История..."));
     m_btnFile->setMenu(fileMenu);
     grid->addWidget(m_stChanges, 4, 3, 1, 3);
     grid->addWidget(m_btnFile, 5, 3, 1, 3, Qt::AlignRight);
@@ -517,6 +522,17 @@ bool CPage2::SaveImageFile(const QString& path)
         return true;
     m_Reporter.Report(QString(), error, CReporter::Kind::Error);
     return false;
+}
+
+void CPage2::OnHistory()
+{
+    // The converter that was read, whatever the page holds by now.
+    const CBackupStore store(m_App.m_BackupDir);
+    QList<PageValue> unreadable;
+    CDlgHistory dlg(m_App, PageImage(unreadable), store.List(UnitFingerprint(m_App.m_ParamDevice)),
+                    this);
+    if (dlg.exec() == QDialog::Accepted)
+        OpenImageFile(dlg.m_SelectedPath);
 }
 
 void CPage2::showEvent(QShowEvent* event)

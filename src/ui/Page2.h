@@ -51,6 +51,9 @@ public:
     // "Сохранить...": the page's values after the save exchange (unchecked)
     // into an image file that the user names.
     void OnSaveFile();
+    // "История...": the copies kept of the converter that was read; the one
+    // chosen is loaded as Open loads a file.
+    void OnHistory();
 
     // Loads an image file into the working image as a template load does:
     // everything but the converter's own bytes comes from the file, the
@@ -88,9 +91,10 @@ public:
     QLabel* m_stCalHighUnit = nullptr;        // 1033
     QPushButton* m_btnChangeSensor = nullptr; // 1017
     QPushButton* m_btnCalibrDac = nullptr;    // 1019
-    QPushButton* m_btnFile = nullptr; // its menu: Open, Save
+    QPushButton* m_btnFile = nullptr;         // its menu: Open, Save
     QAction* m_actOpen = nullptr;
     QAction* m_actSave = nullptr;
+    QAction* m_actHistory = nullptr;
     QLabel* m_stChanges = nullptr; // how many values a write would change
     int m_ChangedCount = 0;
 

@@ -2,6 +2,7 @@
 
 #include "support/CliProcess.h"
 
+#include "model/BackupStore.h"
 #include "model/ParamDravo.h"
 
 #include <QFile>
@@ -177,15 +178,67 @@ private slots:
         CSimProcess sim;
         QVERIFY(sim.Start({QStringLiteral("--save"), Path("sim.img")}));
         const QString port = QStringLiteral("port:") + sim.Port();
-        CliRun r = RunCli({QStringLiteral("diff"), port, Path("sim.img")});
+        const QStringList diff{QStringLiteral("--no-backup"), QStringLiteral("diff")};
+        CliRun r = RunCli(diff + QStringList{port, Path("sim.img")});
         QCOMPARE(r.status, 0);
         CParamDravo changed;
         memcpy(changed.data(), ReadAll(Path("sim.img")).constData(), CParamDravo::Size);
         changed.SetPeakFilterBand(changed.PeakFilterBand() + 1);
         WriteAll(Path("changed.img"), Bytes(changed));
-        r = RunCli({QStringLiteral("diff"), Path("changed.img"), port});
+        r = RunCli(diff + QStringList{Path("changed.img"), port});
         QCOMPARE(r.status, 1);
         QVERIFY2(r.out.startsWith("PeakFilterBand:"), r.out.constData());
+    }
+
+    void historyListsTheCopies()
+    {
+        CSimProcess sim;
+        QVERIFY(sim.Start({QStringLiteral("--save"), Path("h.img")}));
+        const QStringList store{QStringLiteral("--backup-dir"), Path("copies")};
+        QCOMPARE(RunCli(store +
+                        QStringList{QStringLiteral("read"), QStringLiteral("--port"), sim.Port()})
+                     .status,
+                 0);
+        QCOMPARE(RunCli(store + QStringList{QStringLiteral("set"), QStringLiteral("--port"),
+                                            sim.Port(), QStringLiteral("DacAlarm=3")})
+                     .status,
+                 0);
+        CParamDravo image;
+        memcpy(image.data(), ReadAll(Path("h.img")).constData(), CParamDravo::Size);
+        const QString unit = UnitFingerprint(image);
+
+        // Oldest first: the read, set's own read, the write it proved.
+        CliRun r = RunCli(store + QStringList{QStringLiteral("--json"), QStringLiteral("history")});
+        QCOMPARE(r.status, 0);
+        const QJsonArray copies =
+            QJsonDocument::fromJson(r.out).object().value(QStringLiteral("copies")).toArray();
+        QStringList origins;
+        for (const QJsonValue& v : copies) {
+            const QJsonObject c = v.toObject();
+            origins << c.value(QStringLiteral("origin")).toString();
+            QCOMPARE(c.value(QStringLiteral("unit")).toString(), unit);
+            QCOMPARE(c.value(QStringLiteral("SensorIndex")).toInt(), 7);
+        }
+        QCOMPARE(origins, (QStringList{QStringLiteral("read"), QStringLiteral("read"),
+                                       QStringLiteral("written")}));
+        const QString last = copies.last().toObject().value(QStringLiteral("file")).toString();
+        QCOMPARE(ReadAll(last), ReadAll(Path("h.img")));
+
+        r = RunCli(store + QStringList{QStringLiteral("history"), QStringLiteral("--unit"), unit});
+        QCOMPARE(r.status, 0);
+        const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[2].startsWith(unit) && lines[2].contains(QStringLiteral("записана")) &&
+                     lines[2].endsWith(last),
+                 qPrintable(lines[2]));
+
+        // A unit that has no copies, or a name that is a path, is an error.
+        for (const QString& other : {QStringLiteral("0123456789ab"), QStringLiteral("..")})
+            QCOMPARE(RunCli(store +
+                            QStringList{QStringLiteral("history"), QStringLiteral("--unit"), other})
+                         .status,
+                     2);
+        QCOMPARE(RunCli({QStringLiteral("--no-backup"), QStringLiteral("history")}).status, 2);
     }
 
     void setFileChangesOnlyTheField()

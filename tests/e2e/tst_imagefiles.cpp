@@ -4,6 +4,7 @@
 #include "model/ImageDiff.h"
 #include "ui/DlgCalibrDAC.h"
 #include "ui/DlgChangeSensor.h"
+#include "ui/DlgHistory.h"
 #include "ui/ImageFileDialogs.h"
 #include "ui/MyEdit.h"
 
@@ -13,6 +14,7 @@
 #include <QFileDialog>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -192,6 +194,49 @@ private slots:
         QCOMPARE(rig.app->m_SensorIndex, sensor);
         QCOMPARE(page->m_edRangeHigh->text(), QStringLiteral("999"));
         QCOMPARE(page->m_ChangedCount, 1);
+    }
+
+    // Restoring a unit to an earlier copy: История..., Загрузить, Записать.
+    void historyRestoresAnEarlierImage()
+    {
+        Rig rig;
+        rig.AddSim(QStringLiteral("a"));
+        CDravoDlg& w = rig.StartWizard();
+        QVERIFY(ReadFrom(rig, QStringLiteral("a")));
+        const QByteArray original = Bytes(ImageFromFile(rig.ImagePath("a")));
+        CPage2* page = w.m_Page2;
+        Retype(page->m_edLpfTime, QStringLiteral("7.5"));
+        Retype(page->m_edDacAlarm, QStringLiteral("3.5"));
+        w.OnOK(); // written and proved
+        QVERIFY(rig.InStage1());
+        QVERIFY(Bytes(ImageFromFile(rig.ImagePath("a"))) != original);
+        QVERIFY(ReadFrom(rig, QStringLiteral("a")));
+        rig.reporter.messages.clear();
+
+        // Newest first: read now, written, read at first.
+        OnModal<CDlgHistory>([&](CDlgHistory* dlg) {
+            QTreeWidget* list = dlg->m_lstCopies;
+            QCOMPARE(list->topLevelItemCount(), 3);
+            QVERIFY(dlg->m_stEmpty->isHidden());
+            QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("прочитана"));
+            QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("записана"));
+            QTreeWidgetItem* first = list->topLevelItem(2);
+            QCOMPARE(first->text(1), QStringLiteral("прочитана"));
+            QCOMPARE(first->text(2), rig.app->m_Sensors[7].Name);
+            // Loading it would change the two values edited since.
+            QCOMPARE(first->text(3), QStringLiteral("2"));
+            QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("0"));
+            list->setCurrentItem(first);
+            QTest::mouseClick(dlg->m_btnLoad, Qt::LeftButton);
+        });
+        page->m_actHistory->trigger();
+        QVERIFY2(rig.reporter.messages.isEmpty(), qPrintable(rig.reporter.Texts().join('\n')));
+        QCOMPARE(page->m_ChangedCount, 2);
+        QCOMPARE(Bytes(rig.app->m_ParamWork), original);
+
+        w.OnOK();
+        QVERIFY(rig.InStage1());
+        QCOMPARE(Bytes(ImageFromFile(rig.ImagePath("a"))), original);
     }
 
     void marksFollowEditsTemplatesFilesAndCalibration()

@@ -1,9 +1,11 @@
 #include "UiFixture.h"
+#include "model/BackupStore.h"
 #include "model/ParamRules.h"
 #include "model/TemplateImage.h"
 #include "support/Recorders.h"
 #include "ui/DlgCalibrDAC.h"
 #include "ui/DlgChangeSensor.h"
+#include "ui/DlgHistory.h"
 #include "ui/MyEdit.h"
 #include "ui/Page2.h"
 #include "ui/ProgressDlg.h"
@@ -884,6 +886,19 @@ void TestPage2::screenshots()
     page.m_edLpfTime->setText(QStringLiteral("2.5"));
     QCOMPARE(page.m_ChangedCount, 2);
     QVERIFY(page.grab().save(out + QStringLiteral("/page2-changed.png")));
+    // Two kept copies of the unit, listed against the page.
+    const CBackupStore store(f.dir.filePath(QStringLiteral("backups")));
+    QString error;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QVERIFY(store.Save(f.app->m_ParamDevice, CBackupStore::Origin::Read, error, nullptr,
+                       now.addDays(-1)));
+    QVERIFY(store.Save(f.app->m_ParamDevice, CBackupStore::Origin::Written, error, nullptr, now));
+    QList<ImageDiff::PageValue> unreadable;
+    CDlgHistory history(*f.app, page.PageImage(unreadable),
+                        store.List(UnitFingerprint(f.app->m_ParamDevice)));
+    history.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&history));
+    QVERIFY(history.grab().save(out + QStringLiteral("/history.png")));
     CDlgChangeSensor sensor(*f.app, reporter);
     sensor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sensor));
