@@ -49,6 +49,13 @@ int DacModePosition(const QList<int>& modes, int mode)
     return int(modes.indexOf(qMin(mode, 6)));
 }
 
+QString DacModeNotPermittedText(int mode)
+{
+    return QStringLiteral("Режим работы ЦАП \"%1\" не поддерживается этим "
+                          "прибором.\nВыберите другой режим и повторите запись.")
+        .arg(DacModeText(mode));
+}
+
 QString DacModeRefusedText(int mode, const QList<int>& offered)
 {
     QStringList codes;

@@ -29,6 +29,8 @@ int DacModePosition(const QList<int>& modes, int mode);
 int DacModeFromPosition(const QList<int>& modes, int position);
 
 // The converter does not permit `mode`: the message, with the modes it offers.
+// The window's warning for a DAC mode that the converter does not permit.
+QString DacModeNotPermittedText(int mode);
 QString DacModeRefusedText(int mode, const QList<int>& offered);
 
 // Cold junction: list position 0 for a byte 0, 1 for any other value.

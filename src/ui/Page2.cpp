@@ -382,6 +382,18 @@ bool CPage2::CheckParams()
         }
     }
 
+    // A mode that came with a file, a copy or a template may be one that this
+    // converter does not permit; the converter's own mode is left to it.
+    const CParamDravo& work = m_App.m_ParamWork;
+    const int mode = work.EffectiveDacMode();
+    if (mode != m_App.m_ParamDevice.EffectiveDacMode() &&
+        !ParamRules::OfferedDacModes(work.DacModeMin(), work.DacModeMax()).contains(mode)) {
+        m_Reporter.Report(QString(), ParamRules::DacModeNotPermittedText(mode),
+                          CReporter::Kind::Warning);
+        m_cbDacMode->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+
     ParamRules::ParamValues values;
     values.RangeLow = m_RangeLow;
     values.RangeHigh = m_RangeHigh;

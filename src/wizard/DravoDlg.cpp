@@ -358,10 +358,7 @@ bool CDravoDlg::TakeOtherConverter(const SafeWrite::Found& found)
     m_Page2->FillDacModeList();
     m_Page2->LoadData();
     if (!modeOffered) {
-        m_Reporter.Report(QString(),
-                          QStringLiteral("Режим работы ЦАП \"%1\" не поддерживается этим "
-                                         "прибором.\nВыберите другой режим и повторите запись.")
-                              .arg(ParamRules::DacModeText(work.EffectiveDacMode())),
+        m_Reporter.Report(QString(), ParamRules::DacModeNotPermittedText(work.EffectiveDacMode()),
                           CReporter::Kind::Warning);
         m_Page2->m_cbDacMode->setFocus(Qt::OtherFocusReason);
         return false;

@@ -89,6 +89,7 @@ private slots:
     void valueThatIsNotANumber_data();
     void valueThatIsNotANumber();
     void calibrationMustFitTheMode();
+    void modeTheConverterDoesNotPermit();
     void unreadable_data();
     void unreadable();
     void checkParams_data();
@@ -451,6 +452,40 @@ void TestPage2::calibrationMustFitTheMode()
     f.app->m_ParamWork.SetDacMode(3);
     page.FillDacModeList();
     page.LoadData();
+    QVERIFY(page.SaveData());
+    QVERIFY(page.CheckParams());
+    QVERIFY(reporter.messages.isEmpty());
+}
+
+// An image brought in from a file may carry a DAC mode that this converter
+// does not offer; it must not reach the converter unnoticed.
+void TestPage2::modeTheConverterDoesNotPermit()
+{
+    UiFixture f;
+    f.app->m_ParamWork.SetRaw32(CParamDravo::OffDacCalLow, 0xFFFFFFFFu);
+    f.app->m_ParamWork.SetDacModeMin(5);
+    f.app->m_ParamDevice = f.app->m_ParamWork; // the converter: modes 5 and 6, in mode 5
+    f.app->m_ParamWork.SetDacMode(1);          // opened from a file of another unit
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    QVERIFY(page.SaveData());
+    QVERIFY(!page.CheckParams());
+    QCOMPARE(reporter.Texts(), QStringList{ParamRules::DacModeNotPermittedText(1)});
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page.m_cbDacMode));
+
+    // The converter's own mode, even one it does not offer, is left as it is.
+    reporter.messages.clear();
+    f.app->m_ParamDevice.SetDacMode(1);
+    QVERIFY(page.CheckParams());
+    QVERIFY(reporter.messages.isEmpty());
+
+    // A permitted mode chosen in the list passes.
+    f.app->m_ParamDevice.SetDacMode(5);
+    page.m_cbDacMode->setCurrentIndex(1);
+    page.OnSelEndOkDacMode();
+    QCOMPARE(int(f.app->m_ParamWork.DacMode()), 6);
     QVERIFY(page.SaveData());
     QVERIFY(page.CheckParams());
     QVERIFY(reporter.messages.isEmpty());
