@@ -1,6 +1,7 @@
 // dravo-cli against simulated converters on pseudo-terminals.
 
 #include "support/CliProcess.h"
+#include "support/ImageBytes.h"
 
 #include "model/BackupStore.h"
 #include "model/ParamDravo.h"
@@ -11,25 +12,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-CParamDravo Image(const QString& path)
-{
-    CParamDravo p;
-    const QByteArray b = ReadAll(path);
-    if (b.size() == CParamDravo::Size)
-        memcpy(p.data(), b.constData(), CParamDravo::Size);
-    return p;
-}
-
-} // namespace
 
 class TestCliDevice : public QObject
 {

@@ -1,6 +1,7 @@
 // dravo-cli on image files: diff, and set/sensor changing a file instead of a converter.
 
 #include "support/CliProcess.h"
+#include "support/ImageBytes.h"
 
 #include "model/BackupStore.h"
 #include "model/ParamDravo.h"
@@ -15,12 +16,6 @@
 namespace {
 
 const QString kTemplates = QStringLiteral(DRAVO_BIN_DIR "/ImgEEPROM/");
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void WriteAll(const QString& path, const QByteArray& bytes)
 {

@@ -1,6 +1,7 @@
 // dravo-cli provision against several simulated converters at once.
 
 #include "support/CliProcess.h"
+#include "support/ImageBytes.h"
 
 #include "model/ParamDravo.h"
 
@@ -19,21 +20,6 @@
 #include <csignal>
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-CParamDravo Image(const QString& path)
-{
-    CParamDravo p;
-    const QByteArray b = ReadAll(path);
-    if (b.size() == CParamDravo::Size)
-        memcpy(p.data(), b.constData(), CParamDravo::Size);
-    return p;
-}
 
 bool WriteAll(const QString& path, const CParamDravo& image)
 {
