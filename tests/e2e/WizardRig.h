@@ -37,12 +37,6 @@ inline CParamDravo ImageFromFile(const QString& path)
     return image;
 }
 
-// A float after a trip through a page field: at most 6 significant digits.
-inline float Shown(float value)
-{
-    return float(QString::number(double(value), 'g', 6).toDouble());
-}
-
 // Simulators linked into a folder of their own, and a wizard that searches
 // only that folder.
 struct Rig
