@@ -191,8 +191,10 @@ void CPage2::BuildLayout()
 
     // Files and what a write would change, in the corner the short rows leave free.
     m_stChanges = caption(CChangeMarks::CountText(0));
-    // The line fits the corner; it must never push the captions aside.
-    m_stChanges->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Room for a two-digit count, so that the line is never cut; the corner
+    // has that much to spare beside the short rows.
+    m_stChanges->setMinimumWidth(
+        m_stChanges->fontMetrics().horizontalAdvance(CChangeMarks::CountText(88)));
     m_stChanges->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_btnFile = new QPushButton(QStringLiteral("Файл"), this);
     m_btnFile->setFixedWidth(DluX(this, 51));
