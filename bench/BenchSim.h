@@ -3,6 +3,8 @@
 // A dravo-sim child for a benchmark: started with its arguments, the port
 // taken from the first line it prints, ended with SIGTERM.
 
+#include "link/SerialPort.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -44,6 +46,21 @@ private:
     QProcess m_Process;
     QString m_Port;
 };
+
+// A converter paced like the 9600 baud line, its port open with the 500 ms
+// read time-out; says on stderr what failed.
+inline bool OpenPacedConverter(CBenchSim& sim, CSerialPort& port)
+{
+    if (!sim.Start({QStringLiteral("--baud-timing")})) {
+        std::fprintf(stderr, "dravo-sim did not start\n");
+        return false;
+    }
+    if (!port.Open(sim.Port()) || !port.SetTimeouts(500)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(sim.Port()));
+        return false;
+    }
+    return true;
+}
 
 // The time `chars` characters need on the line at 9600 baud, 11 bits a
 // character (start, 8 data, 2 stop).

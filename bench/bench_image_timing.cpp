@@ -19,15 +19,9 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? atoi(argv[1]) : 3;
 
     CBenchSim sim;
-    if (!sim.Start({QStringLiteral("--baud-timing")})) {
-        std::fprintf(stderr, "dravo-sim did not start\n");
-        return 1;
-    }
     CSerialPort port;
-    if (!port.Open(sim.Port()) || !port.SetTimeouts(500)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(sim.Port()));
+    if (!OpenPacedConverter(sim, port))
         return 1;
-    }
     SensorCatalog sensors;
     FillDefaultSensors(sensors);
 
