@@ -5,6 +5,7 @@
 #include "link/CommonOptions.h"
 #include "link/DeviceMessages.h"
 #include "link/Trace.h"
+#include "model/Language.h"
 #include "ui/MessageBoxReporter.h"
 #include "wizard/DravoDlg.h"
 
@@ -24,7 +25,6 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dravo-configurator"));
-    QApplication::setApplicationDisplayName(DeviceMessages::AppCaption());
     QApplication::setDesktopFileName(QStringLiteral("dravo-configurator"));
     // Numbers are shown and read with a point whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
@@ -38,6 +38,12 @@ int main(int argc, char* argv[])
     CommonOptions::AddTrace(parser);
     CommonOptions::AddBackupDir(parser);
     parser.process(application);
+    QString languageError;
+    if (!CommonOptions::ApplyLanguage(parser, languageError, Language::Stored())) {
+        std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(languageError));
+        return 2;
+    }
+    QApplication::setApplicationDisplayName(DeviceMessages::AppCaption());
     CommonOptions::ApplyLine(parser);
     // The window's exchange log shows the recent trace, file or not.
     Trace::KeepRecent(kRecentTraceLines);

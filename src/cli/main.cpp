@@ -58,7 +58,8 @@ int main(int argc, char** argv)
             break;
         global << a;
         if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir") ||
-             a == QLatin1String("--trace") || a == QLatin1String("--backup-dir")) &&
+             a == QLatin1String("--trace") || a == QLatin1String("--backup-dir") ||
+             a == QLatin1String("--lang")) &&
             i + 1 < all.size())
             global << all[++i];
     }
@@ -77,6 +78,9 @@ int main(int argc, char** argv)
     CliContext ctx;
     if (!parser.parse(global))
         return UsageError(ctx, parser, parser.errorText());
+    QString languageError;
+    if (!CommonOptions::ApplyLanguage(parser, languageError))
+        return UsageError(ctx, parser, languageError);
     if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
     if (parser.isSet(QStringLiteral("help"))) {
@@ -109,6 +113,9 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--trace") && k + 1 < args.size()) {
             if (!Trace::OpenFile(args[++k], traceError))
                 return UsageError(ctx, parser, traceError);
+        } else if (a == QLatin1String("--lang") && k + 1 < args.size()) {
+            if (!CommonOptions::ApplyLanguage(args[++k], languageError))
+                return UsageError(ctx, parser, languageError);
         } else if (a == QLatin1String("--no-backup")) {
             noBackup = true;
         } else if (a == QLatin1String("--backup-dir") && k + 1 < args.size()) {

@@ -5,11 +5,13 @@
 #include "Version.h"
 #include "model/DataFiles.h"
 #include "model/BackupStore.h"
+#include "model/Language.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 namespace CommonOptions {
 
@@ -28,6 +30,42 @@ void Add(QCommandLineParser& parser)
     parser.addOption({QStringLiteral("rs485"),
                       QStringLiteral("Let the serial driver raise RTS while sending (the "
                                      "kernel's RS-485 mode) instead of raising it ourselves.")});
+    parser.addOption({QStringLiteral("lang"),
+                      QStringLiteral("The language of the messages: ru or en (default: the "
+                                     "user's locale, English for an English one)."),
+                      QStringLiteral("LANG")});
+}
+
+namespace {
+QString UnknownLanguage(const QString& name)
+{
+    return QCoreApplication::translate("CommonOptions",
+                                       "--lang: неизвестный язык \"%1\" (ожидается ru или en).")
+        .arg(name);
+}
+} // namespace
+
+bool ApplyLanguage(const QCommandLineParser& parser, QString& error, const QString& stored)
+{
+    const QString option = parser.value(QStringLiteral("lang"));
+    const bool known = !parser.isSet(QStringLiteral("lang")) || Language::Parse(option);
+    // An unknown --lang is told in the language the user would otherwise get.
+    Language::Install(Language::Choose(known ? option : QString(), stored,
+                                       QLocale::system().uiLanguages()));
+    if (!known)
+        error = UnknownLanguage(option);
+    return known;
+}
+
+bool ApplyLanguage(const QString& name, QString& error)
+{
+    const auto code = Language::Parse(name);
+    if (!code) {
+        error = UnknownLanguage(name);
+        return false;
+    }
+    Language::Install(*code);
+    return true;
 }
 
 void ApplyLine(const QCommandLineParser& parser)

@@ -5,8 +5,8 @@
 
 class QCommandLineParser;
 
-// --ports PATTERN (repeatable), --data-dir DIR, --rs485 and --version, which every program
-// takes.
+// --ports PATTERN (repeatable), --data-dir DIR, --rs485, --lang and --version, which every
+// program takes.
 namespace CommonOptions {
 
 void Add(QCommandLineParser& parser);
@@ -16,6 +16,13 @@ QStringList PortPatterns(const QCommandLineParser& parser);
 QString DataDir(const QCommandLineParser& parser);
 // --rs485: ports are opened in the kernel's RS-485 mode from now on.
 void ApplyLine(const QCommandLineParser& parser);
+// --lang ru|en, else `stored` (the configurator's saved choice), else the
+// user's locale: installs that language's texts. False with `error` for an
+// unknown --lang.
+bool ApplyLanguage(const QCommandLineParser& parser, QString& error,
+                   const QString& stored = QString());
+// The same for a --lang met where the parser does not see it.
+bool ApplyLanguage(const QString& name, QString& error);
 
 // --trace FILE, on the programs that talk to a converter.
 void AddTrace(QCommandLineParser& parser);

@@ -161,6 +161,9 @@ int main(int argc, char** argv)
     opt("log", "One line per request and reply on standard error, in the form of the host "
                "programs' --trace, and a line for each fault applied.");
     parser.process(app);
+    QString languageError;
+    if (!CommonOptions::ApplyLanguage(parser, languageError))
+        return Fail(ExitUsage, languageError);
     if (!parser.positionalArguments().isEmpty())
         return Fail(
             ExitUsage,

@@ -1,0 +1,78 @@
+// Which language the programs pick, and that the built-in catalogs load.
+
+#include "link/CommonOptions.h"
+#include "model/Language.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QtTest>
+
+class TestLanguage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choose_data();
+    void choose();
+    void unknownOptionIsRefused();
+    void catalogsSwitchBothWays();
+};
+
+void TestLanguage::choose_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("uiLanguages");
+    QTest::addColumn<QString>("expected");
+
+    const QStringList en{"en-US", "en"}, ru{"ru-RU", "ru"}, de{"de-DE", "de"};
+    QTest::newRow("English locale") << "" << "" << en << "en";
+    QTest::newRow("British English") << "" << "" << QStringList{"en-GB"} << "en";
+    QTest::newRow("Russian locale") << "" << "" << ru << "ru";
+    QTest::newRow("other locale is Russian") << "" << "" << de << "ru";
+    QTest::newRow("C locale is Russian") << "" << "" << QStringList{"C"} << "ru";
+    QTest::newRow("no locale") << "" << "" << QStringList{} << "ru";
+    QTest::newRow("English after another language")
+        << "" << "" << QStringList{"de-DE", "en-US"} << "en";
+    QTest::newRow("stored beats locale") << "" << "en" << ru << "en";
+    QTest::newRow("option beats stored") << "ru" << "en" << en << "ru";
+    QTest::newRow("option in capitals") << "EN" << "" << ru << "en";
+    QTest::newRow("broken stored value is ignored") << "" << "fr" << en << "en";
+}
+
+void TestLanguage::choose()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, uiLanguages);
+    QFETCH(QString, expected);
+    QCOMPARE(Language::Name(Language::Choose(option, stored, uiLanguages)), expected);
+}
+
+void TestLanguage::unknownOptionIsRefused()
+{
+    QCommandLineParser parser;
+    CommonOptions::Add(parser);
+    QVERIFY(parser.parse({"prog", "--lang", "de"}));
+    QString error;
+    QVERIFY(!CommonOptions::ApplyLanguage(parser, error));
+    QCOMPARE(error, QString("--lang: неизвестный язык \"de\" (ожидается ru или en)."));
+    QVERIFY(!CommonOptions::ApplyLanguage(QStringLiteral("fr"), error));
+}
+
+void TestLanguage::catalogsSwitchBothWays()
+{
+    QString error;
+    QVERIFY(CommonOptions::ApplyLanguage(QStringLiteral("en"), error));
+    QCOMPARE(Language::Current(), Language::Code::English);
+    QVERIFY(!CommonOptions::ApplyLanguage(QStringLiteral("xx"), error));
+    QCOMPARE(error, QString("--lang: unknown language \"xx\" (expected ru or en)."));
+
+    QVERIFY(CommonOptions::ApplyLanguage(QStringLiteral("ru"), error));
+    QCOMPARE(Language::Current(), Language::Code::Russian);
+    QVERIFY(!CommonOptions::ApplyLanguage(QStringLiteral("xx"), error));
+    QCOMPARE(error, QString("--lang: неизвестный язык \"xx\" (ожидается ru или en)."));
+}
+
+QTEST_GUILESS_MAIN(TestLanguage)
+#include "tst_language.moc"
