@@ -71,7 +71,7 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("create");
         QTest::addColumn<QString>("what");
-        QTest::newRow("missing") << QByteArray() << false << QStringLiteral("No such file");
+        QTest::newRow("missing") << QByteArray() << false << QStringLiteral("Невозможно открыть");
         QTest::newRow("short") << QByteArray(100, '\0') << true << QStringLiteral("100");
         QTest::newRow("empty") << QByteArray() << true << QStringLiteral("0");
     }
