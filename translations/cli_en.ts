@@ -1,4 +1,331 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
+<context>
+    <name>CConverterSession</name>
+    <message>
+        <source>Не задан порт (--port P).</source>
+        <translation>No port given (--port P).</translation>
+    </message>
+</context>
+<context>
+    <name>CProvisionDisplay</name>
+    <message>
+        <source>, прибор %1</source>
+        <translation>, converter %1</translation>
+    </message>
+    <message>
+        <source>, %1 с</source>
+        <translation>, %1 s</translation>
+    </message>
+</context>
+<context>
+    <name>CProvisionRun</name>
+    <message>
+        <source>Ожидание приборов. Ctrl-C: итог и выход.</source>
+        <translation>Waiting for converters. Ctrl-C: summary and exit.</translation>
+    </message>
+    <message>
+        <source>: не записывается</source>
+        <translation>: not written</translation>
+    </message>
+    <message>
+        <source>Прерывание: дожидаюсь окончания работы с приборами (%1). Ещё раз Ctrl-C: прервать сразу.</source>
+        <translation>Interrupted: waiting until the work on the converters is done (%1). Ctrl-C again: stop at once.</translation>
+    </message>
+    <message>
+        <source>Ни один прибор не найден.</source>
+        <translation>No converter found.</translation>
+    </message>
+    <message>
+        <source>Итого приборов: %1; %2.</source>
+        <translation>Converters in all: %1; %2.</translation>
+    </message>
+    <message>
+        <source>Не проверены порты (заняты или недоступны): %1.</source>
+        <translation>Ports not checked (busy or unavailable): %1.</translation>
+    </message>
+</context>
+<context>
+    <name>CliMain</name>
+    <message>
+        <source>Не задана команда.</source>
+        <translation>No command given.</translation>
+    </message>
+    <message>
+        <source>Неизвестная команда: %1</source>
+        <translation>Unknown command: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigCommands</name>
+    <message>
+        <source>%1: неизвестный параметр %2</source>
+        <translation>%1: unknown option %2</translation>
+    </message>
+    <message>
+        <source>%1: не задано значение %2</source>
+        <translation>%1: no value given for %2</translation>
+    </message>
+    <message>
+        <source>%1: --file не сочетается с --port и --no-verify</source>
+        <translation>%1: --file does not go with --port or --no-verify</translation>
+    </message>
+    <message>
+        <source>%1: не задан порт (--port P)</source>
+        <translation>%1: no port given (--port P)</translation>
+    </message>
+    <message>
+        <source> Проверено чтением.</source>
+        <translation> Verified by reading back.</translation>
+    </message>
+    <message>
+        <source>set: не задано ни одного поля (ИМЯ=ЗНАЧЕНИЕ)</source>
+        <translation>set: no field given (NAME=VALUE)</translation>
+    </message>
+    <message>
+        <source>set: ожидалось ИМЯ=ЗНАЧЕНИЕ: %1</source>
+        <translation>set: expected NAME=VALUE: %1</translation>
+    </message>
+    <message>
+        <source>set: неизвестное поле %1</source>
+        <translation>set: unknown field %1</translation>
+    </message>
+    <message>
+        <source>set: %1: не число: %2</source>
+        <translation>set: %1: not a number: %2</translation>
+    </message>
+    <message>
+        <source>set: %1: нужно целое число: %2</source>
+        <translation>set: %1: a whole number is needed: %2</translation>
+    </message>
+    <message>
+        <source>set: ColdJunction: 0 или 1</source>
+        <translation>set: ColdJunction: 0 or 1</translation>
+    </message>
+    <message>
+        <source>Файл %1 изменён.</source>
+        <translation>File %1 changed.</translation>
+    </message>
+    <message>
+        <source>read: лишний аргумент: %1</source>
+        <translation>read: unexpected argument: %1</translation>
+    </message>
+    <message>
+        <source>write: лишний аргумент: %1</source>
+        <translation>write: unexpected argument: %1</translation>
+    </message>
+    <message>
+        <source>write: не задан файл образа (--in FILE)</source>
+        <translation>write: no image file given (--in FILE)</translation>
+    </message>
+    <message>
+        <source>sensor: нужен один номер датчика (0..%1)</source>
+        <translation>sensor: one sensor number is needed (0..%1)</translation>
+    </message>
+    <message>
+        <source>sensor: нет датчика с номером %1 (0..%2)</source>
+        <translation>sensor: there is no sensor number %1 (0..%2)</translation>
+    </message>
+    <message>
+        <source>Файл образа %1 слишком короткий: %2 байт вместо %3</source>
+        <translation>Image file %1 is too short: %2 bytes instead of %3</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceCommands</name>
+    <message>
+        <source>, № %1</source>
+        <translation>, S/N %1</translation>
+    </message>
+    <message>
+        <source>ports: лишний аргумент: %1</source>
+        <translation>ports: unexpected argument: %1</translation>
+    </message>
+    <message>
+        <source>search: лишний аргумент: %1</source>
+        <translation>search: unexpected argument: %1</translation>
+    </message>
+    <message>
+        <source>versions: лишний аргумент: %1</source>
+        <translation>versions: unexpected argument: %1</translation>
+    </message>
+    <message>
+        <source>versions: не задан порт (--port P)</source>
+        <translation>versions: no port given (--port P)</translation>
+    </message>
+</context>
+<context>
+    <name>DiffCommand</name>
+    <message>
+        <source>diff: неизвестный параметр %1</source>
+        <translation>diff: unknown option %1</translation>
+    </message>
+    <message>
+        <source>diff: нужны два образа: файлы или port:ПОРТ</source>
+        <translation>diff: two images are needed: files or port:PORT</translation>
+    </message>
+    <message>
+        <source>Образы совпадают.</source>
+        <translation>The images are the same.</translation>
+    </message>
+    <message>
+        <source>Собственные байты прибора различаются: %1</source>
+        <translation>The converter&apos;s own bytes differ: %1</translation>
+    </message>
+    <message>
+        <source>Прочие байты различаются: %1</source>
+        <translation>Other bytes differ: %1</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryCommand</name>
+    <message>
+        <source>записана</source>
+        <translation>written</translation>
+    </message>
+    <message>
+        <source>прочитана</source>
+        <translation>read</translation>
+    </message>
+    <message>
+        <source>history: лишний аргумент: %1</source>
+        <translation>history: unexpected argument: %1</translation>
+    </message>
+    <message>
+        <source>history: копии не ведутся (--no-backup)</source>
+        <translation>history: no copies are kept (--no-backup)</translation>
+    </message>
+    <message>
+        <source>history: копий прибора %1 нет в %2</source>
+        <translation>history: there are no copies of converter %1 in %2</translation>
+    </message>
+    <message>
+        <source>файл не читается</source>
+        <translation>file cannot be read</translation>
+    </message>
+</context>
+<context>
+    <name>ImageReport</name>
+    <message>
+        <source>нет в каталоге</source>
+        <translation>not in the catalog</translation>
+    </message>
+    <message>
+        <source>не задана</source>
+        <translation>not set</translation>
+    </message>
+    <message>
+        <source>DacAlarm:       %1 мА</source>
+        <translation>DacAlarm:       %1 mA</translation>
+    </message>
+    <message>
+        <source>LpfTimeConst:   %1 сек.</source>
+        <translation>LpfTimeConst:   %1 s</translation>
+    </message>
+</context>
+<context>
+    <name>OfflineCommands</name>
+    <message>
+        <source>catalog: лишний аргумент: %1</source>
+        <translation>catalog: unexpected argument: %1</translation>
+    </message>
+    <message>
+        <source>%1  %2  класс %3 тип %4  %5 .. %6 %7</source>
+        <translation>%1  %2  class %3 type %4  %5 .. %6 %7</translation>
+    </message>
+    <message>
+        <source>show: нужен ровно один файл образа</source>
+        <translation>show: exactly one image file is needed</translation>
+    </message>
+</context>
+<context>
+    <name>ProvisionCommand</name>
+    <message>
+        <source>provision: не задано значение %1</source>
+        <translation>provision: no value given for %1</translation>
+    </message>
+    <message>
+        <source>provision: неизвестный параметр %1</source>
+        <translation>provision: unknown option %1</translation>
+    </message>
+    <message>
+        <source>provision: лишний аргумент: %1</source>
+        <translation>provision: unexpected argument: %1</translation>
+    </message>
+    <message>
+        <source>provision: не задан файл образа (--in FILE)</source>
+        <translation>provision: no image file given (--in FILE)</translation>
+    </message>
+</context>
+<context>
+    <name>ProvisionReport</name>
+    <message>
+        <source>Не удаётся открыть файл отчёта %1: %2</source>
+        <translation>Cannot open the report file %1: %2</translation>
+    </message>
+    <message>
+        <source>Не удаётся дописать файл отчёта %1: %2</source>
+        <translation>Cannot append to the report file %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ProvisionUnit</name>
+    <message>
+        <source>готово</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>проверка не пройдена, не записан</source>
+        <translation>check failed, not written</translation>
+    </message>
+    <message>
+        <source>не прочитан, не записан</source>
+        <translation>not read, not written</translation>
+    </message>
+    <message>
+        <source>ошибка записи</source>
+        <translation>write error</translation>
+    </message>
+    <message>
+        <source>запись не подтверждена</source>
+        <translation>write not confirmed</translation>
+    </message>
+    <message>
+        <source>запись отклонена прибором</source>
+        <translation>write rejected by the converter</translation>
+    </message>
+    <message>
+        <source>подключение</source>
+        <translation>connecting</translation>
+    </message>
+    <message>
+        <source>чтение</source>
+        <translation>reading</translation>
+    </message>
+    <message>
+        <source>проверка</source>
+        <translation>checking</translation>
+    </message>
+    <message>
+        <source>сверка прибора</source>
+        <translation>identifying the converter</translation>
+    </message>
+    <message>
+        <source>запись</source>
+        <translation>writing</translation>
+    </message>
+    <message>
+        <source>контрольное чтение</source>
+        <translation>reading back</translation>
+    </message>
+    <message>
+        <source>%1, прибор %2: %3</source>
+        <translation>%1, converter %2: %3</translation>
+    </message>
+    <message>
+        <source>Записано без контрольного чтения.</source>
+        <translation>Written without reading back.</translation>
+    </message>
+</context>
 </TS>

@@ -11,6 +11,7 @@
 #include "model/ParamRules.h"
 #include "model/TemplateImage.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,16 +41,16 @@ bool ParseArgs(CliContext& ctx, const char* command, const QStringList& args,
         const bool takesValue = a == QLatin1String("--port") || a == QLatin1String("--in") ||
                                 a == QLatin1String("--out") || a == QLatin1String("--file");
         if (a.startsWith(QLatin1String("--")) && !allowed.contains(a)) {
-            status = ctx.Fail(
-                ExitUsage,
-                QStringLiteral("%1: неизвестный параметр %2").arg(QLatin1String(command), a));
+            status = ctx.Fail(ExitUsage, QCoreApplication::translate("ConfigCommands",
+                                                                     "%1: неизвестный параметр %2")
+                                             .arg(QLatin1String(command), a));
             return false;
         }
         if (takesValue) {
             if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
-                status = ctx.Fail(
-                    ExitUsage,
-                    QStringLiteral("%1: не задано значение %2").arg(QLatin1String(command), a));
+                status = ctx.Fail(ExitUsage, QCoreApplication::translate(
+                                                 "ConfigCommands", "%1: не задано значение %2")
+                                                 .arg(QLatin1String(command), a));
                 return false;
             }
             const QString v = args[++i];
@@ -68,15 +69,17 @@ bool ParseArgs(CliContext& ctx, const char* command, const QStringList& args,
         }
     }
     if (!parsed.file.isEmpty() && (!parsed.port.isEmpty() || parsed.noVerify)) {
-        status =
-            ctx.Fail(ExitUsage, QStringLiteral("%1: --file не сочетается с --port и --no-verify")
-                                    .arg(QLatin1String(command)));
+        status = ctx.Fail(ExitUsage,
+                          QCoreApplication::translate(
+                              "ConfigCommands", "%1: --file не сочетается с --port и --no-verify")
+                              .arg(QLatin1String(command)));
         return false;
     }
     if (allowed.contains(QLatin1String("--port")) && parsed.port.isEmpty() &&
         parsed.file.isEmpty()) {
         status = ctx.Fail(
-            ExitUsage, QStringLiteral("%1: не задан порт (--port P)").arg(QLatin1String(command)));
+            ExitUsage, QCoreApplication::translate("ConfigCommands", "%1: не задан порт (--port P)")
+                           .arg(QLatin1String(command)));
         return false;
     }
     return true;
@@ -129,7 +132,9 @@ int WriteAndReport(CliContext& ctx, CConverterSession& s, CParamDravo work, bool
         PrintJson(ctx, o);
     } else if (ok) {
         ctx.out << DeviceMessages::Written()
-                << (s.m_Verified == 1 ? QStringLiteral(" Проверено чтением.") : QString())
+                << (s.m_Verified == 1
+                        ? QCoreApplication::translate("ConfigCommands", " Проверено чтением.")
+                        : QString())
                 << Qt::endl;
     }
     return status;
@@ -174,15 +179,17 @@ bool ParseAssignments(CliContext& ctx, const QStringList& items, QList<Assignmen
                       int& status)
 {
     if (items.isEmpty()) {
-        status =
-            ctx.Fail(ExitUsage, QStringLiteral("set: не задано ни одного поля (ИМЯ=ЗНАЧЕНИЕ)"));
+        status = ctx.Fail(
+            ExitUsage, QCoreApplication::translate("ConfigCommands",
+                                                   "set: не задано ни одного поля (ИМЯ=ЗНАЧЕНИЕ)"));
         return false;
     }
     for (const QString& item : items) {
         const qsizetype eq = item.indexOf(QLatin1Char('='));
         if (eq <= 0) {
-            status =
-                ctx.Fail(ExitUsage, QStringLiteral("set: ожидалось ИМЯ=ЗНАЧЕНИЕ: %1").arg(item));
+            status = ctx.Fail(ExitUsage, QCoreApplication::translate(
+                                             "ConfigCommands", "set: ожидалось ИМЯ=ЗНАЧЕНИЕ: %1")
+                                             .arg(item));
             return false;
         }
         const QString name = item.left(eq);
@@ -192,29 +199,36 @@ bool ParseAssignments(CliContext& ctx, const QStringList& items, QList<Assignmen
             if (name == QLatin1String(f.name))
                 field = &f;
         if (!field) {
-            status = ctx.Fail(ExitUsage, QStringLiteral("set: неизвестное поле %1").arg(name));
+            status = ctx.Fail(
+                ExitUsage, QCoreApplication::translate("ConfigCommands", "set: неизвестное поле %1")
+                               .arg(name));
             return false;
         }
         double v = 0;
         if (!NumberText::ParseStrictDouble(text, v)) {
-            status = ctx.Fail(ExitUsage, QStringLiteral("set: %1: не число: %2").arg(name, text));
+            status = ctx.Fail(ExitUsage,
+                              QCoreApplication::translate("ConfigCommands", "set: %1: не число: %2")
+                                  .arg(name, text));
             return false;
         }
         const bool integral =
             field->kind == FieldKind::DacMode || field->kind == FieldKind::ColdJunction;
         if (integral && (v != std::floor(v) || v < 0 || v > 255)) {
-            status = ctx.Fail(ExitUsage,
-                              QStringLiteral("set: %1: нужно целое число: %2").arg(name, text));
+            status = ctx.Fail(ExitUsage, QCoreApplication::translate(
+                                             "ConfigCommands", "set: %1: нужно целое число: %2")
+                                             .arg(name, text));
             return false;
         }
         if (field->kind == FieldKind::ColdJunction && v > 1) {
-            status = ctx.Fail(ExitUsage, QStringLiteral("set: ColdJunction: 0 или 1"));
+            status = ctx.Fail(ExitUsage, QCoreApplication::translate("ConfigCommands",
+                                                                     "set: ColdJunction: 0 или 1"));
             return false;
         }
         if (field->kind == FieldKind::Float || field->kind == FieldKind::Calibration) {
             if (!std::isfinite(float(v))) {
-                status =
-                    ctx.Fail(ExitUsage, QStringLiteral("set: %1: не число: %2").arg(name, text));
+                status = ctx.Fail(ExitUsage, QCoreApplication::translate("ConfigCommands",
+                                                                         "set: %1: не число: %2")
+                                                 .arg(name, text));
                 return false;
             }
         }
@@ -298,7 +312,8 @@ template <class Change> int EditImageFile(CliContext& ctx, const QString& path, 
         o.insert(QStringLiteral("file"), path);
         PrintJson(ctx, o);
     } else {
-        ctx.out << QStringLiteral("Файл %1 изменён.").arg(path) << Qt::endl;
+        ctx.out << QCoreApplication::translate("ConfigCommands", "Файл %1 изменён.").arg(path)
+                << Qt::endl;
     }
     return ExitOk;
 }
@@ -314,7 +329,8 @@ int RunRead(CliContext& ctx, const QStringList& args)
         return status;
     if (!a.positional.isEmpty())
         return ctx.Fail(ExitUsage,
-                        QStringLiteral("read: лишний аргумент: %1").arg(a.positional.first()));
+                        QCoreApplication::translate("ConfigCommands", "read: лишний аргумент: %1")
+                            .arg(a.positional.first()));
     CConverterSession s(ctx);
     if (!s.Connect(a.port, status) || !s.Read(status))
         return status;
@@ -346,9 +362,12 @@ int RunWrite(CliContext& ctx, const QStringList& args)
         return status;
     if (!a.positional.isEmpty())
         return ctx.Fail(ExitUsage,
-                        QStringLiteral("write: лишний аргумент: %1").arg(a.positional.first()));
+                        QCoreApplication::translate("ConfigCommands", "write: лишний аргумент: %1")
+                            .arg(a.positional.first()));
     if (a.in.isEmpty())
-        return ctx.Fail(ExitUsage, QStringLiteral("write: не задан файл образа (--in FILE)"));
+        return ctx.Fail(ExitUsage,
+                        QCoreApplication::translate("ConfigCommands",
+                                                    "write: не задан файл образа (--in FILE)"));
     // The file is read before the converter is touched.
     CParamDravo fromFile;
     QString error;
@@ -395,13 +414,14 @@ int RunSensor(CliContext& ctx, const QStringList& args)
             status))
         return status;
     if (a.positional.size() != 1)
-        return ctx.Fail(
-            ExitUsage,
-            QStringLiteral("sensor: нужен один номер датчика (0..%1)").arg(ctx.sensors.size() - 1));
+        return ctx.Fail(ExitUsage, QCoreApplication::translate(
+                                       "ConfigCommands", "sensor: нужен один номер датчика (0..%1)")
+                                       .arg(ctx.sensors.size() - 1));
     double v = -1;
     if (!NumberText::ParseStrictDouble(a.positional.first(), v) || v != std::floor(v) || v < 0 ||
         v >= ctx.sensors.size())
-        return ctx.Fail(ExitUsage, QStringLiteral("sensor: нет датчика с номером %1 (0..%2)")
+        return ctx.Fail(ExitUsage, QCoreApplication::translate(
+                                       "ConfigCommands", "sensor: нет датчика с номером %1 (0..%2)")
                                        .arg(a.positional.first())
                                        .arg(ctx.sensors.size() - 1));
     const int index = int(v);
@@ -413,7 +433,8 @@ int RunSensor(CliContext& ctx, const QStringList& args)
         return ctx.Fail(ExitUsage, TemplateOpenErrorText(ctx.sensors[index].ImageFile));
     if (info.size() < CParamDravo::Size)
         return ctx.Fail(ExitUsage,
-                        QStringLiteral("Файл образа %1 слишком короткий: %2 байт вместо %3")
+                        QCoreApplication::translate(
+                            "ConfigCommands", "Файл образа %1 слишком короткий: %2 байт вместо %3")
                             .arg(path)
                             .arg(info.size())
                             .arg(CParamDravo::Size));

@@ -18,13 +18,13 @@ bool CConverterSession::Connect(const QString& portName, int& status)
 {
     status = ExitDevice;
     if (portName.isEmpty()) {
-        status = m_Ctx.Fail(ExitUsage, QStringLiteral("Не задан порт (--port P)."));
+        status = m_Ctx.Fail(ExitUsage, tr("Не задан порт (--port P)."));
         return false;
     }
     if (!m_Port.Open(portName) || !m_Port.IsOpen()) {
-        m_Ctx.Fail(ExitDevice,
-                   DeviceMessages::OpenFailed() + QStringLiteral(" ") + m_Port.m_LastError +
-                       QStringLiteral(": ") + PortStatusText::Reason(m_Port.m_OpenStatus));
+        m_Ctx.Fail(ExitDevice, DeviceMessages::OpenFailed() + QStringLiteral(" ") +
+                                   m_Port.m_LastError + QStringLiteral(": ") +
+                                   PortStatusText::Reason(m_Port.m_OpenStatus));
         return false;
     }
     if (!m_Port.SetTimeouts(kCliTimeoutMs)) {

@@ -4,6 +4,7 @@
 
 #include "link/SerialPort.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 struct CliContext;
@@ -12,6 +13,8 @@ struct CliContext;
 // time-out, the versions read, and (after Read) the image in both copies.
 class CConverterSession
 {
+    Q_DECLARE_TR_FUNCTIONS(CConverterSession)
+
 public:
     explicit CConverterSession(CliContext& ctx);
 

@@ -6,6 +6,7 @@
 #include "link/DeviceSearch.h"
 #include "link/SerialPort.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -52,7 +53,8 @@ void PrintProbe(CliContext& ctx, const PortProbe& p)
     QString line = QStringLiteral("%1  %2").arg(p.port, PortProbeText(p));
     QString adapter = p.adapter.description;
     if (!p.adapter.serialNumber.isEmpty())
-        adapter += QStringLiteral(", № ") + p.adapter.serialNumber;
+        adapter +=
+            QCoreApplication::translate("DeviceCommands", ", № %1").arg(p.adapter.serialNumber);
     if (!adapter.trimmed().isEmpty())
         line += QStringLiteral("  [%1]").arg(adapter.trimmed());
     ctx.out << line << Qt::endl;
@@ -66,7 +68,9 @@ void PrintProbe(CliContext& ctx, const PortProbe& p)
 int RunPorts(CliContext& ctx, const QStringList& args)
 {
     if (!args.isEmpty())
-        return ctx.Fail(ExitUsage, QStringLiteral("ports: лишний аргумент: %1").arg(args.first()));
+        return ctx.Fail(ExitUsage,
+                        QCoreApplication::translate("DeviceCommands", "ports: лишний аргумент: %1")
+                            .arg(args.first()));
     // Sends nothing and opens nothing: whether each port may be opened and is free.
     QJsonArray list;
     for (const QString& path : GetPortList(ctx.portPatterns)) {
@@ -88,7 +92,9 @@ int RunPorts(CliContext& ctx, const QStringList& args)
 int RunSearch(CliContext& ctx, const QStringList& args)
 {
     if (!args.isEmpty())
-        return ctx.Fail(ExitUsage, QStringLiteral("search: лишний аргумент: %1").arg(args.first()));
+        return ctx.Fail(ExitUsage,
+                        QCoreApplication::translate("DeviceCommands", "search: лишний аргумент: %1")
+                            .arg(args.first()));
     CSerialPort port;
     const SearchResult r = SearchDevice(GetPortList(ctx.portPatterns), port);
     if (ctx.json) {
@@ -125,11 +131,13 @@ int RunVersions(CliContext& ctx, const QStringList& args)
         if (args[i] == QLatin1String("--port") && i + 1 < args.size())
             name = args[++i];
         else
-            return ctx.Fail(ExitUsage,
-                            QStringLiteral("versions: лишний аргумент: %1").arg(args[i]));
+            return ctx.Fail(ExitUsage, QCoreApplication::translate("DeviceCommands",
+                                                                   "versions: лишний аргумент: %1")
+                                           .arg(args[i]));
     }
     if (name.isEmpty())
-        return ctx.Fail(ExitUsage, QStringLiteral("versions: не задан порт (--port P)"));
+        return ctx.Fail(ExitUsage, QCoreApplication::translate(
+                                       "DeviceCommands", "versions: не задан порт (--port P)"));
     CConverterSession session(ctx);
     int status = ExitOk;
     if (!session.Connect(name, status))

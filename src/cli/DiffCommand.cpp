@@ -9,6 +9,7 @@
 #include "model/ImageFile.h"
 #include "model/ParamDravo.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,9 +42,7 @@ bool LoadSource(CliContext& ctx, const QString& source, CParamDravo& image)
 
 QString SensorText(const SensorCatalog& sensors, const CParamDravo& image)
 {
-    const int index = FindSensor(sensors, image);
-    return index >= 0 ? QStringLiteral("%1 (%2)").arg(index).arg(sensors[index].Name)
-                      : QStringLiteral("нет в каталоге");
+    return ImageReport::SensorText(sensors, FindSensor(sensors, image));
 }
 
 QJsonValue SensorJson(const SensorCatalog& sensors, const CParamDravo& image)
@@ -92,9 +91,13 @@ int RunDiff(CliContext& ctx, const QStringList& args)
 {
     for (const QString& a : args)
         if (a.startsWith(QLatin1String("--")))
-            return ctx.Fail(kDiffError, QStringLiteral("diff: неизвестный параметр %1").arg(a));
+            return ctx.Fail(
+                kDiffError,
+                QCoreApplication::translate("DiffCommand", "diff: неизвестный параметр %1").arg(a));
     if (args.size() != 2)
-        return ctx.Fail(kDiffError, QStringLiteral("diff: нужны два образа: файлы или port:ПОРТ"));
+        return ctx.Fail(kDiffError,
+                        QCoreApplication::translate("DiffCommand",
+                                                    "diff: нужны два образа: файлы или port:ПОРТ"));
     CParamDravo a, b;
     if (!LoadSource(ctx, args[0], a) || !LoadSource(ctx, args[1], b))
         return kDiffError;
@@ -133,7 +136,7 @@ int RunDiff(CliContext& ctx, const QStringList& args)
     }
 
     if (equal) {
-        ctx.out << QStringLiteral("Образы совпадают.") << Qt::endl;
+        ctx.out << QCoreApplication::translate("DiffCommand", "Образы совпадают.") << Qt::endl;
         return ExitOk;
     }
     if (sensorDiffers)
@@ -146,12 +149,13 @@ int RunDiff(CliContext& ctx, const QStringList& args)
                     WithUnit(ImageDiff::ValueText(*f, b, a), ImageDiff::UnitText(*f, b, sensors)))
             << Qt::endl;
     if (!deviceBytes.isEmpty())
-        ctx.out << QStringLiteral("Собственные байты прибора различаются: %1")
+        ctx.out << QCoreApplication::translate("DiffCommand",
+                                               "Собственные байты прибора различаются: %1")
                        .arg(ImageDiff::OffsetRuns(deviceBytes))
                 << Qt::endl;
     if (!otherBytes.isEmpty())
-        ctx.out
-            << QStringLiteral("Прочие байты различаются: %1").arg(ImageDiff::OffsetRuns(otherBytes))
-            << Qt::endl;
+        ctx.out << QCoreApplication::translate("DiffCommand", "Прочие байты различаются: %1")
+                       .arg(ImageDiff::OffsetRuns(otherBytes))
+                << Qt::endl;
     return kDiffers;
 }

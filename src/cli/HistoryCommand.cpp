@@ -2,11 +2,13 @@
 
 #include "CliContext.h"
 #include "Commands.h"
+#include "ImageReport.h"
 
 #include "model/BackupStore.h"
 #include "model/ImageFile.h"
 #include "model/ParamDravo.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,8 +17,9 @@ namespace {
 
 QString OriginText(CBackupStore::Origin origin)
 {
-    return origin == CBackupStore::Origin::Written ? QStringLiteral("записана")
-                                                   : QStringLiteral("прочитана");
+    return origin == CBackupStore::Origin::Written
+               ? QCoreApplication::translate("HistoryCommand", "записана")
+               : QCoreApplication::translate("HistoryCommand", "прочитана");
 }
 
 } // namespace
@@ -28,16 +31,20 @@ int RunHistory(CliContext& ctx, const QStringList& args)
         if (args[i] == QLatin1String("--unit") && i + 1 < args.size() && !args[i + 1].isEmpty())
             unit = args[++i];
         else
-            return ctx.Fail(ExitUsage, QStringLiteral("history: лишний аргумент: %1").arg(args[i]));
+            return ctx.Fail(ExitUsage, QCoreApplication::translate("HistoryCommand",
+                                                                   "history: лишний аргумент: %1")
+                                           .arg(args[i]));
     }
     if (!ctx.backups.Enabled())
-        return ctx.Fail(ExitUsage, QStringLiteral("history: копии не ведутся (--no-backup)"));
+        return ctx.Fail(ExitUsage,
+                        QCoreApplication::translate("HistoryCommand",
+                                                    "history: копии не ведутся (--no-backup)"));
     const QStringList units = ctx.backups.Units();
     // Only a unit the store has: the name becomes part of a path.
     if (!unit.isEmpty() && !units.contains(unit))
-        return ctx.Fail(
-            ExitUsage,
-            QStringLiteral("history: копий прибора %1 нет в %2").arg(unit, ctx.backups.Root()));
+        return ctx.Fail(ExitUsage, QCoreApplication::translate("HistoryCommand",
+                                                               "history: копий прибора %1 нет в %2")
+                                       .arg(unit, ctx.backups.Root()));
 
     QJsonArray list;
     for (const QString& u : unit.isEmpty() ? units : QStringList{unit}) {
@@ -47,9 +54,8 @@ int RunHistory(CliContext& ctx, const QStringList& args)
             const bool read = ReadWholeImageFile(e.path, image, error);
             const int index = read ? FindSensor(ctx.sensors, image) : -1;
             const QString sensor =
-                !read        ? QStringLiteral("файл не читается")
-                : index >= 0 ? QStringLiteral("%1 (%2)").arg(index).arg(ctx.sensors[index].Name)
-                             : QStringLiteral("нет в каталоге");
+                read ? ImageReport::SensorText(ctx.sensors, index)
+                     : QCoreApplication::translate("HistoryCommand", "файл не читается");
             if (ctx.json) {
                 list.append(QJsonObject{
                     {QStringLiteral("unit"), u},

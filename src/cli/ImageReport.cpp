@@ -3,6 +3,7 @@
 #include "model/NumberText.h"
 #include "model/ParamDravo.h"
 
+#include <QCoreApplication>
 #include <QJsonValue>
 #include <QStringList>
 
@@ -56,32 +57,39 @@ QJsonObject ToJson(const CParamDravo& image, const SensorCatalog& sensors)
     return o;
 }
 
+QString SensorText(const SensorCatalog& sensors, int index)
+{
+    return index >= 0 ? QStringLiteral("%1 (%2)").arg(index).arg(sensors[index].Name)
+                      : QCoreApplication::translate("ImageReport", "нет в каталоге");
+}
+
 QString ToText(const CParamDravo& image, const SensorCatalog& sensors)
 {
     const int index = FindSensor(sensors, image);
     const tagSTSENSORS* rec = index >= 0 ? &sensors[index] : nullptr;
     const QString unit = rec ? rec->Unit : QString();
     const auto cal = [&](int offset) {
-        return CParamDravo::IsUnsetFloat(image.Raw32(offset)) ? QStringLiteral("не задана")
-                                                              : Text(image.Float(offset));
+        return CParamDravo::IsUnsetFloat(image.Raw32(offset))
+                   ? QCoreApplication::translate("ImageReport", "не задана")
+                   : Text(image.Float(offset));
     };
     QStringList lines;
     lines << QStringLiteral("SensorClass:    %1").arg(image.SensorClass())
           << QStringLiteral("SensorType:     %1").arg(image.SensorType())
-          << QStringLiteral("Sensor:         %1")
-                 .arg(rec ? QStringLiteral("%1 (%2)").arg(index).arg(rec->Name)
-                          : QStringLiteral("нет в каталоге"))
+          << QStringLiteral("Sensor:         %1").arg(SensorText(sensors, index))
           << QStringLiteral("RangeLow:       %1 %2").arg(Text(image.RangeLow()), unit)
           << QStringLiteral("RangeHigh:      %1 %2").arg(Text(image.RangeHigh()), unit)
           << QStringLiteral("DacCalLow:      %1").arg(cal(CParamDravo::OffDacCalLow))
           << QStringLiteral("DacCalHigh:     %1").arg(cal(CParamDravo::OffDacCalHigh))
-          << QStringLiteral("DacAlarm:       %1 мА").arg(Text(image.DacAlarm()))
+          << QCoreApplication::translate("ImageReport", "DacAlarm:       %1 мА")
+                 .arg(Text(image.DacAlarm()))
           << QStringLiteral("DacModeMin:     %1").arg(image.DacModeMin())
           << QStringLiteral("DacModeMax:     %1").arg(image.DacModeMax())
           << QStringLiteral("DacMode:        %1").arg(image.DacMode())
           << QStringLiteral("ColdJunction:   %1").arg(image.ColdJunction())
           << QStringLiteral("PeakFilterBand: %1 %2").arg(Text(image.PeakFilterBand()), unit)
-          << QStringLiteral("LpfTimeConst:   %1 сек.").arg(Text(image.LpfTimeConst()));
+          << QCoreApplication::translate("ImageReport", "LpfTimeConst:   %1 сек.")
+                 .arg(Text(image.LpfTimeConst()));
     for (QString& l : lines)
         l = l.trimmed();
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -19,4 +19,7 @@ QJsonValue FloatJson(float v);
 QJsonObject ToJson(const CParamDravo& image, const SensorCatalog& sensors);
 QString ToText(const CParamDravo& image, const SensorCatalog& sensors);
 
+// "INDEX (NAME)" of catalog record `index`, or that the sensor is not in the catalog (-1).
+QString SensorText(const SensorCatalog& sensors, int index);
+
 } // namespace ImageReport

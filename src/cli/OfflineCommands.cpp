@@ -6,6 +6,7 @@
 #include "model/NumberText.h"
 #include "model/ParamDravo.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,8 +14,9 @@
 int RunCatalog(CliContext& ctx, const QStringList& args)
 {
     if (!args.isEmpty())
-        return ctx.Fail(ExitUsage,
-                        QStringLiteral("catalog: лишний аргумент: %1").arg(args.first()));
+        return ctx.Fail(ExitUsage, QCoreApplication::translate("OfflineCommands",
+                                                               "catalog: лишний аргумент: %1")
+                                       .arg(args.first()));
     if (ctx.json) {
         QJsonArray list;
         for (int i = 0; i < ctx.sensors.size(); ++i) {
@@ -35,7 +37,8 @@ int RunCatalog(CliContext& ctx, const QStringList& args)
     }
     for (int i = 0; i < ctx.sensors.size(); ++i) {
         const tagSTSENSORS& r = ctx.sensors[i];
-        ctx.out << QStringLiteral("%1  %2  класс %3 тип %4  %5 .. %6 %7")
+        ctx.out << QCoreApplication::translate("OfflineCommands",
+                                               "%1  %2  класс %3 тип %4  %5 .. %6 %7")
                        .arg(i, 2)
                        .arg(r.Name)
                        .arg(r.SensorClass)
@@ -50,7 +53,8 @@ int RunCatalog(CliContext& ctx, const QStringList& args)
 int RunShow(CliContext& ctx, const QStringList& args)
 {
     if (args.size() != 1)
-        return ctx.Fail(ExitUsage, QStringLiteral("show: нужен ровно один файл образа"));
+        return ctx.Fail(ExitUsage, QCoreApplication::translate(
+                                       "OfflineCommands", "show: нужен ровно один файл образа"));
     CParamDravo image;
     QString error;
     if (!ReadImageFile(args.first(), image, error))

@@ -18,20 +18,28 @@ int RunProvision(CliContext& ctx, const QStringList& args)
         if (a == QLatin1String("--in") || a == QLatin1String("--report")) {
             if (i + 1 >= args.size() || args[i + 1].isEmpty())
                 return ctx.Fail(ExitUsage,
-                                QStringLiteral("provision: не задано значение %1").arg(a));
+                                QCoreApplication::translate("ProvisionCommand",
+                                                            "provision: не задано значение %1")
+                                    .arg(a));
             (a == QLatin1String("--in") ? golden : options.report) = args[++i];
         } else if (a == QLatin1String("--watch")) {
             options.watch = true;
         } else if (a == QLatin1String("--no-verify")) {
             options.verify = false;
         } else if (a.startsWith(QLatin1Char('-'))) {
-            return ctx.Fail(ExitUsage, QStringLiteral("provision: неизвестный параметр %1").arg(a));
+            return ctx.Fail(ExitUsage, QCoreApplication::translate(
+                                           "ProvisionCommand", "provision: неизвестный параметр %1")
+                                           .arg(a));
         } else {
-            return ctx.Fail(ExitUsage, QStringLiteral("provision: лишний аргумент: %1").arg(a));
+            return ctx.Fail(ExitUsage, QCoreApplication::translate("ProvisionCommand",
+                                                                   "provision: лишний аргумент: %1")
+                                           .arg(a));
         }
     }
     if (golden.isEmpty())
-        return ctx.Fail(ExitUsage, QStringLiteral("provision: не задан файл образа (--in FILE)"));
+        return ctx.Fail(ExitUsage,
+                        QCoreApplication::translate("ProvisionCommand",
+                                                    "provision: не задан файл образа (--in FILE)"));
     // The file and the report are made sure of before any converter is touched.
     QString error;
     if (!ReadImageFile(golden, options.golden, error))

@@ -30,8 +30,8 @@ QString CProvisionDisplay::FinishedText(const ProvisionRecord& r)
 {
     QString text = ProvisionResultText(r.result);
     if (!r.unit.isEmpty())
-        text += QStringLiteral(", прибор %1").arg(r.unit);
-    text += QStringLiteral(", %1 с").arg(r.seconds, 0, 'f', 1);
+        text += tr(", прибор %1").arg(r.unit);
+    text += tr(", %1 с").arg(r.seconds, 0, 'f', 1);
     if (!r.message.isEmpty())
         text += QStringLiteral(": ") + r.message;
     return text;
@@ -52,7 +52,7 @@ void CProvisionDisplay::Progress(const QString& port, ProvisionPhase phase, int 
     const QString phaseText = ProvisionPhaseText(phase);
     if (!m_Live) {
         // One line per phase, not per block.
-        const bool changed = row.finished || !row.text.startsWith(phaseText);
+        const bool changed = row.finished || row.text != phaseText;
         row.text = phaseText;
         row.finished = false;
         if (changed)

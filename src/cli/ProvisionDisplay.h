@@ -2,6 +2,7 @@
 
 #include "ProvisionUnit.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
@@ -14,6 +15,8 @@
 // line per event, so that the record reads in order.
 class CProvisionDisplay
 {
+    Q_DECLARE_TR_FUNCTIONS(CProvisionDisplay)
+
 public:
     // `file` is the stream's own FILE, to tell whether it is a terminal.
     CProvisionDisplay(QTextStream& stream, FILE* file);

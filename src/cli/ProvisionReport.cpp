@@ -1,5 +1,6 @@
 #include "ProvisionReport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonValue>
@@ -46,7 +47,9 @@ bool CanAppend(const QString& path, QString& error)
 {
     QFile f(path);
     if (!f.open(QIODevice::Append | QIODevice::Text)) {
-        error = QStringLiteral("Не удаётся открыть файл отчёта %1: %2").arg(path, f.errorString());
+        error =
+            QCoreApplication::translate("ProvisionReport", "Не удаётся открыть файл отчёта %1: %2")
+                .arg(path, f.errorString());
         return false;
     }
     return true;
@@ -56,7 +59,9 @@ bool Append(const QString& path, const ProvisionRecord& record, QString& error)
 {
     QFile f(path);
     if (!f.open(QIODevice::Append | QIODevice::Text)) {
-        error = QStringLiteral("Не удаётся открыть файл отчёта %1: %2").arg(path, f.errorString());
+        error =
+            QCoreApplication::translate("ProvisionReport", "Не удаётся открыть файл отчёта %1: %2")
+                .arg(path, f.errorString());
         return false;
     }
     QByteArray text;
@@ -64,7 +69,9 @@ bool Append(const QString& path, const ProvisionRecord& record, QString& error)
         text = CsvHeader().toUtf8() + '\n';
     text += CsvRow(record).toUtf8() + '\n';
     if (f.write(text) != text.size() || !f.flush()) {
-        error = QStringLiteral("Не удаётся дописать файл отчёта %1: %2").arg(path, f.errorString());
+        error =
+            QCoreApplication::translate("ProvisionReport", "Не удаётся дописать файл отчёта %1: %2")
+                .arg(path, f.errorString());
         return false;
     }
     return true;

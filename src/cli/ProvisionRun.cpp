@@ -118,7 +118,8 @@ void CProvisionRun::Start()
         m_Watcher = new CHotplugWatcher(m_Ctx.portPatterns, this);
         connect(m_Watcher, &CHotplugWatcher::deviceArrived, this, &CProvisionRun::Look);
         connect(m_Watcher, &CHotplugWatcher::deviceRemoved, this, &CProvisionRun::Look);
-        m_Display.Message(QStringLiteral("Ожидание приборов. Ctrl-C: итог и выход."));
+        m_Display.Message(QCoreApplication::translate("CProvisionRun",
+                                                      "Ожидание приборов. Ctrl-C: итог и выход."));
     }
     Look();
     if (!m_Options.watch && m_Running.isEmpty())
@@ -195,7 +196,8 @@ void CProvisionRun::NoteSkipped(const PortProbe& probe)
     m_Skipped.insert(probe.port, probe);
     if (same)
         return;
-    QString text = PortProbeText(probe) + QStringLiteral(": не записывается");
+    QString text =
+        PortProbeText(probe) + QCoreApplication::translate("CProvisionRun", ": не записывается");
     const QString hint = PortStatusText::Hint(probe.status);
     if (!hint.isEmpty())
         text += QStringLiteral(". ") + OneLine(hint);
@@ -281,9 +283,11 @@ void CProvisionRun::OnInterrupt()
         return;
     }
     // A converter left half written would be worse than waiting a few seconds.
-    m_Display.Message(QStringLiteral("Прерывание: дожидаюсь окончания работы с приборами (%1). "
-                                     "Ещё раз Ctrl-C: прервать сразу.")
-                          .arg(m_Running.size()));
+    m_Display.Message(
+        QCoreApplication::translate("CProvisionRun",
+                                    "Прерывание: дожидаюсь окончания работы с приборами (%1). "
+                                    "Ещё раз Ctrl-C: прервать сразу.")
+            .arg(m_Running.size()));
 }
 
 int CProvisionRun::ExitStatus(const QList<ProvisionRecord>& records)
@@ -327,7 +331,8 @@ void CProvisionRun::Finish()
         m_Ctx.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << Qt::endl;
     }
     if (m_Records.isEmpty()) {
-        m_Ctx.Fail(ExitDevice, QStringLiteral("Ни один прибор не найден."));
+        m_Ctx.Fail(ExitDevice,
+                   QCoreApplication::translate("CProvisionRun", "Ни один прибор не найден."));
     } else {
         QMap<int, int> counts;
         for (const ProvisionRecord& r : std::as_const(m_Records))
@@ -337,12 +342,13 @@ void CProvisionRun::Finish()
             parts << QStringLiteral("%1: %2")
                          .arg(ProvisionResultText(ProvisionResult(it.key())))
                          .arg(it.value());
-        m_Display.Footer(QStringLiteral("Итого приборов: %1; %2.")
+        m_Display.Footer(QCoreApplication::translate("CProvisionRun", "Итого приборов: %1; %2.")
                              .arg(m_Records.size())
                              .arg(parts.join(QStringLiteral("; "))));
     }
     if (!m_Skipped.isEmpty())
-        m_Display.Footer(QStringLiteral("Не проверены порты (заняты или недоступны): %1.")
+        m_Display.Footer(QCoreApplication::translate(
+                             "CProvisionRun", "Не проверены порты (заняты или недоступны): %1.")
                              .arg(QStringList(m_Skipped.keys()).join(QStringLiteral(", "))));
     m_EventStream.flush();
     m_Status = status;

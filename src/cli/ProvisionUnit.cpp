@@ -11,6 +11,7 @@
 #include "model/ProgressSink.h"
 #include "model/Reporter.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -37,17 +38,17 @@ QString ProvisionResultText(ProvisionResult result)
 {
     switch (result) {
     case ProvisionResult::Ok:
-        return QStringLiteral("готово");
+        return QCoreApplication::translate("ProvisionUnit", "готово");
     case ProvisionResult::CheckFailed:
-        return QStringLiteral("проверка не пройдена, не записан");
+        return QCoreApplication::translate("ProvisionUnit", "проверка не пройдена, не записан");
     case ProvisionResult::ReadFailed:
-        return QStringLiteral("не прочитан, не записан");
+        return QCoreApplication::translate("ProvisionUnit", "не прочитан, не записан");
     case ProvisionResult::WriteFailed:
-        return QStringLiteral("ошибка записи");
+        return QCoreApplication::translate("ProvisionUnit", "ошибка записи");
     case ProvisionResult::ProofFailed:
-        return QStringLiteral("запись не подтверждена");
+        return QCoreApplication::translate("ProvisionUnit", "запись не подтверждена");
     case ProvisionResult::Rejected:
-        return QStringLiteral("запись отклонена прибором");
+        return QCoreApplication::translate("ProvisionUnit", "запись отклонена прибором");
     }
     return QString();
 }
@@ -56,17 +57,17 @@ QString ProvisionPhaseText(ProvisionPhase phase)
 {
     switch (phase) {
     case ProvisionPhase::Connecting:
-        return QStringLiteral("подключение");
+        return QCoreApplication::translate("ProvisionUnit", "подключение");
     case ProvisionPhase::Reading:
-        return QStringLiteral("чтение");
+        return QCoreApplication::translate("ProvisionUnit", "чтение");
     case ProvisionPhase::Checking:
-        return QStringLiteral("проверка");
+        return QCoreApplication::translate("ProvisionUnit", "проверка");
     case ProvisionPhase::Identifying:
-        return QStringLiteral("сверка прибора");
+        return QCoreApplication::translate("ProvisionUnit", "сверка прибора");
     case ProvisionPhase::Writing:
-        return QStringLiteral("запись");
+        return QCoreApplication::translate("ProvisionUnit", "запись");
     case ProvisionPhase::Proving:
-        return QStringLiteral("контрольное чтение");
+        return QCoreApplication::translate("ProvisionUnit", "контрольное чтение");
     }
     return QString();
 }
@@ -242,7 +243,8 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
     QString warning;
     if (!CheckForUnit(work, sensors, message, warning))
         return finish(ProvisionResult::CheckFailed,
-                      QStringLiteral("%1, прибор %2: %3").arg(job.port, rec.unit, message));
+                      QCoreApplication::translate("ProvisionUnit", "%1, прибор %2: %3")
+                          .arg(job.port, rec.unit, message));
     rec.sensor = SensorName(sensors, work);
 
     // The core's write road, as every writer takes it.
@@ -274,9 +276,10 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
         return finish(ProvisionResult::ProofFailed,
                       OneLine(SafeWrite::ProofMessage(proof, differ)));
     case SafeWrite::Proof::Unchecked:
-        return finish(ProvisionResult::Ok,
-                      QStringLiteral("Записано без контрольного чтения.") +
-                          (warning.isEmpty() ? QString() : QLatin1Char(' ') + warning));
+        return finish(
+            ProvisionResult::Ok,
+            QCoreApplication::translate("ProvisionUnit", "Записано без контрольного чтения.") +
+                (warning.isEmpty() ? QString() : QLatin1Char(' ') + warning));
     case SafeWrite::Proof::Proved:
         break;
     }

@@ -88,7 +88,8 @@ int main(int argc, char** argv)
         return ExitOk;
     }
     if (rest.isEmpty())
-        return UsageError(ctx, parser, QStringLiteral("Не задана команда."));
+        return UsageError(ctx, parser,
+                          QCoreApplication::translate("CliMain", "Не задана команда."));
 
     CommonOptions::ApplyLine(parser);
     QString traceError;
@@ -144,5 +145,6 @@ int main(int argc, char** argv)
         ctx.sensors = LoadSensorCatalog(DataFiles::CatalogPath(ctx.dataDir));
         return c.run(ctx, own);
     }
-    return UsageError(ctx, parser, QStringLiteral("Неизвестная команда: %1").arg(name));
+    return UsageError(ctx, parser,
+                      QCoreApplication::translate("CliMain", "Неизвестная команда: %1").arg(name));
 }
