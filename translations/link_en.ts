@@ -8,4 +8,241 @@
         <translation>--lang: unknown language &quot;%1&quot; (expected ru or en).</translation>
     </message>
 </context>
+<context>
+    <name>DeviceMessages</name>
+    <message>
+        <source>Конфигуратор Dravo</source>
+        <translation>Dravo Configurator</translation>
+    </message>
+    <message>
+        <source>Ошибка открытия порта!
+Порт либо неисправен, либо занят другим приложением.</source>
+        <translation>Error opening the port!
+The port is either faulty or in use by another application.</translation>
+    </message>
+    <message>
+        <source>Ошибка чтения версий прибора и загрузчика.
+Возможные причины:
+- неисправен или не открыт порт,
+- не подключен прибор,
+- прибор подключен к другому порту,
+- прибор неисправен.</source>
+        <translation>Error reading the converter and loader versions.
+Possible causes:
+- the port is faulty or not open,
+- the converter is not connected,
+- the converter is connected to another port,
+- the converter is faulty.</translation>
+    </message>
+    <message>
+        <source>Ошибка чтения образа EEPROM прибора.
+Возможные причины:
+- неисправен или не открыт порт,
+- не подключен прибор,
+- прибор неисправен.</source>
+        <translation>Error reading the converter&apos;s EEPROM image.
+Possible causes:
+- the port is faulty or not open,
+- the converter is not connected,
+- the converter is faulty.</translation>
+    </message>
+    <message>
+        <source>Ошибка записи образа EEPROM прибора.
+Возможные причины:
+- неисправен или не открыт порт,
+- не подключен прибор,
+- прибор неисправен.</source>
+        <translation>Error writing the converter&apos;s EEPROM image.
+Possible causes:
+- the port is faulty or not open,
+- the converter is not connected,
+- the converter is faulty.</translation>
+    </message>
+    <message>
+        <source>Новые настройки записаны в прибор.</source>
+        <translation>The new settings have been written to the converter.</translation>
+    </message>
+    <message>
+        <source>К порту %1 теперь подключен другой прибор
+(версия прибора: %2, версия загрузчика: %3).
+
+Записать эти настройки в него, сохранив его собственные данные прибора?</source>
+        <translation>Another converter is now connected to port %1
+(converter version: %2, loader version: %3).
+
+Write these settings to it, keeping its own converter data?</translation>
+    </message>
+    <message>
+        <source>К порту %1 подключен другой прибор (версия прибора: %2, версия загрузчика: %3), не тот, что был прочитан. Ничего не записано.</source>
+        <translation>Another converter is connected to port %1 (converter version: %2, loader version: %3), not the one that was read. Nothing was written.</translation>
+    </message>
+    <message>
+        <source>Образ записан, но прочитать его из прибора для проверки не удалось.
+Неизвестно, какие настройки теперь в приборе.
+Проверьте подключение и повторите запись.</source>
+        <translation>The image was written, but it could not be read back from the converter to check it.
+It is unknown which settings the converter now holds.
+Check the connection and write again.</translation>
+    </message>
+    <message>
+        <source>Прибор содержит не те значения, что были записаны
+(отличаются байты: %1).
+Настройки в приборе неверны. Повторите запись; если ошибка повторится, прибор неисправен.</source>
+        <translation>The converter holds other values than those written
+(bytes that differ: %1).
+The settings in the converter are wrong. Write again; if the error repeats, the converter is faulty.</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceOps</name>
+    <message>
+        <source>Чтение версий прибора и загрузчика...</source>
+        <translation>Reading the converter and loader versions...</translation>
+    </message>
+    <message>
+        <source>Чтение образа EEPROM прибора...</source>
+        <translation>Reading the converter&apos;s EEPROM image...</translation>
+    </message>
+    <message>
+        <source>Запись образа EEPROM прибора...</source>
+        <translation>Writing the converter&apos;s EEPROM image...</translation>
+    </message>
+    <message>
+        <source>Ошибка записи параметров!
+Версия прибора: %1. Версия загрузчика: %2.</source>
+        <translation>Error writing the parameters!
+Converter version: %1. Loader version: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSearch</name>
+    <message>
+        <source>прибор ответил, версии %1/%2</source>
+        <translation>converter answered, versions %1/%2</translation>
+    </message>
+    <message>
+        <source>Последовательные порты не найдены: подключите адаптер.</source>
+        <translation>No serial ports found: connect an adapter.</translation>
+    </message>
+    <message>
+        <source>Порт %1 %2.</source>
+        <translation>Port %1: %2.</translation>
+    </message>
+    <message>
+        <source>Прибор не ответил ни на одном порту: проверьте подключение и питание прибора.</source>
+        <translation>The converter did not answer on any port: check the converter&apos;s connection and power.</translation>
+    </message>
+    <message>
+        <source>Ни один порт не удалось открыть.</source>
+        <translation>None of the ports could be opened.</translation>
+    </message>
+    <message>
+        <source>Поиск прибора...</source>
+        <translation>Searching for the converter...</translation>
+    </message>
+    <message>
+        <source>Прибор не обнаружен.</source>
+        <translation>Converter not found.</translation>
+    </message>
+    <message>
+        <source>Прибор обнаружен. Порт подключения: %1</source>
+        <translation>Converter found. Connection port: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PortStatus</name>
+    <message>
+        <source>не проверен</source>
+        <translation>not checked</translation>
+    </message>
+    <message>
+        <source>свободен</source>
+        <translation>free</translation>
+    </message>
+    <message>
+        <source>прибор ответил</source>
+        <translation>converter answered</translation>
+    </message>
+    <message>
+        <source>открыт, прибор не отвечает</source>
+        <translation>open, the converter does not answer</translation>
+    </message>
+    <message>
+        <source>занят программой %1 (pid %2)</source>
+        <translation>in use by %1 (pid %2)</translation>
+    </message>
+    <message>
+        <source>занят другой программой</source>
+        <translation>in use by another program</translation>
+    </message>
+    <message>
+        <source>нет прав на открытие порта</source>
+        <translation>no permission to open the port</translation>
+    </message>
+    <message>
+        <source>порт исчез</source>
+        <translation>the port has vanished</translation>
+    </message>
+    <message>
+        <source>ошибка открытия</source>
+        <translation>open error</translation>
+    </message>
+    <message>
+        <source>ошибка открытия: %1</source>
+        <translation>open error: %1</translation>
+    </message>
+    <message>
+        <source>Добавьте пользователя в группу dialout: sudo usermod -aG dialout $USER, затем войдите в систему заново.</source>
+        <translation>Add the user to the dialout group: sudo usermod -aG dialout $USER, then log in again.</translation>
+    </message>
+    <message>
+        <source>Порт проверяет ModemManager: подождите несколько секунд. Чтобы он не трогал адаптер, добавьте правило udev ENV{ID_MM_DEVICE_IGNORE}=&quot;1&quot;.</source>
+        <translation>ModemManager is probing the port: wait a few seconds. To keep it away from the adapter, add the udev rule ENV{ID_MM_DEVICE_IGNORE}=&quot;1&quot;.</translation>
+    </message>
+    <message>
+        <source>Закройте программу, которая держит порт.</source>
+        <translation>Close the program that holds the port.</translation>
+    </message>
+    <message>
+        <source>Порт %1.</source>
+        <translation>Port: %1.</translation>
+    </message>
+    <message>
+        <source>не устройство</source>
+        <translation>not a device</translation>
+    </message>
+</context>
+<context>
+    <name>SafeWrite</name>
+    <message>
+        <source>Проверка подключенного прибора...</source>
+        <translation>Checking the connected converter...</translation>
+    </message>
+    <message>
+        <source>Проверка записи: чтение образа EEPROM прибора...</source>
+        <translation>Verifying the write: reading the converter&apos;s EEPROM image...</translation>
+    </message>
+</context>
+<context>
+    <name>SerialPort</name>
+    <message>
+        <source>Ошибка oткрытия порта &lt;%1&gt;</source>
+        <translation>Error opening port &lt;%1&gt;</translation>
+    </message>
+    <message>
+        <source>Ошибка установки параметров порта &lt;%1&gt;</source>
+        <translation>Error setting the parameters of port &lt;%1&gt;</translation>
+    </message>
+    <message>
+        <source>Ошибка установки тайм-аутов &lt;%1&gt;</source>
+        <translation>Error setting the time-outs of port &lt;%1&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>Trace</name>
+    <message>
+        <source>Не удалось открыть файл журнала %1: %2</source>
+        <translation>Could not open the exchange log file %1: %2</translation>
+    </message>
+</context>
 </TS>

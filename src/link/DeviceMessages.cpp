@@ -1,51 +1,58 @@
 #include "DeviceMessages.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace DeviceMessages {
 
 QString AppCaption()
 {
-    return QStringLiteral("Конфигуратор Dravo");
+    return QCoreApplication::translate("DeviceMessages", "Конфигуратор Dravo");
 }
 
 QString OpenFailed()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "DeviceMessages",
         "Ошибка открытия порта!\nПорт либо неисправен, либо занят другим приложением.");
 }
 
 QString VersionsFailed()
 {
-    return QStringLiteral("Ошибка чтения версий прибора и загрузчика.\nВозможные причины:\n"
+    return QCoreApplication::translate(
+        "DeviceMessages", "Ошибка чтения версий прибора и загрузчика.\nВозможные причины:\n"
                           "- неисправен или не открыт порт,\n- не подключен прибор,\n"
                           "- прибор подключен к другому порту,\n- прибор неисправен.");
 }
 
 QString ImageReadFailed()
 {
-    return QStringLiteral("Ошибка чтения образа EEPROM прибора.\nВозможные причины:\n"
-                          "- неисправен или не открыт порт,\n- не подключен прибор,\n"
-                          "- прибор неисправен.");
+    return QCoreApplication::translate("DeviceMessages",
+                                       "Ошибка чтения образа EEPROM прибора.\nВозможные причины:\n"
+                                       "- неисправен или не открыт порт,\n- не подключен прибор,\n"
+                                       "- прибор неисправен.");
 }
 
 QString ImageWriteFailed()
 {
-    return QStringLiteral("Ошибка записи образа EEPROM прибора.\nВозможные причины:\n"
-                          "- неисправен или не открыт порт,\n- не подключен прибор,\n"
-                          "- прибор неисправен.");
+    return QCoreApplication::translate("DeviceMessages",
+                                       "Ошибка записи образа EEPROM прибора.\nВозможные причины:\n"
+                                       "- неисправен или не открыт порт,\n- не подключен прибор,\n"
+                                       "- прибор неисправен.");
 }
 
 QString Written()
 {
-    return QStringLiteral("Новые настройки записаны в прибор.");
+    return QCoreApplication::translate("DeviceMessages", "Новые настройки записаны в прибор.");
 }
 
 QString OtherConverterQuestion(const QString& port, int deviceVersion, int loaderVersion)
 {
-    return QStringLiteral("К порту %1 теперь подключен другой прибор\n(версия прибора: %2, версия "
-                          "загрузчика: %3).\n\nЗаписать эти настройки в него, сохранив его "
-                          "собственные данные прибора?")
+    return QCoreApplication::translate(
+               "DeviceMessages",
+               "К порту %1 теперь подключен другой прибор\n(версия прибора: %2, версия "
+               "загрузчика: %3).\n\nЗаписать эти настройки в него, сохранив его "
+               "собственные данные прибора?")
         .arg(port)
         .arg(deviceVersion)
         .arg(loaderVersion);
@@ -53,8 +60,9 @@ QString OtherConverterQuestion(const QString& port, int deviceVersion, int loade
 
 QString OtherConverterRefused(const QString& port, int deviceVersion, int loaderVersion)
 {
-    return QStringLiteral("К порту %1 подключен другой прибор (версия прибора: %2, версия "
-                          "загрузчика: %3), не тот, что был прочитан. Ничего не записано.")
+    return QCoreApplication::translate(
+               "DeviceMessages", "К порту %1 подключен другой прибор (версия прибора: %2, версия "
+                                 "загрузчика: %3), не тот, что был прочитан. Ничего не записано.")
         .arg(port)
         .arg(deviceVersion)
         .arg(loaderVersion);
@@ -62,7 +70,8 @@ QString OtherConverterRefused(const QString& port, int deviceVersion, int loader
 
 QString ReadBackFailed()
 {
-    return QStringLiteral("Образ записан, но прочитать его из прибора для проверки не удалось.\n"
+    return QCoreApplication::translate(
+        "DeviceMessages", "Образ записан, но прочитать его из прибора для проверки не удалось.\n"
                           "Неизвестно, какие настройки теперь в приборе.\n"
                           "Проверьте подключение и повторите запись.");
 }
@@ -74,10 +83,12 @@ QString ReadBackDiffers(const QList<int>& offsets)
         shown << QString::number(offsets[i]);
     if (offsets.size() > 8)
         shown << QStringLiteral("...");
-    return QStringLiteral("Прибор содержит не те значения, что были записаны\n"
-                          "(отличаются байты: %1).\n"
-                          "Настройки в приборе неверны. Повторите запись; если ошибка повторится, "
-                          "прибор неисправен.")
+    return QCoreApplication::translate(
+               "DeviceMessages",
+               "Прибор содержит не те значения, что были записаны\n"
+               "(отличаются байты: %1).\n"
+               "Настройки в приборе неверны. Повторите запись; если ошибка повторится, "
+               "прибор неисправен.")
         .arg(shown.join(QStringLiteral(", ")));
 }
 

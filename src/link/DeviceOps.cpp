@@ -7,6 +7,7 @@
 #include "model/ProgressSink.h"
 #include "model/Reporter.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <cstring>
@@ -14,19 +15,20 @@
 namespace DeviceOpsText {
 QString ReadingVersions()
 {
-    return QStringLiteral("Чтение версий прибора и загрузчика...");
+    return QCoreApplication::translate("DeviceOps", "Чтение версий прибора и загрузчика...");
 }
 QString ReadingImage()
 {
-    return QStringLiteral("Чтение образа EEPROM прибора...");
+    return QCoreApplication::translate("DeviceOps", "Чтение образа EEPROM прибора...");
 }
 QString WritingImage()
 {
-    return QStringLiteral("Запись образа EEPROM прибора...");
+    return QCoreApplication::translate("DeviceOps", "Запись образа EEPROM прибора...");
 }
 QString WriteRejected(int deviceVersion, int loaderVersion)
 {
-    return QStringLiteral("Ошибка записи параметров!\nВерсия прибора: %1. Версия загрузчика: %2.")
+    return QCoreApplication::translate(
+               "DeviceOps", "Ошибка записи параметров!\nВерсия прибора: %1. Версия загрузчика: %2.")
         .arg(deviceVersion)
         .arg(loaderVersion);
 }

@@ -5,6 +5,7 @@
 
 #include "model/ProgressSink.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -38,7 +39,7 @@ QStringList SearchResult::BusyPorts() const
 QString PortProbeText(const PortProbe& probe)
 {
     if (probe.status.state == PortState::Answered)
-        return QStringLiteral("прибор ответил, версии %1/%2")
+        return QCoreApplication::translate("DeviceSearch", "прибор ответил, версии %1/%2")
             .arg(probe.deviceVersion)
             .arg(probe.loaderVersion);
     return PortStatusText::Short(probe.status);
@@ -49,14 +50,15 @@ QString SearchReasonText(const SearchResult& result)
     if (result.connected)
         return QString();
     if (result.ports.isEmpty())
-        return QStringLiteral("Последовательные порты не найдены: подключите адаптер.");
+        return QCoreApplication::translate(
+            "DeviceSearch", "Последовательные порты не найдены: подключите адаптер.");
     // The one the user can do most about comes first.
     for (PortState state : {PortState::NoPermission, PortState::Busy, PortState::Failed}) {
         for (const PortProbe& p : result.ports) {
             if (p.status.state != state)
                 continue;
-            QString line =
-                QStringLiteral("Порт %1 %2.").arg(p.port, PortStatusText::Short(p.status));
+            QString line = QCoreApplication::translate("DeviceSearch", "Порт %1 %2.")
+                               .arg(p.port, PortStatusText::Short(p.status));
             const QString hint = PortStatusText::Hint(p.status);
             if (!hint.isEmpty())
                 line += QLatin1Char(' ') + hint;
@@ -64,21 +66,23 @@ QString SearchReasonText(const SearchResult& result)
         }
     }
     if (!result.OpenedPorts().isEmpty())
-        return QStringLiteral("Прибор не ответил ни на одном порту: проверьте подключение и "
-                              "питание прибора.");
-    return QStringLiteral("Ни один порт не удалось открыть.");
+        return QCoreApplication::translate(
+            "DeviceSearch", "Прибор не ответил ни на одном порту: проверьте подключение и "
+                            "питание прибора.");
+    return QCoreApplication::translate("DeviceSearch", "Ни один порт не удалось открыть.");
 }
 
 QString SearchingText()
 {
-    return QStringLiteral("Поиск прибора...");
+    return QCoreApplication::translate("DeviceSearch", "Поиск прибора...");
 }
 
 QString SearchStatusText(const QString& port)
 {
     if (port.isEmpty())
-        return QStringLiteral("Прибор не обнаружен.");
-    return QStringLiteral("Прибор обнаружен. Порт подключения: %1").arg(port);
+        return QCoreApplication::translate("DeviceSearch", "Прибор не обнаружен.");
+    return QCoreApplication::translate("DeviceSearch", "Прибор обнаружен. Порт подключения: %1")
+        .arg(port);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "PortStatus.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,27 +53,28 @@ QString Short(const PortStatus& status)
 {
     switch (status.state) {
     case PortState::Unknown:
-        return QStringLiteral("не проверен");
+        return QCoreApplication::translate("PortStatus", "не проверен");
     case PortState::Free:
-        return QStringLiteral("свободен");
+        return QCoreApplication::translate("PortStatus", "свободен");
     case PortState::Answered:
-        return QStringLiteral("прибор ответил");
+        return QCoreApplication::translate("PortStatus", "прибор ответил");
     case PortState::Silent:
-        return QStringLiteral("открыт, прибор не отвечает");
+        return QCoreApplication::translate("PortStatus", "открыт, прибор не отвечает");
     case PortState::Busy:
         if (status.holder.pid > 0)
-            return QStringLiteral("занят программой %1 (pid %2)")
+            return QCoreApplication::translate("PortStatus", "занят программой %1 (pid %2)")
                 .arg(status.holder.name.isEmpty() ? QStringLiteral("?") : status.holder.name)
                 .arg(status.holder.pid);
-        return QStringLiteral("занят другой программой");
+        return QCoreApplication::translate("PortStatus", "занят другой программой");
     case PortState::NoPermission:
-        return QStringLiteral("нет прав на открытие порта");
+        return QCoreApplication::translate("PortStatus", "нет прав на открытие порта");
     case PortState::Vanished:
-        return QStringLiteral("порт исчез");
+        return QCoreApplication::translate("PortStatus", "порт исчез");
     case PortState::Failed:
         return status.systemError.isEmpty()
-                   ? QStringLiteral("ошибка открытия")
-                   : QStringLiteral("ошибка открытия: %1").arg(status.systemError);
+                   ? QCoreApplication::translate("PortStatus", "ошибка открытия")
+                   : QCoreApplication::translate("PortStatus", "ошибка открытия: %1")
+                         .arg(status.systemError);
     }
     return QString();
 }
@@ -81,14 +83,17 @@ QString Hint(const PortStatus& status)
 {
     switch (status.state) {
     case PortState::NoPermission:
-        return QStringLiteral("Добавьте пользователя в группу dialout: "
-                              "sudo usermod -aG dialout $USER, затем войдите в систему заново.");
+        return QCoreApplication::translate(
+            "PortStatus", "Добавьте пользователя в группу dialout: "
+                          "sudo usermod -aG dialout $USER, затем войдите в систему заново.");
     case PortState::Busy:
         if (IsModemManager(status.holder))
-            return QStringLiteral("Порт проверяет ModemManager: подождите несколько секунд. "
-                                  "Чтобы он не трогал адаптер, добавьте правило udev "
-                                  "ENV{ID_MM_DEVICE_IGNORE}=\"1\".");
-        return QStringLiteral("Закройте программу, которая держит порт.");
+            return QCoreApplication::translate(
+                "PortStatus", "Порт проверяет ModemManager: подождите несколько секунд. "
+                              "Чтобы он не трогал адаптер, добавьте правило udev "
+                              "ENV{ID_MM_DEVICE_IGNORE}=\"1\".");
+        return QCoreApplication::translate("PortStatus",
+                                           "Закройте программу, которая держит порт.");
     default:
         return QString();
     }
@@ -96,7 +101,7 @@ QString Hint(const PortStatus& status)
 
 QString Reason(const PortStatus& status)
 {
-    QString text = QStringLiteral("Порт %1.").arg(Short(status));
+    QString text = QCoreApplication::translate("PortStatus", "Порт %1.").arg(Short(status));
     const QString hint = Hint(status);
     if (!hint.isEmpty())
         text += QLatin1Char('\n') + hint;
@@ -207,7 +212,7 @@ PortStatus CheckPortAccess(const QString& path, bool lookForHolders)
     }
     if (!S_ISCHR(st.st_mode)) {
         status.state = PortState::Failed;
-        status.systemError = QStringLiteral("не устройство");
+        status.systemError = QCoreApplication::translate("PortStatus", "не устройство");
         return status;
     }
     if (::faccessat(AT_FDCWD, name.constData(), R_OK | W_OK, AT_EACCESS) != 0) {

@@ -7,6 +7,8 @@
 #include "model/ProgressSink.h"
 #include "model/Reporter.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // The read time-out of a converter that is known to be there.
@@ -18,12 +20,13 @@ namespace SafeWrite {
 
 QString IdentifyingText()
 {
-    return QStringLiteral("Проверка подключенного прибора...");
+    return QCoreApplication::translate("SafeWrite", "Проверка подключенного прибора...");
 }
 
 QString ReadingBackText()
 {
-    return QStringLiteral("Проверка записи: чтение образа EEPROM прибора...");
+    return QCoreApplication::translate("SafeWrite",
+                                       "Проверка записи: чтение образа EEPROM прибора...");
 }
 
 QList<int> IdentityBlocks()

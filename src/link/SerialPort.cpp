@@ -2,6 +2,7 @@
 
 #include "Trace.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -74,7 +75,8 @@ bool CSerialPort::Open(const QString& name)
         Close();
     m_LastError.clear();
     m_OpenStatus = PortStatus();
-    const QString openError = QStringLiteral("Ошибка oткрытия порта <%1>").arg(name);
+    const QString openError =
+        QCoreApplication::translate("SerialPort", "Ошибка oткрытия порта <%1>").arg(name);
 
     const QByteArray path = name.startsWith(QLatin1Char('/'))
                                 ? name.toLocal8Bit()
@@ -139,7 +141,9 @@ bool CSerialPort::Open(const QString& name)
         m_Serial->setFlowControl(QSerialPort::NoFlowControl);
     if (!lineSet) {
         Close();
-        m_LastError = QStringLiteral("Ошибка установки параметров порта <%1>").arg(name);
+        m_LastError =
+            QCoreApplication::translate("SerialPort", "Ошибка установки параметров порта <%1>")
+                .arg(name);
         m_OpenStatus.state = PortState::Failed;
         m_OpenStatus.systemError = m_LastError;
         return false;
@@ -205,7 +209,8 @@ bool CSerialPort::SetTimeouts(int readTotalMs)
     // is the driver itself, as on a port whose device has gone away.
     termios tio{};
     if (readTotalMs < 0 || ::tcgetattr(m_Fd, &tio) != 0) {
-        m_LastError = QStringLiteral("Ошибка установки тайм-аутов <%1>").arg(m_PortName);
+        m_LastError = QCoreApplication::translate("SerialPort", "Ошибка установки тайм-аутов <%1>")
+                          .arg(m_PortName);
         Close();
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "FrameCodec.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -132,8 +133,8 @@ bool OpenFile(const QString& path, QString& error)
 {
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        error =
-            QStringLiteral("Не удалось открыть файл журнала %1: %2").arg(path, file->errorString());
+        error = QCoreApplication::translate("Trace", "Не удалось открыть файл журнала %1: %2")
+                    .arg(path, file->errorString());
         return false;
     }
     State& s = Get();
