@@ -1,4 +1,340 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
+<context>
+    <name>BackupStore</name>
+    <message>
+        <source>Невозможно создать папку %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>Копия образа не сохранена:
+%1
+Настройки прибора не затронуты.</source>
+        <translation>The backup copy of the image was not saved:
+%1
+The converter&apos;s settings are untouched.</translation>
+    </message>
+</context>
+<context>
+    <name>ImageDiff</name>
+    <message>
+        <source>не задана</source>
+        <translation>not set</translation>
+    </message>
+    <message>
+        <source>мА</source>
+        <translation>mA</translation>
+    </message>
+    <message>
+        <source>сек.</source>
+        <translation>s</translation>
+    </message>
+</context>
+<context>
+    <name>ImageFile</name>
+    <message>
+        <source>Невозможно открыть файл образа %1: %2</source>
+        <translation>Cannot open the image file %1: %2</translation>
+    </message>
+    <message>
+        <source>Файл %1 не является образом параметров: %2 байт вместо %3</source>
+        <translation>File %1 is not a parameter image: %2 bytes instead of %3</translation>
+    </message>
+    <message>
+        <source>Ошибка чтения файла образа %1: %2</source>
+        <translation>Error reading the image file %1: %2</translation>
+    </message>
+    <message>
+        <source>Файл образа %1 слишком короткий: %2 байт вместо %3</source>
+        <translation>The image file %1 is too short: %2 bytes instead of %3</translation>
+    </message>
+    <message>
+        <source>Невозможно записать файл образа %1: %2</source>
+        <translation>Cannot write the image file %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ParamRules</name>
+    <message>
+        <source>Униполярный 0 - 5 В</source>
+        <translation>Unipolar 0 - 5 V</translation>
+    </message>
+    <message>
+        <source>Униполярный 0 - 10 В</source>
+        <translation>Unipolar 0 - 10 V</translation>
+    </message>
+    <message>
+        <source>Биполярный -5 - +5 В</source>
+        <translation>Bipolar -5 - +5 V</translation>
+    </message>
+    <message>
+        <source>Биполярный -10 - +10 В</source>
+        <translation>Bipolar -10 - +10 V</translation>
+    </message>
+    <message>
+        <source>Ток 4 - 20 мА</source>
+        <translation>Current 4 - 20 mA</translation>
+    </message>
+    <message>
+        <source>Ток 0 - 20 мА</source>
+        <translation>Current 0 - 20 mA</translation>
+    </message>
+    <message>
+        <source>Режим работы ЦАП &quot;%1&quot; не поддерживается этим прибором.
+Выберите другой режим и повторите запись.</source>
+        <translation>DAC mode &quot;%1&quot; is not supported by this converter.
+Choose another mode and write again.</translation>
+    </message>
+    <message>
+        <source>Режим работы ЦАП %1 не поддерживается прибором (допустимы: %2)</source>
+        <translation>DAC mode %1 is not supported by the converter (allowed: %2)</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Значение границ преобразования, для данного типа датчика,
+ должно быть между %1 и %2</source>
+        <translation>The conversion limits, for this sensor type,
+ must be between %1 and %2</translation>
+    </message>
+    <message>
+        <source>Значение выхода ЦАП при аварии
+ должно быть не более 24!</source>
+        <translation>The DAC alarm level
+ must not be more than 24!</translation>
+    </message>
+    <message>
+        <source>Значение %1 калибровки ЦАП, для данного режима работы ЦАП,
+ должно быть между %2 и %3.
+Задайте калибровку кнопкой &quot;Калибровка ЦАП...&quot;.</source>
+        <translation>The %1 DAC calibration value, for this DAC mode,
+ must be between %2 and %3.
+Set the calibration with the &quot;DAC calibration...&quot; button.</translation>
+    </message>
+    <message>
+        <source>нижней</source>
+        <translation>low</translation>
+    </message>
+    <message>
+        <source>верхней</source>
+        <translation>high</translation>
+    </message>
+    <message>
+        <source>Слишком малое значение полосы фильтра.
+Фильтр будет отключен!</source>
+        <translation>The peak filter band is too small.
+The filter will be switched off!</translation>
+    </message>
+    <message>
+        <source>Тип датчика прибора отсутствует в списке датчиков.
+Выберите тип датчика кнопкой &quot;Изменить...&quot;.</source>
+        <translation>The converter&apos;s sensor type is not in the sensor list.
+Choose the sensor type with the &quot;Change...&quot; button.</translation>
+    </message>
+    <message>
+        <source>В</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>мА</source>
+        <translation>mA</translation>
+    </message>
+    <message>
+        <source>Значение данной калибровки ЦАП должно быть между %1 и %2</source>
+        <translation>This DAC calibration value must be between %1 and %2</translation>
+    </message>
+    <message>
+        <source>Значение постоянной времени НЧ-фильтра,
+ должно быть между 0 и 320 секунд!</source>
+        <translation>The low-pass filter time constant
+ must be between 0 and 320 seconds!</translation>
+    </message>
+    <message>
+        <source>Слишком большое значение полосы фильтра
+(больше диапазона преобразования)!</source>
+        <translation>The peak filter band is too large
+(larger than the conversion range)!</translation>
+    </message>
+</context>
+<context>
+    <name>SensorCatalog</name>
+    <message>
+        <source>°С</source>
+        <translation>°C</translation>
+    </message>
+    <message>
+        <source>мА</source>
+        <translation>mA</translation>
+    </message>
+    <message>
+        <source>мВ</source>
+        <translation>mV</translation>
+    </message>
+    <message>
+        <source>В</source>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>Универсальный датчик 0-20 мА</source>
+        <translation>Universal sensor 0-20 mA</translation>
+    </message>
+    <message>
+        <source>Универсальный датчик 4-20 мА</source>
+        <translation>Universal sensor 4-20 mA</translation>
+    </message>
+    <message>
+        <source>Универсальный датчик 0-5 мА</source>
+        <translation>Universal sensor 0-5 mA</translation>
+    </message>
+    <message>
+        <source>Универсальный датчик -50 – 50 мВ</source>
+        <translation>Universal sensor -50 – 50 mV</translation>
+    </message>
+    <message>
+        <source>Универсальный датчик 0 – 1 В</source>
+        <translation>Universal sensor 0 – 1 V</translation>
+    </message>
+    <message>
+        <source>Термопара ТПР (B)</source>
+        <translation>Thermocouple type B</translation>
+    </message>
+    <message>
+        <source>Термопара ТЖК (J)</source>
+        <translation>Thermocouple type J</translation>
+    </message>
+    <message>
+        <source>Термопара ТХА (K)</source>
+        <translation>Thermocouple type K</translation>
+    </message>
+    <message>
+        <source>Термопара ТХК (L)</source>
+        <translation>Thermocouple type L</translation>
+    </message>
+    <message>
+        <source>Термопара ТНН (N)</source>
+        <translation>Thermocouple type N</translation>
+    </message>
+    <message>
+        <source>Термопара ТПП (R)</source>
+        <translation>Thermocouple type R</translation>
+    </message>
+    <message>
+        <source>Термопара ТПП (S)</source>
+        <translation>Thermocouple type S</translation>
+    </message>
+    <message>
+        <source>Термопара ТМК (T)</source>
+        <translation>Thermocouple type T</translation>
+    </message>
+    <message>
+        <source>Термопара ТВР (A-1)</source>
+        <translation>Thermocouple type A-1</translation>
+    </message>
+    <message>
+        <source>Термопара ТВР (A-2)</source>
+        <translation>Thermocouple type A-2</translation>
+    </message>
+    <message>
+        <source>Термопара ТВР (A-3)</source>
+        <translation>Thermocouple type A-3</translation>
+    </message>
+    <message>
+        <source>ТСМ (Cu 50) W100 = 1,4260</source>
+        <translation>Copper RTD (Cu 50) W100 = 1.4260</translation>
+    </message>
+    <message>
+        <source>ТСМ (50М) W100 = 1,4280</source>
+        <translation>Copper RTD (50M) W100 = 1.4280</translation>
+    </message>
+    <message>
+        <source>ТСП (Pt 50) W100 = 1,3850</source>
+        <translation>Platinum RTD (Pt 50) W100 = 1.3850</translation>
+    </message>
+    <message>
+        <source>ТСП (50П) W100 = 1,3910</source>
+        <translation>Platinum RTD (50P) W100 = 1.3910</translation>
+    </message>
+    <message>
+        <source>ТСМ (Cu 100) W100 = 1,4260</source>
+        <translation>Copper RTD (Cu 100) W100 = 1.4260</translation>
+    </message>
+    <message>
+        <source>ТСМ (100М) W100 = 1,4280</source>
+        <translation>Copper RTD (100M) W100 = 1.4280</translation>
+    </message>
+    <message>
+        <source>ТСП (Pt 100) W100 = 1,3850</source>
+        <translation>Platinum RTD (Pt 100) W100 = 1.3850</translation>
+    </message>
+    <message>
+        <source>ТСП (100П) W100 = 1,3910</source>
+        <translation>Platinum RTD (100P) W100 = 1.3910</translation>
+    </message>
+    <message>
+        <source>ТСН (Ni 100) W100 = 1,6170</source>
+        <translation>Nickel RTD (Ni 100) W100 = 1.6170</translation>
+    </message>
+    <message>
+        <source>ТСП (500П) W100 = 1,3910</source>
+        <translation>Platinum RTD (500P) W100 = 1.3910</translation>
+    </message>
+    <message>
+        <source>ТСП (Pt 500) W100 = 1,3850</source>
+        <translation>Platinum RTD (Pt 500) W100 = 1.3850</translation>
+    </message>
+    <message>
+        <source>ТСМ (Cu 500) W100 = 1,4260</source>
+        <translation>Copper RTD (Cu 500) W100 = 1.4260</translation>
+    </message>
+    <message>
+        <source>ТСМ (500М) W100 = 1,4280</source>
+        <translation>Copper RTD (500M) W100 = 1.4280</translation>
+    </message>
+    <message>
+        <source>ТСН (Ni500) W100 = 1,6170</source>
+        <translation>Nickel RTD (Ni500) W100 = 1.6170</translation>
+    </message>
+    <message>
+        <source>TCM W100 = 1,4260</source>
+        <translation>Copper RTD W100 = 1.4260</translation>
+    </message>
+    <message>
+        <source>ТСП (Pt 1K) W100 = 1,3850</source>
+        <translation>Platinum RTD (Pt 1K) W100 = 1.3850</translation>
+    </message>
+    <message>
+        <source>ТСП (1KП) W100 = 1,3910</source>
+        <translation>Platinum RTD (1KP) W100 = 1.3910</translation>
+    </message>
+    <message>
+        <source>ТСМ (Cu 1K) W100 = 1,4260</source>
+        <translation>Copper RTD (Cu 1K) W100 = 1.4260</translation>
+    </message>
+    <message>
+        <source>ТСМ (1KМ) W100 = 1,4280</source>
+        <translation>Copper RTD (1KM) W100 = 1.4280</translation>
+    </message>
+    <message>
+        <source>ТСН (Ni1K) W100 = 1,6170</source>
+        <translation>Nickel RTD (Ni1K) W100 = 1.6170</translation>
+    </message>
+    <message>
+        <source>°C</source>
+        <translation>°C</translation>
+    </message>
+</context>
+<context>
+    <name>TemplateImage</name>
+    <message>
+        <source>Невозможно открыть файл образа EEPROM для данного датчика (%1)!</source>
+        <translation>Cannot open the EEPROM image file for this sensor (%1)!</translation>
+    </message>
+    <message>
+        <source>Чтение образа EEPROM прибора...</source>
+        <translation>Reading the converter&apos;s EEPROM image...</translation>
+    </message>
+</context>
 </TS>

@@ -4,6 +4,7 @@
 #include "ParamDravo.h"
 #include "Reporter.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -72,7 +73,7 @@ bool CBackupStore::Save(const CParamDravo& image, Origin origin, QString& error,
         return true;
     const QString dir = UnitDir(UnitFingerprint(image));
     if (!QDir().mkpath(dir)) {
-        error = QStringLiteral("Невозможно создать папку %1").arg(dir);
+        error = QCoreApplication::translate("BackupStore", "Невозможно создать папку %1").arg(dir);
         return false;
     }
     // Never over an older copy: a read and a write can share a millisecond.
@@ -95,8 +96,9 @@ bool CBackupStore::Keep(const CParamDravo& image, Origin origin, CReporter& repo
     if (Save(image, origin, error))
         return true;
     reporter.Report(QString(),
-                    QStringLiteral("Копия образа не сохранена:\n%1\nНастройки прибора не "
-                                   "затронуты.")
+                    QCoreApplication::translate(
+                        "BackupStore", "Копия образа не сохранена:\n%1\nНастройки прибора не "
+                                       "затронуты.")
                         .arg(error),
                     CReporter::Kind::Warning);
     return false;

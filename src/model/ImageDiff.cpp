@@ -4,6 +4,7 @@
 #include "ParamDravo.h"
 #include "ParamRules.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace ImageDiff {
@@ -81,7 +82,7 @@ QString ValueText(const Field& field, const CParamDravo& image, const CParamDrav
     }
     case FieldKind::Calibration:
         if (CParamDravo::IsUnsetFloat(image.Raw32(field.offset)))
-            return QStringLiteral("не задана");
+            return QCoreApplication::translate("ImageDiff", "не задана");
         break;
     case FieldKind::Float:
         break;
@@ -112,9 +113,9 @@ QString UnitText(const Field& field, const CParamDravo& image, const SensorCatal
     case FieldUnit::Output:
         return ParamRules::CalibrationBounds(image.DacMode()).OutUnit;
     case FieldUnit::MilliAmp:
-        return QStringLiteral("мА");
+        return QCoreApplication::translate("ImageDiff", "мА");
     case FieldUnit::Seconds:
-        return QStringLiteral("сек.");
+        return QCoreApplication::translate("ImageDiff", "сек.");
     }
     return QString();
 }

@@ -2,6 +2,7 @@
 
 #include "ParamDravo.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 
@@ -11,7 +12,7 @@ bool OpenImageFile(QFile& file, QString& error)
 {
     if (file.open(QIODevice::ReadOnly))
         return true;
-    error = QStringLiteral("Невозможно открыть файл образа %1: %2")
+    error = QCoreApplication::translate("ImageFile", "Невозможно открыть файл образа %1: %2")
                 .arg(file.fileName(), file.errorString());
     return false;
 }
@@ -31,7 +32,8 @@ bool ReadWholeImageFile(const QString& path, CParamDravo& image, QString& error)
         return false;
     // A pipe has no size to look at: its first 512 bytes count, as elsewhere.
     if (!file.isSequential() && file.size() != CParamDravo::Size) {
-        error = QStringLiteral("Файл %1 не является образом параметров: %2 байт вместо %3")
+        error = QCoreApplication::translate(
+                    "ImageFile", "Файл %1 не является образом параметров: %2 байт вместо %3")
                     .arg(path)
                     .arg(file.size())
                     .arg(CParamDravo::Size);
@@ -45,11 +47,13 @@ bool ReadImageData(QIODevice& file, const QString& path, CParamDravo& image, QSt
     CParamDravo read;
     const qint64 got = file.read(reinterpret_cast<char*>(read.data()), CParamDravo::Size);
     if (got < 0) {
-        error = QStringLiteral("Ошибка чтения файла образа %1: %2").arg(path, file.errorString());
+        error = QCoreApplication::translate("ImageFile", "Ошибка чтения файла образа %1: %2")
+                    .arg(path, file.errorString());
         return false;
     }
     if (got < CParamDravo::Size) {
-        error = QStringLiteral("Файл образа %1 слишком короткий: %2 байт вместо %3")
+        error = QCoreApplication::translate("ImageFile",
+                                            "Файл образа %1 слишком короткий: %2 байт вместо %3")
                     .arg(path)
                     .arg(got)
                     .arg(CParamDravo::Size);
@@ -67,8 +71,8 @@ bool WriteImageFile(const QString& path, const CParamDravo& image, QString& erro
         file.write(reinterpret_cast<const char*>(image.data()), CParamDravo::Size) !=
             CParamDravo::Size ||
         !file.commit()) {
-        error =
-            QStringLiteral("Невозможно записать файл образа %1: %2").arg(path, file.errorString());
+        error = QCoreApplication::translate("ImageFile", "Невозможно записать файл образа %1: %2")
+                    .arg(path, file.errorString());
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "ParamDravo.h"
 #include "SensorCatalog.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cmath>
@@ -18,17 +19,17 @@ QString DacModeText(int code)
 {
     switch (code) {
     case 0:
-        return QStringLiteral("Униполярный 0 - 5 В");
+        return QCoreApplication::translate("ParamRules", "Униполярный 0 - 5 В");
     case 1:
-        return QStringLiteral("Униполярный 0 - 10 В");
+        return QCoreApplication::translate("ParamRules", "Униполярный 0 - 10 В");
     case 2:
-        return QStringLiteral("Биполярный -5 - +5 В");
+        return QCoreApplication::translate("ParamRules", "Биполярный -5 - +5 В");
     case 3:
-        return QStringLiteral("Биполярный -10 - +10 В");
+        return QCoreApplication::translate("ParamRules", "Биполярный -10 - +10 В");
     case 5:
-        return QStringLiteral("Ток 4 - 20 мА");
+        return QCoreApplication::translate("ParamRules", "Ток 4 - 20 мА");
     case 6:
-        return QStringLiteral("Ток 0 - 20 мА");
+        return QCoreApplication::translate("ParamRules", "Ток 0 - 20 мА");
     default:
         return QString();
     }
@@ -51,8 +52,9 @@ int DacModePosition(const QList<int>& modes, int mode)
 
 QString DacModeNotPermittedText(int mode)
 {
-    return QStringLiteral("Режим работы ЦАП \"%1\" не поддерживается этим "
-                          "прибором.\nВыберите другой режим и повторите запись.")
+    return QCoreApplication::translate("ParamRules",
+                                       "Режим работы ЦАП \"%1\" не поддерживается этим "
+                                       "прибором.\nВыберите другой режим и повторите запись.")
         .arg(DacModeText(mode));
 }
 
@@ -61,9 +63,11 @@ QString DacModeRefusedText(int mode, const QList<int>& offered)
     QStringList codes;
     for (int m : offered)
         codes << QString::number(m);
-    return QStringLiteral("Режим работы ЦАП %1 не поддерживается прибором (допустимы: %2)")
+    return QCoreApplication::translate(
+               "ParamRules", "Режим работы ЦАП %1 не поддерживается прибором (допустимы: %2)")
         .arg(mode)
-        .arg(codes.isEmpty() ? QStringLiteral("нет") : codes.join(QStringLiteral(", ")));
+        .arg(codes.isEmpty() ? QCoreApplication::translate("ParamRules", "нет")
+                             : codes.join(QStringLiteral(", ")));
 }
 
 int DacModeFromPosition(const QList<int>& modes, int position)
@@ -95,45 +99,54 @@ ParamValues ParamValuesOf(const CParamDravo& image)
 
 QString RangeLimitsText(float limitLow, float limitHigh)
 {
-    return QStringLiteral("Значение границ преобразования, для данного типа датчика,\n должно "
-                          "быть между %1 и %2")
+    return QCoreApplication::translate(
+               "ParamRules", "Значение границ преобразования, для данного типа датчика,\n должно "
+                             "быть между %1 и %2")
         .arg(NumberText::FormatFixed(limitLow), NumberText::FormatFixed(limitHigh));
 }
 
 QString LpfTimeText()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "ParamRules",
         "Значение постоянной времени НЧ-фильтра,\n должно быть между 0 и 320 секунд!");
 }
 
 QString DacAlarmText()
 {
-    return QStringLiteral("Значение выхода ЦАП при аварии\n должно быть не более 24!");
+    return QCoreApplication::translate("ParamRules",
+                                       "Значение выхода ЦАП при аварии\n должно быть не более 24!");
 }
 
 QString DacCalibrationText(bool low, float min, float max)
 {
-    return QStringLiteral("Значение %1 калибровки ЦАП, для данного режима работы ЦАП,\n должно "
-                          "быть между %2 и %3.\nЗадайте калибровку кнопкой \"Калибровка ЦАП...\".")
-        .arg(low ? QStringLiteral("нижней") : QStringLiteral("верхней"),
+    return QCoreApplication::translate(
+               "ParamRules",
+               "Значение %1 калибровки ЦАП, для данного режима работы ЦАП,\n должно "
+               "быть между %2 и %3.\nЗадайте калибровку кнопкой \"Калибровка ЦАП...\".")
+        .arg(low ? QCoreApplication::translate("ParamRules", "нижней")
+                 : QCoreApplication::translate("ParamRules", "верхней"),
              NumberText::FormatFixed(min), NumberText::FormatFixed(max));
 }
 
 QString BandTooSmallText()
 {
-    return QStringLiteral("Слишком малое значение полосы фильтра.\nФильтр будет отключен!");
+    return QCoreApplication::translate(
+        "ParamRules", "Слишком малое значение полосы фильтра.\nФильтр будет отключен!");
 }
 
 QString BandTooLargeText()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "ParamRules",
         "Слишком большое значение полосы фильтра\n(больше диапазона преобразования)!");
 }
 
 QString UnknownSensorText()
 {
-    return QStringLiteral("Тип датчика прибора отсутствует в списке датчиков.\n"
-                          "Выберите тип датчика кнопкой \"Изменить...\".");
+    return QCoreApplication::translate("ParamRules",
+                                       "Тип датчика прибора отсутствует в списке датчиков.\n"
+                                       "Выберите тип датчика кнопкой \"Изменить...\".");
 }
 
 ParamCheckResult CheckParams(const ParamValues& v, const tagSTSENSORS* rec)
@@ -184,8 +197,8 @@ ParamCheckResult CheckParams(const ParamValues& v, const tagSTSENSORS* rec)
 DacCalibrationBounds CalibrationBounds(int dacMode)
 {
     DacCalibrationBounds b;
-    const QString volt = QStringLiteral("В");
-    const QString milliamp = QStringLiteral("мА");
+    const QString volt = QCoreApplication::translate("ParamRules", "В");
+    const QString milliamp = QCoreApplication::translate("ParamRules", "мА");
     switch (qMin(dacMode, 6)) {
     case 0:
         b.OutLow = 0.0f, b.OutHigh = 5.0f, b.OutUnit = volt;
@@ -237,7 +250,8 @@ bool CalibrationInRange(float value, float min, float max)
 
 QString CalibrationRangeText(float min, float max)
 {
-    return QStringLiteral("Значение данной калибровки ЦАП должно быть между %1 и %2")
+    return QCoreApplication::translate("ParamRules",
+                                       "Значение данной калибровки ЦАП должно быть между %1 и %2")
         .arg(NumberText::FormatFixed(min), NumberText::FormatFixed(max));
 }
 

@@ -3,6 +3,7 @@
 #include "NumberText.h"
 #include "ParamDravo.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -12,63 +13,108 @@
 
 namespace {
 
+// Names and units are UTF-8 sources of translations, looked up when the
+// table is filled: the language is installed long after this table exists.
 struct BuiltIn
 {
-    const char16_t* name;
+    const char* name;
     const char16_t* file;
     quint8 cls;
     quint8 type;
-    const char16_t* unit;
+    const char* unit;
     float low;
     float high;
 };
 
 // Units: the Cyrillic "С" of rows 5 and 6 differs from the Latin "C" of the
-// other temperature rows; both are shown as they stand.
-#define DEG_CYR u"\u00B0\u0421"
-#define DEG_LAT u"\u00B0C"
+// other temperature rows; Russian shows both as they stand, English has only
+// the Latin one.
+#define DEG_CYR QT_TRANSLATE_NOOP("SensorCatalog", "\u00B0\u0421")
+#define DEG_LAT QT_TRANSLATE_NOOP("SensorCatalog", "\u00B0" "C")
+#define MILLIAMP QT_TRANSLATE_NOOP("SensorCatalog", "мА")
+#define MILLIVOLT QT_TRANSLATE_NOOP("SensorCatalog", "мВ")
+#define VOLT QT_TRANSLATE_NOOP("SensorCatalog", "В")
 
 const BuiltIn kBuiltIn[kSensorCount] = {
-    {u"Универсальный датчик 0-20 мА", u"IT0_20.dat", 2, 0, u"мА", 0, 20},
-    {u"Универсальный датчик 4-20 мА", u"IT4_20.dat", 2, 1, u"мА", 4, 20},
-    {u"Универсальный датчик 0-5 мА", u"IT0_5.dat", 2, 2, u"мА", 0, 5},
-    {u"Универсальный датчик -50 \u2013 50 мВ", u"mV50.dat", 2, 3, u"мВ", -50, 50},
-    {u"Универсальный датчик 0 \u2013 1 В", u"U0_1.dat", 2, 4, u"В", 0, 1},
-    {u"Термопара ТПР (B)", u"TcplB.dat", 0, 2, DEG_CYR, 100, 1810},
-    {u"Термопара ТЖК (J)", u"TcplJ.dat", 0, 6, DEG_CYR, -200, 1200},
-    {u"Термопара ТХА (K)", u"TcplK.dat", 0, 1, DEG_LAT, -200, 1360},
-    {u"Термопара ТХК (L)", u"TcplL.dat", 0, 0, DEG_LAT, -200, 800},
-    {u"Термопара ТНН (N)", u"TcplN.dat", 0, 5, DEG_LAT, -200, 1300},
-    {u"Термопара ТПП (R)", u"TcplR.dat", 0, 4, DEG_LAT, -50, 1750},
-    {u"Термопара ТПП (S)", u"TcplS.dat", 0, 3, DEG_LAT, -50, 1750},
-    {u"Термопара ТМК (T)", u"TcplT.dat", 0, 10, DEG_LAT, -260, 400},
-    {u"Термопара ТВР (A-1)", u"TcplWRA1.dat", 0, 7, DEG_LAT, 0, 2500},
-    {u"Термопара ТВР (A-2)", u"TcplWRA2.dat", 0, 8, DEG_LAT, 0, 1800},
-    {u"Термопара ТВР (A-3)", u"TcplWRA3.dat", 0, 9, DEG_LAT, 0, 1800},
-    {u"ТСМ (Cu 50) W100 = 1,4260", u"R426_50.dat", 1, 8, DEG_LAT, -50, 200},
-    {u"ТСМ (50М) W100 = 1,4280", u"R428_50.dat", 1, 13, DEG_LAT, -200, 200},
-    {u"ТСП (Pt 50) W100 = 1,3850", u"R385_50.dat", 1, 0, DEG_LAT, -200, 850},
-    {u"ТСП (50П) W100 = 1,3910", u"R391_50.dat", 1, 4, DEG_LAT, -232, 1100},
-    {u"ТСМ (Cu 100) W100 = 1,4260", u"R426_100.dat", 1, 10, DEG_LAT, -50, 200},
-    {u"ТСМ (100М) W100 = 1,4280", u"R428_100.dat", 1, 14, DEG_LAT, -200, 200},
-    {u"ТСП (Pt 100) W100 = 1,3850", u"R385_100.dat", 1, 1, DEG_LAT, -200, 850},
-    {u"ТСП (100П) W100 = 1,3910", u"R391_100.dat", 1, 5, DEG_LAT, -232, 1100},
-    {u"ТСН (Ni 100) W100 = 1,6170", u"R617_100.dat", 1, 17, DEG_LAT, -55, 175},
-    {u"ТСП (500П) W100 = 1,3910", u"R391_500.dat", 1, 6, DEG_LAT, -252, 1100},
-    {u"ТСП (Pt 500) W100 = 1,3850", u"R385_500.dat", 1, 2, DEG_LAT, -200, 850},
-    {u"ТСМ (Cu 500) W100 = 1,4260", u"R426_500.dat", 1, 11, DEG_LAT, -50, 200},
-    {u"ТСМ (500М) W100 = 1,4280", u"R428_500.dat", 1, 15, DEG_LAT, -200, 200},
-    {u"ТСН (Ni500) W100 = 1,6170", u"R617_500.dat", 1, 18, DEG_LAT, -55, 175},
-    {u"TCM W100 = 1,4260", u"R426_53.dat", 1, 9, DEG_LAT, -50, 200},
-    {u"ТСП (Pt 1K) W100 = 1,3850", u"R385_1K.dat", 1, 3, DEG_LAT, -200, 850},
-    {u"ТСП (1KП) W100 = 1,3910", u"R391_1K.dat", 1, 7, DEG_LAT, -252, 1100},
-    {u"ТСМ (Cu 1K) W100 = 1,4260", u"R426_1K.dat", 1, 12, DEG_LAT, -50, 200},
-    {u"ТСМ (1KМ) W100 = 1,4280", u"R428_1K.dat", 1, 16, DEG_LAT, -200, 200},
-    {u"ТСН (Ni1K) W100 = 1,6170", u"R617_1K.dat", 1, 19, DEG_LAT, -55, 175},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "Универсальный датчик 0-20 мА"), u"IT0_20.dat", 2, 0,
+     MILLIAMP, 0, 20},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "Универсальный датчик 4-20 мА"), u"IT4_20.dat", 2, 1,
+     MILLIAMP, 4, 20},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "Универсальный датчик 0-5 мА"), u"IT0_5.dat", 2, 2,
+     MILLIAMP, 0, 5},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "Универсальный датчик -50 \u2013 50 мВ"), u"mV50.dat", 2, 3,
+     MILLIVOLT, -50, 50},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "Универсальный датчик 0 \u2013 1 В"), u"U0_1.dat", 2, 4,
+     VOLT, 0, 1},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "Термопара ТПР (B)"), u"TcplB.dat", 0, 2, DEG_CYR, 100,
+     1810},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "Термопара ТЖК (J)"), u"TcplJ.dat", 0, 6, DEG_CYR, -200,
+     1200},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "Термопара ТХА (K)"), u"TcplK.dat", 0, 1, DEG_LAT, -200,
+     1360},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "Термопара ТХК (L)"), u"TcplL.dat", 0, 0, DEG_LAT, -200,
+     800},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "Термопара ТНН (N)"), u"TcplN.dat", 0, 5, DEG_LAT, -200,
+     1300},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "Термопара ТПП (R)"), u"TcplR.dat", 0, 4, DEG_LAT, -50,
+     1750},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "Термопара ТПП (S)"), u"TcplS.dat", 0, 3, DEG_LAT, -50,
+     1750},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "Термопара ТМК (T)"), u"TcplT.dat", 0, 10, DEG_LAT, -260,
+     400},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "Термопара ТВР (A-1)"), u"TcplWRA1.dat", 0, 7, DEG_LAT, 0,
+     2500},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "Термопара ТВР (A-2)"), u"TcplWRA2.dat", 0, 8, DEG_LAT, 0,
+     1800},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "Термопара ТВР (A-3)"), u"TcplWRA3.dat", 0, 9, DEG_LAT, 0,
+     1800},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСМ (Cu 50) W100 = 1,4260"), u"R426_50.dat", 1, 8, DEG_LAT,
+     -50, 200},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСМ (50М) W100 = 1,4280"), u"R428_50.dat", 1, 13, DEG_LAT,
+     -200, 200},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСП (Pt 50) W100 = 1,3850"), u"R385_50.dat", 1, 0, DEG_LAT,
+     -200, 850},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСП (50П) W100 = 1,3910"), u"R391_50.dat", 1, 4, DEG_LAT,
+     -232, 1100},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСМ (Cu 100) W100 = 1,4260"), u"R426_100.dat", 1, 10,
+     DEG_LAT, -50, 200},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСМ (100М) W100 = 1,4280"), u"R428_100.dat", 1, 14,
+     DEG_LAT, -200, 200},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСП (Pt 100) W100 = 1,3850"), u"R385_100.dat", 1, 1,
+     DEG_LAT, -200, 850},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСП (100П) W100 = 1,3910"), u"R391_100.dat", 1, 5, DEG_LAT,
+     -232, 1100},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСН (Ni 100) W100 = 1,6170"), u"R617_100.dat", 1, 17,
+     DEG_LAT, -55, 175},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСП (500П) W100 = 1,3910"), u"R391_500.dat", 1, 6, DEG_LAT,
+     -252, 1100},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСП (Pt 500) W100 = 1,3850"), u"R385_500.dat", 1, 2,
+     DEG_LAT, -200, 850},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСМ (Cu 500) W100 = 1,4260"), u"R426_500.dat", 1, 11,
+     DEG_LAT, -50, 200},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСМ (500М) W100 = 1,4280"), u"R428_500.dat", 1, 15,
+     DEG_LAT, -200, 200},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСН (Ni500) W100 = 1,6170"), u"R617_500.dat", 1, 18,
+     DEG_LAT, -55, 175},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "TCM W100 = 1,4260"), u"R426_53.dat", 1, 9, DEG_LAT, -50,
+     200},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСП (Pt 1K) W100 = 1,3850"), u"R385_1K.dat", 1, 3, DEG_LAT,
+     -200, 850},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСП (1KП) W100 = 1,3910"), u"R391_1K.dat", 1, 7, DEG_LAT,
+     -252, 1100},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСМ (Cu 1K) W100 = 1,4260"), u"R426_1K.dat", 1, 12,
+     DEG_LAT, -50, 200},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСМ (1KМ) W100 = 1,4280"), u"R428_1K.dat", 1, 16, DEG_LAT,
+     -200, 200},
+    {QT_TRANSLATE_NOOP("SensorCatalog", "ТСН (Ni1K) W100 = 1,6170"), u"R617_1K.dat", 1, 19, DEG_LAT,
+     -55, 175},
 };
 
 #undef DEG_CYR
 #undef DEG_LAT
+#undef MILLIAMP
+#undef MILLIVOLT
+#undef VOLT
 
 // Windows-1251, 0x80..0xBF; 0xC0..0xFF are А..я in order. 0x98 has no
 // character and passes through as U+0098, as the system's converter does.
@@ -163,11 +209,11 @@ void FillDefaultSensors(SensorCatalog& sensors)
     for (int i = 0; i < kSensorCount; ++i) {
         const BuiltIn& b = kBuiltIn[i];
         tagSTSENSORS& r = sensors[i];
-        r.Name = QString::fromUtf16(b.name);
+        r.Name = QCoreApplication::translate("SensorCatalog", b.name);
         r.ImageFile = QString::fromUtf16(b.file);
         r.SensorClass = b.cls;
         r.SensorType = b.type;
-        r.Unit = QString::fromUtf16(b.unit);
+        r.Unit = QCoreApplication::translate("SensorCatalog", b.unit);
         r.LimitLow = b.low;
         r.LimitHigh = b.high;
     }

@@ -6,6 +6,7 @@
 #include "ProgressSink.h"
 #include "Reporter.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QThread>
 
@@ -18,7 +19,8 @@ QString TemplatePath(const QString& dataDir, const tagSTSENSORS& rec)
 
 QString TemplateOpenErrorText(const QString& imageFile)
 {
-    return QStringLiteral("Невозможно открыть файл образа EEPROM для данного датчика (%1)!")
+    return QCoreApplication::translate(
+               "TemplateImage", "Невозможно открыть файл образа EEPROM для данного датчика (%1)!")
         .arg(imageFile);
 }
 
@@ -38,7 +40,10 @@ bool LoadSensorTemplate(int index, const SensorCatalog& sensors, const QString& 
     bool opened = false;
     QString error;
     {
-        CProgressScope scope(progress, QStringLiteral("Чтение образа EEPROM прибора..."), 0, 100);
+        CProgressScope scope(
+            progress,
+            QCoreApplication::translate("TemplateImage", "Чтение образа EEPROM прибора..."), 0,
+            100);
         QFile file(TemplatePath(dataDir, rec));
         // A template that another program is rewriting counts as unreadable.
         opened = file.open(QIODevice::ReadOnly) && ::flock(file.handle(), LOCK_SH | LOCK_NB) == 0;

@@ -1,0 +1,118 @@
+// The core's own texts under both languages: English after installing it,
+// the Russian originals byte for byte after switching back.
+
+#include "link/DeviceMessages.h"
+#include "link/PortStatus.h"
+#include "model/Language.h"
+#include "model/ParamRules.h"
+#include "model/SensorCatalog.h"
+
+#include <QtTest>
+
+namespace {
+
+enum class Text
+{
+    OtherConverterRefused,
+    RangeLimits,
+    LowCalibration,
+    BusyPort,
+    FirstSensorName,
+    CyrillicDegreeUnit,
+};
+
+// Built afresh on every call, as the programs do, so that the language
+// installed at the moment is the one that shows.
+QString Make(Text text)
+{
+    switch (text) {
+    case Text::OtherConverterRefused:
+        return DeviceMessages::OtherConverterRefused(QStringLiteral("ttyUSB0"), 3, 7);
+    case Text::RangeLimits:
+        return ParamRules::RangeLimitsText(-200.0f, 1360.0f);
+    case Text::LowCalibration:
+        return ParamRules::DacCalibrationText(true, 2.4f, 5.6f);
+    case Text::BusyPort: {
+        PortStatus status;
+        status.state = PortState::Busy;
+        status.holder.name = QStringLiteral("minicom");
+        status.holder.pid = 4242;
+        return PortStatusText::Reason(status);
+    }
+    case Text::FirstSensorName:
+    case Text::CyrillicDegreeUnit: {
+        SensorCatalog sensors;
+        FillDefaultSensors(sensors);
+        return text == Text::FirstSensorName ? sensors[0].Name : sensors[5].Unit;
+    }
+    }
+    return QString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Text)
+
+class TestCoreTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bothLanguages_data();
+    void bothLanguages();
+    void cleanupTestCase();
+};
+
+void TestCoreTexts::bothLanguages_data()
+{
+    QTest::addColumn<Text>("text");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("russian");
+
+    QTest::newRow("another converter on the port")
+        << Text::OtherConverterRefused
+        << "Another converter is connected to port ttyUSB0 (converter version: 3, loader "
+           "version: 7), not the one that was read. Nothing was written."
+        << "К порту ttyUSB0 подключен другой прибор (версия прибора: 3, версия загрузчика: 7), "
+           "не тот, что был прочитан. Ничего не записано.";
+    QTest::newRow("conversion limits with their numbers")
+        << Text::RangeLimits
+        << "The conversion limits, for this sensor type,\n must be between -200.00 and 1360.00"
+        << "Значение границ преобразования, для данного типа датчика,\n должно быть между "
+           "-200.00 и 1360.00";
+    QTest::newRow("low calibration, word and numbers filled in")
+        << Text::LowCalibration
+        << "The low DAC calibration value, for this DAC mode,\n must be between 2.40 and "
+           "5.60.\nSet the calibration with the \"DAC calibration...\" button."
+        << "Значение нижней калибровки ЦАП, для данного режима работы ЦАП,\n должно быть между "
+           "2.40 и 5.60.\nЗадайте калибровку кнопкой \"Калибровка ЦАП...\".";
+    QTest::newRow("busy port with its hint")
+        << Text::BusyPort
+        << "Port: in use by minicom (pid 4242).\nClose the program that holds the port."
+        << "Порт занят программой minicom (pid 4242).\nЗакройте программу, которая держит порт.";
+    QTest::newRow("built-in sensor name") << Text::FirstSensorName << "Universal sensor 0-20 mA"
+                                          << "Универсальный датчик 0-20 мА";
+    // Russian keeps the Cyrillic letter of the original table.
+    QTest::newRow("built-in unit with the Cyrillic letter") << Text::CyrillicDegreeUnit << "\u00B0C"
+                                                            << "\u00B0\u0421";
+}
+
+void TestCoreTexts::bothLanguages()
+{
+    QFETCH(Text, text);
+    QFETCH(QString, english);
+    QFETCH(QString, russian);
+
+    QVERIFY(Language::Install(Language::Code::English));
+    QCOMPARE(Make(text), english);
+    QVERIFY(Language::Install(Language::Code::Russian));
+    QCOMPARE(Make(text), russian);
+}
+
+void TestCoreTexts::cleanupTestCase()
+{
+    Language::Install(Language::Code::Russian);
+}
+
+QTEST_GUILESS_MAIN(TestCoreTexts)
+#include "tst_coretexts.moc"
