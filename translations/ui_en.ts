@@ -1,4 +1,271 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
+<context>
+    <name>CChangeMarks</name>
+    <message>
+        <source>Изменено значений: %1</source>
+        <translation>Values changed: %1</translation>
+    </message>
+    <message>
+        <source>Изменений нет</source>
+        <translation>No changes</translation>
+    </message>
+    <message>
+        <source>не число</source>
+        <translation>not a number</translation>
+    </message>
+    <message>
+        <source>датчик не из каталога</source>
+        <translation>a sensor not in the catalog</translation>
+    </message>
+    <message>
+        <source>%1, с другими данными датчика</source>
+        <translation>%1, with other sensor data</translation>
+    </message>
+    <message>
+        <source>мА</source>
+        <translation>mA</translation>
+    </message>
+    <message>
+        <source>сек.</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>не задана</source>
+        <translation>not set</translation>
+    </message>
+    <message>
+        <source>В приборе: %1</source>
+        <translation>In the converter: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CDlgCalibrDAC</name>
+    <message>
+        <source>Калибровка ЦАП</source>
+        <translation>DAC calibration</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Калибровки ЦАП:</source>
+        <translation>DAC calibrations:</translation>
+    </message>
+    <message>
+        <source>мА</source>
+        <translation>mA</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Границы преобразования:</source>
+        <translation>Conversion limits:</translation>
+    </message>
+</context>
+<context>
+    <name>CDlgChangeSensor</name>
+    <message>
+        <source>Выбор датчика</source>
+        <translation>Choose a sensor</translation>
+    </message>
+    <message>
+        <source>Выберите тип датчика:</source>
+        <translation>Choose the sensor type:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CDlgHistory</name>
+    <message>
+        <source>История</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Копии настроек, сохранённые для этого прибора:</source>
+        <translation>Copies of the settings kept for this converter:</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Событие</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>Датчик</source>
+        <translation>Sensor</translation>
+    </message>
+    <message>
+        <source>Отличий</source>
+        <translation>Differences</translation>
+    </message>
+    <message>
+        <source>Сколько значений страницы изменит загрузка копии</source>
+        <translation>How many values of the page loading the copy would change</translation>
+    </message>
+    <message>
+        <source>Копий для этого прибора нет.</source>
+        <translation>There are no copies for this converter.</translation>
+    </message>
+    <message>
+        <source>Загрузить</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>записана</source>
+        <translation>written</translation>
+    </message>
+    <message>
+        <source>прочитана</source>
+        <translation>read</translation>
+    </message>
+    <message>
+        <source>файл не читается</source>
+        <translation>file cannot be read</translation>
+    </message>
+    <message>
+        <source>нет в каталоге</source>
+        <translation>not in the catalog</translation>
+    </message>
+</context>
+<context>
+    <name>CMessageBoxReporter</name>
+    <message>
+        <source>Да</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Нет</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>CPage2</name>
+    <message>
+        <source>Тип датчика:</source>
+        <translation>Sensor type:</translation>
+    </message>
+    <message>
+        <source>Тип датчика</source>
+        <translation>Sensor type</translation>
+    </message>
+    <message>
+        <source>Изменить...</source>
+        <translation>Change...</translation>
+    </message>
+    <message>
+        <source>мА</source>
+        <translation>mA</translation>
+    </message>
+    <message>
+        <source>Не учитывать</source>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>Учитывать</source>
+        <translation>Compensate</translation>
+    </message>
+    <message>
+        <source>Границы преобразования:</source>
+        <translation>Conversion limits:</translation>
+    </message>
+    <message>
+        <source>Значение выхода ЦАП при аварии:</source>
+        <translation>DAC alarm level:</translation>
+    </message>
+    <message>
+        <source>Режим работы ЦАП:</source>
+        <translation>DAC mode:</translation>
+    </message>
+    <message>
+        <source>Холодный спай:</source>
+        <translation>Cold junction:</translation>
+    </message>
+    <message>
+        <source>Полоса пикового фильтра:</source>
+        <translation>Peak filter band:</translation>
+    </message>
+    <message>
+        <source>Постоянная времени НЧ-фильтра:</source>
+        <translation>Low-pass filter time constant:</translation>
+    </message>
+    <message>
+        <source>сек.</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>Калибровки ЦАП:</source>
+        <translation>DAC calibrations:</translation>
+    </message>
+    <message>
+        <source>Калибровка ЦАП...</source>
+        <translation>DAC calibration...</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Открыть...</source>
+        <translation>Open...</translation>
+    </message>
+    <message>
+        <source>Сохранить...</source>
+        <translation>Save...</translation>
+    </message>
+    <message>
+        <source>История...</source>
+        <translation>History...</translation>
+    </message>
+    <message>
+        <source>В файле %1 датчик, которого нет в каталоге (класс %2, тип %3). Файл не загружен.</source>
+        <translation>The file %1 holds a sensor that is not in the catalog (class %2, type %3). The file was not loaded.</translation>
+    </message>
+</context>
+<context>
+    <name>CProgressDlg</name>
+    <message>
+        <source>Подождите...</source>
+        <translation>Please wait...</translation>
+    </message>
+</context>
+<context>
+    <name>DataExchange</name>
+    <message>
+        <source>Please enter a number.</source>
+        <translation>Please enter a number.</translation>
+    </message>
+</context>
+<context>
+    <name>ImageFileDialogs</name>
+    <message>
+        <source>Образы параметров (*.img);;Все файлы (*)</source>
+        <translation>Parameter images (*.img);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Открыть образ параметров</source>
+        <translation>Open a parameter image</translation>
+    </message>
+    <message>
+        <source>Сохранить образ параметров</source>
+        <translation>Save the parameter image</translation>
+    </message>
+</context>
 </TS>

@@ -1,4 +1,159 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>&amp;О программе Конфигуратор Dravo...</source>
+        <translation>&amp;About Dravo Configurator...</translation>
+    </message>
+    <message>
+        <source>Свободная программа, 2025 г.</source>
+        <translation>Free software, 2025</translation>
+    </message>
+    <message>
+        <source>О программе Конфигуратор Dravo</source>
+        <translation>About Dravo Configurator</translation>
+    </message>
+    <message>
+        <source>Конфигуратор нормирующего преобразователя Dravo</source>
+        <translation>Configurator for the Dravo normalizing converter</translation>
+    </message>
+    <message>
+        <source>Версия %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CDravoDlg</name>
+    <message>
+        <source>Далее &gt;&gt;</source>
+        <translation>Next &gt;&gt;</translation>
+    </message>
+    <message>
+        <source>Записать</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>&lt;&lt; Назад</source>
+        <translation>&lt;&lt; Back</translation>
+    </message>
+    <message>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Этап 1	Подключение прибора и чтение настроек</source>
+        <translation>Stage 1	Connecting the converter and reading its settings</translation>
+    </message>
+    <message>
+        <source>Этап 2	Настройка параметров и запись в прибор</source>
+        <translation>Stage 2	Editing parameters and writing to the converter</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Прибор не подключен</source>
+        <translation>Converter not connected</translation>
+    </message>
+    <message>
+        <source>Прибор подключен</source>
+        <translation>Converter connected</translation>
+    </message>
+    <message>
+        <source>Язык</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Язык будет изменён при следующем запуске программы.</source>
+        <translation>The language will change the next time the program starts.</translation>
+    </message>
+</context>
+<context>
+    <name>CPage1</name>
+    <message>
+        <source>Выбрать другой порт, к которому подключен прибор:</source>
+        <translation>Choose another port the converter is connected to:</translation>
+    </message>
+    <message>
+        <source>Прибор не обнаружен.</source>
+        <translation>Converter not found.</translation>
+    </message>
+    <message>
+        <source>Повторить поиск</source>
+        <translation>Search again</translation>
+    </message>
+    <message>
+        <source>Повторить поиск (F5)</source>
+        <translation>Search again (F5)</translation>
+    </message>
+    <message>
+        <source>Порт</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>Состояние</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Адаптер</source>
+        <translation>Adapter</translation>
+    </message>
+    <message>
+        <source> (№ %1)</source>
+        <translation> (S/N %1)</translation>
+    </message>
+</context>
+<context>
+    <name>CTraceDlg</name>
+    <message>
+        <source>Журнал обмена...</source>
+        <translation>Exchange log...</translation>
+    </message>
+    <message>
+        <source>Журнал обмена с прибором</source>
+        <translation>Exchange log with the converter</translation>
+    </message>
+    <message>
+        <source>Обновить</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>Сохранить...</source>
+        <translation>Save...</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить журнал в файл %1: %2</source>
+        <translation>Could not save the log to the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Сохранить журнал обмена</source>
+        <translation>Save the exchange log</translation>
+    </message>
+    <message>
+        <source>Текст (*.txt *.log)</source>
+        <translation>Text (*.txt *.log)</translation>
+    </message>
+</context>
+<context>
+    <name>Pictures</name>
+    <message>
+        <source>конфигуратор</source>
+        <translation>configurator</translation>
+    </message>
+</context>
 </TS>

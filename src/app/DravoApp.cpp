@@ -2,18 +2,25 @@
 
 #include "model/DataFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 QStringList DacModeUnits()
 {
-    const QString volt = QStringLiteral("В");
-    return {volt, volt, volt, volt, QString(), QStringLiteral("м") + QLatin1Char('A'),
-            QStringLiteral("мА")};
+    const QString volt = QCoreApplication::translate("CDravoApp", "В");
+    //: milli-, written before a Latin A in one of the units
+    const QString milli = QCoreApplication::translate("CDravoApp", "м");
+    return {volt,
+            volt,
+            volt,
+            volt,
+            QString(),
+            milli + QLatin1Char('A'),
+            QCoreApplication::translate("CDravoApp", "мА")};
 }
 
 CDravoApp::CDravoApp(const QString& programDir, const QStringList& portPatterns)
-    : m_ProgramDir(QDir::cleanPath(programDir))
-    , m_PortPatterns(portPatterns)
+    : m_ProgramDir(QDir::cleanPath(programDir)), m_PortPatterns(portPatterns)
 {
     m_Sensors = LoadSensorCatalog(DataFiles::CatalogPath(m_ProgramDir));
     m_Units = DacModeUnits();

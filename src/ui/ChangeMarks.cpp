@@ -62,8 +62,7 @@ void CChangeMarks::Add(PageValue value, QLabel* caption, std::initializer_list<Q
 
 QString CChangeMarks::CountText(int count)
 {
-    return count > 0 ? QStringLiteral("Изменено значений: %1").arg(count)
-                     : QStringLiteral("Изменений нет");
+    return count > 0 ? tr("Изменено значений: %1").arg(count) : tr("Изменений нет");
 }
 
 int CChangeMarks::Show(const CParamDravo& image, const QList<PageValue>& unreadable)
@@ -108,16 +107,16 @@ QString CChangeMarks::DeviceText(PageValue value) const
     const auto number = [](float v, const QString& unit) {
         const QString text = DataExchange::FloatText(v);
         if (text.isEmpty())
-            return QStringLiteral("не число");
+            return tr("не число");
         return unit.isEmpty() ? text : text + QLatin1Char(' ') + unit;
     };
     QString text;
     switch (value) {
     case PageValue::Sensor:
         if (!rec)
-            text = QStringLiteral("датчик не из каталога");
+            text = tr("датчик не из каталога");
         else if (index == m_App.m_SensorIndex)
-            text = QStringLiteral("%1, с другими данными датчика").arg(rec->Name);
+            text = tr("%1, с другими данными датчика").arg(rec->Name);
         else
             text = rec->Name;
         break;
@@ -127,10 +126,10 @@ QString CChangeMarks::DeviceText(PageValue value) const
         text = number(device.Float(OffsetOf(value)), sensorUnit);
         break;
     case PageValue::DacAlarm:
-        text = number(device.DacAlarm(), QStringLiteral("мА"));
+        text = number(device.DacAlarm(), tr("мА"));
         break;
     case PageValue::LpfTime:
-        text = number(device.LpfTimeConst(), QStringLiteral("сек."));
+        text = number(device.LpfTimeConst(), tr("сек."));
         break;
     case PageValue::DacMode:
         text = ParamRules::DacModeText(device.EffectiveDacMode());
@@ -143,9 +142,9 @@ QString CChangeMarks::DeviceText(PageValue value) const
     case PageValue::DacCalLow:
     case PageValue::DacCalHigh:
         text = CParamDravo::IsUnsetFloat(device.Raw32(OffsetOf(value)))
-                   ? QStringLiteral("не задана")
+                   ? tr("не задана")
                    : number(device.Float(OffsetOf(value)), m_App.UnitOfMode(device.DacMode()));
         break;
     }
-    return QStringLiteral("В приборе: %1").arg(text);
+    return tr("В приборе: %1").arg(text);
 }

@@ -2,6 +2,7 @@
 
 #include "model/ImageDiff.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 #include <array>
@@ -18,6 +19,8 @@ class QWidget;
 // tooltip; a count line says how many values differ from the converter's image.
 class CChangeMarks
 {
+    Q_DECLARE_TR_FUNCTIONS(CChangeMarks)
+
 public:
     CChangeMarks(const CDravoApp& app, QLabel* countLine, QComboBox* coldJunction);
 

@@ -3,6 +3,7 @@
 #include "model/NumberText.h"
 #include "model/Reporter.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QWidget>
@@ -55,7 +56,7 @@ bool ParseFloatText(const QString& text, float& value)
 
 QString NotANumberText()
 {
-    return QStringLiteral("Please enter a number.");
+    return QCoreApplication::translate("DataExchange", "Please enter a number.");
 }
 
 void FocusAndSelect(QLineEdit* field)

@@ -19,20 +19,20 @@ using namespace DataExchange;
 CDlgCalibrDAC::CDlgCalibrDAC(CDravoApp& app, CReporter& reporter, QWidget* parent)
     : QDialog(parent), m_App(app), m_Reporter(reporter)
 {
-    setWindowTitle(QStringLiteral("Калибровка ЦАП"));
+    setWindowTitle(tr("Калибровка ЦАП"));
 
-    m_btnCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    auto* calCaption = new QLabel(QStringLiteral("Калибровки ЦАП:"), this);
+    m_btnCancel = new QPushButton(tr("Отмена"), this);
+    auto* calCaption = new QLabel(tr("Калибровки ЦАП:"), this);
     m_edCalLow = new CMyEdit(this);
-    m_stOutUnitLow = new QLabel(QStringLiteral("мА"), this);
+    m_stOutUnitLow = new QLabel(tr("мА"), this);
     m_edCalHigh = new CMyEdit(this);
-    m_stOutUnitHigh = new QLabel(QStringLiteral("мА"), this);
-    m_btnOk = new QPushButton(QStringLiteral("OK"), this);
-    auto* rangeCaption = new QLabel(QStringLiteral("Границы преобразования:"), this);
+    m_stOutUnitHigh = new QLabel(tr("мА"), this);
+    m_btnOk = new QPushButton(tr("OK"), this);
+    auto* rangeCaption = new QLabel(tr("Границы преобразования:"), this);
     m_edRangeLow = new QLineEdit(this);
-    m_stSensorUnitLow = new QLabel(QStringLiteral("мА"), this);
+    m_stSensorUnitLow = new QLabel(tr("мА"), this);
     m_edRangeHigh = new QLineEdit(this);
-    m_stSensorUnitHigh = new QLabel(QStringLiteral("мА"), this);
+    m_stSensorUnitHigh = new QLabel(tr("мА"), this);
 
     m_edRangeLow->setReadOnly(true);
     m_edRangeHigh->setReadOnly(true);

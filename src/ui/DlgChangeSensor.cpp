@@ -15,14 +15,14 @@ using DataExchange::DluY;
 CDlgChangeSensor::CDlgChangeSensor(CDravoApp& app, CReporter& reporter, QWidget* parent)
     : QDialog(parent), m_App(app), m_Reporter(reporter)
 {
-    setWindowTitle(QStringLiteral("Выбор датчика"));
+    setWindowTitle(tr("Выбор датчика"));
 
-    auto* caption = new QLabel(QStringLiteral("Выберите тип датчика:"), this);
+    auto* caption = new QLabel(tr("Выберите тип датчика:"), this);
     m_cbSensor = new QComboBox(this);
     m_cbSensor->setFixedWidth(DluX(this, 137));
     m_cbSensor->setMaxVisibleItems(12);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
+    auto* cancel = new QPushButton(tr("Отмена"), this);
     ok->setDefault(true);
     for (QPushButton* b : {ok, cancel})
         b->setFixedSize(DluX(this, 50), DluY(this, 14));

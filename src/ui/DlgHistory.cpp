@@ -33,23 +33,21 @@ CDlgHistory::CDlgHistory(const CDravoApp& app, const CParamDravo& page,
                          QList<CBackupStore::Entry> copies, QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("История"));
+    setWindowTitle(tr("История"));
 
-    auto* caption =
-        new QLabel(QStringLiteral("Копии настроек, сохранённые для этого прибора:"), this);
+    auto* caption = new QLabel(tr("Копии настроек, сохранённые для этого прибора:"), this);
     m_lstCopies = new QTreeWidget(this);
     m_lstCopies->setRootIsDecorated(false);
     m_lstCopies->setUniformRowHeights(true);
     m_lstCopies->setAllColumnsShowFocus(true);
-    m_lstCopies->setHeaderLabels({QStringLiteral("Время"), QStringLiteral("Событие"),
-                                  QStringLiteral("Датчик"), QStringLiteral("Отличий")});
-    m_lstCopies->headerItem()->setToolTip(
-        ColChanges, QStringLiteral("Сколько значений страницы изменит загрузка копии"));
+    m_lstCopies->setHeaderLabels({tr("Время"), tr("Событие"), tr("Датчик"), tr("Отличий")});
+    m_lstCopies->headerItem()->setToolTip(ColChanges,
+                                          tr("Сколько значений страницы изменит загрузка копии"));
     m_lstCopies->setMinimumSize(DluX(this, 280), DluY(this, 110));
-    m_stEmpty = new QLabel(QStringLiteral("Копий для этого прибора нет."), this);
+    m_stEmpty = new QLabel(tr("Копий для этого прибора нет."), this);
 
-    m_btnLoad = new QPushButton(QStringLiteral("Загрузить"), this);
-    m_btnClose = new QPushButton(QStringLiteral("Закрыть"), this);
+    m_btnLoad = new QPushButton(tr("Загрузить"), this);
+    m_btnClose = new QPushButton(tr("Закрыть"), this);
     m_btnLoad->setDefault(true);
     for (QPushButton* b : {m_btnLoad, m_btnClose})
         b->setFixedSize(DluX(this, 50), DluY(this, 14));
@@ -91,23 +89,21 @@ void CDlgHistory::AddCopy(const CDravoApp& app, const CParamDravo& page,
 {
     auto* item = new QTreeWidgetItem(m_lstCopies);
     item->setText(ColTime, copy.time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
-    item->setText(ColEvent, copy.origin == CBackupStore::Origin::Written
-                                ? QStringLiteral("записана")
-                                : QStringLiteral("прочитана"));
+    item->setText(ColEvent,
+                  copy.origin == CBackupStore::Origin::Written ? tr("записана") : tr("прочитана"));
     item->setData(ColTime, Qt::UserRole, copy.path);
     item->setToolTip(ColTime, copy.path);
     CParamDravo image;
     QString error;
     if (!ReadWholeImageFile(copy.path, image, error)) {
         // Listed, so that a damaged copy is seen, but it cannot be loaded.
-        item->setText(ColSensor, QStringLiteral("файл не читается"));
+        item->setText(ColSensor, tr("файл не читается"));
         item->setToolTip(ColSensor, error);
         item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
         return;
     }
     const int index = FindSensor(app.m_Sensors, image);
-    item->setText(ColSensor,
-                  index >= 0 ? app.m_Sensors[index].Name : QStringLiteral("нет в каталоге"));
+    item->setText(ColSensor, index >= 0 ? app.m_Sensors[index].Name : tr("нет в каталоге"));
     // Loading merges the converter's own bytes in, as Open does.
     MergeDeviceData(image, app.m_ParamDevice);
     item->setText(ColChanges, QString::number(ImageDiff::ChangedPageValues(image, page).size()));

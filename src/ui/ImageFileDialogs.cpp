@@ -1,5 +1,6 @@
 #include "ImageFileDialogs.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -10,7 +11,6 @@
 namespace ImageFileDialogs {
 namespace {
 
-const QString kFilter = QStringLiteral("Образы параметров (*.img);;Все файлы (*)");
 const QString kFolderKey = QStringLiteral("ImageFiles/LastFolder");
 
 QSettings Settings()
@@ -20,7 +20,8 @@ QSettings Settings()
 
 QString Ask(QFileDialog& dialog)
 {
-    dialog.setNameFilter(kFilter);
+    dialog.setNameFilter(QCoreApplication::translate("ImageFileDialogs",
+                                                     "Образы параметров (*.img);;Все файлы (*)"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     const QString path = dialog.selectedFiles().constFirst();
@@ -43,7 +44,9 @@ void RememberFolder(const QString& filePath)
 
 QString AskOpenPath(QWidget* parent)
 {
-    QFileDialog dialog(parent, QStringLiteral("Открыть образ параметров"), LastFolder());
+    QFileDialog dialog(parent,
+                       QCoreApplication::translate("ImageFileDialogs", "Открыть образ параметров"),
+                       LastFolder());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return Ask(dialog);
@@ -61,8 +64,9 @@ QString AskSavePath(QWidget* parent, const QString& suggestedName)
         name = QStringLiteral("Dravo");
     name += QDateTime::currentDateTime().toString(QStringLiteral("_yyyy-MM-dd")) +
             QStringLiteral(".img");
-    QFileDialog dialog(parent, QStringLiteral("Сохранить образ параметров"),
-                       QDir(LastFolder()).filePath(name));
+    QFileDialog dialog(
+        parent, QCoreApplication::translate("ImageFileDialogs", "Сохранить образ параметров"),
+        QDir(LastFolder()).filePath(name));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("img"));

@@ -42,8 +42,8 @@ bool CMessageBoxReporter::Ask(const QString& caption, const QString& text)
     QMessageBox box(QMessageBox::Question,
                     caption.isEmpty() ? QCoreApplication::applicationName() : caption, text,
                     QMessageBox::Yes | QMessageBox::No, parent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("CMessageBoxReporter", "Да"));
+    box.button(QMessageBox::No)->setText(QCoreApplication::translate("CMessageBoxReporter", "Нет"));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

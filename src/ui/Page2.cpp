@@ -98,39 +98,42 @@ void CPage2::BuildLayout()
         return l;
     };
 
+    // Captions and buttons take at least their template widths and more
+    // where a language needs it, so that no text is cut.
+
     // Sensor row.
-    auto* sensorCaption = caption(QStringLiteral("Тип датчика:"));
-    sensorCaption->setFixedWidth(DluX(this, 50));
-    m_stSensorName = sunken(QStringLiteral("Тип датчика"), 165);
-    m_btnChangeSensor = new QPushButton(QStringLiteral("Изменить..."), this);
-    m_btnChangeSensor->setFixedWidth(DluX(this, 51));
+    auto* sensorCaption = caption(tr("Тип датчика:"));
+    sensorCaption->setMinimumWidth(DluX(this, 50));
+    m_stSensorName = sunken(tr("Тип датчика"), 165);
+    m_btnChangeSensor = new QPushButton(tr("Изменить..."), this);
+    m_btnChangeSensor->setMinimumWidth(DluX(this, 51));
 
     // Parameter rows.
     m_edRangeLow = edit();
-    m_stRangeLowUnit = unit(QStringLiteral("мА"), 20);
+    m_stRangeLowUnit = unit(tr("мА"), 20);
     m_edRangeHigh = edit();
-    m_stRangeHighUnit = unit(QStringLiteral("мА"), 20);
+    m_stRangeHighUnit = unit(tr("мА"), 20);
     m_edDacAlarm = edit();
     m_cbDacMode = new QComboBox(this);
     m_cbDacMode->setFixedWidth(DluX(this, 107));
     m_cbColdJunction = new QComboBox(this);
     m_cbColdJunction->setFixedWidth(DluX(this, 70));
-    m_cbColdJunction->addItem(QStringLiteral("Не учитывать"));
-    m_cbColdJunction->addItem(QStringLiteral("Учитывать"));
+    m_cbColdJunction->addItem(tr("Не учитывать"));
+    m_cbColdJunction->addItem(tr("Учитывать"));
     m_edFilterBand = edit();
-    m_stFilterBandUnit = unit(QStringLiteral("мА"), 20);
+    m_stFilterBandUnit = unit(tr("мА"), 20);
     m_edLpfTime = edit();
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(DluX(this, 3));
     grid->setVerticalSpacing(DluY(this, 6));
 
-    auto* rangeCaption = caption(QStringLiteral("Границы преобразования:"));
-    auto* alarmCaption = caption(QStringLiteral("Значение выхода ЦАП при аварии:"));
-    auto* modeCaption = caption(QStringLiteral("Режим работы ЦАП:"));
-    auto* junctionCaption = caption(QStringLiteral("Холодный спай:"));
-    auto* bandCaption = caption(QStringLiteral("Полоса пикового фильтра:"));
-    auto* lpfCaption = caption(QStringLiteral("Постоянная времени НЧ-фильтра:"));
+    auto* rangeCaption = caption(tr("Границы преобразования:"));
+    auto* alarmCaption = caption(tr("Значение выхода ЦАП при аварии:"));
+    auto* modeCaption = caption(tr("Режим работы ЦАП:"));
+    auto* junctionCaption = caption(tr("Холодный спай:"));
+    auto* bandCaption = caption(tr("Полоса пикового фильтра:"));
+    auto* lpfCaption = caption(tr("Постоянная времени НЧ-фильтра:"));
     grid->setColumnMinimumWidth(0, DluX(this, 125));
     grid->addWidget(rangeCaption, 0, 0);
     grid->addWidget(m_edRangeLow, 0, 1);
@@ -139,7 +142,7 @@ void CPage2::BuildLayout()
     grid->addWidget(m_stRangeHighUnit, 0, 4);
     grid->addWidget(alarmCaption, 1, 0);
     grid->addWidget(m_edDacAlarm, 1, 1);
-    grid->addWidget(unit(QStringLiteral("мА"), 20), 1, 2);
+    grid->addWidget(unit(tr("мА"), 20), 1, 2);
     grid->addWidget(modeCaption, 2, 0);
     grid->addWidget(m_cbDacMode, 2, 1, 1, 4, Qt::AlignLeft);
     grid->addWidget(junctionCaption, 3, 0);
@@ -149,7 +152,7 @@ void CPage2::BuildLayout()
     grid->addWidget(m_stFilterBandUnit, 4, 2);
     grid->addWidget(lpfCaption, 5, 0);
     grid->addWidget(m_edLpfTime, 5, 1);
-    grid->addWidget(unit(QStringLiteral("сек."), 20), 5, 2);
+    grid->addWidget(unit(tr("сек."), 20), 5, 2);
     grid->setColumnStretch(5, 1);
 
     auto* line = new QFrame(this);
@@ -157,14 +160,14 @@ void CPage2::BuildLayout()
     line->setFrameShadow(QFrame::Sunken);
 
     // Calibration row: its parts keep their places while hidden.
-    m_stCalCaption = caption(QStringLiteral("Калибровки ЦАП:"));
-    m_stCalCaption->setFixedWidth(DluX(this, 64));
+    m_stCalCaption = caption(tr("Калибровки ЦАП:"));
+    m_stCalCaption->setMinimumWidth(DluX(this, 64));
     m_stCalLow = sunken(QStringLiteral("0.0"), 41);
-    m_stCalLowUnit = unit(QStringLiteral("мА"), 16);
+    m_stCalLowUnit = unit(tr("мА"), 16);
     m_stCalHigh = sunken(QStringLiteral("0.0"), 41);
-    m_stCalHighUnit = unit(QStringLiteral("мА"), 16);
-    m_btnCalibrDac = new QPushButton(QStringLiteral("Калибровка ЦАП..."), this);
-    m_btnCalibrDac->setFixedWidth(DluX(this, 77));
+    m_stCalHighUnit = unit(tr("мА"), 16);
+    m_btnCalibrDac = new QPushButton(tr("Калибровка ЦАП..."), this);
+    m_btnCalibrDac->setMinimumWidth(DluX(this, 77));
     for (QWidget* w : std::initializer_list<QWidget*>{m_stCalCaption, m_stCalLow, m_stCalLowUnit,
                                                       m_stCalHigh, m_stCalHighUnit}) {
         QSizePolicy p = w->sizePolicy();
@@ -196,13 +199,13 @@ void CPage2::BuildLayout()
     m_stChanges->setMinimumWidth(
         m_stChanges->fontMetrics().horizontalAdvance(CChangeMarks::CountText(88)));
     m_stChanges->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_btnFile = new QPushButton(QStringLiteral("Файл"), this);
-    m_btnFile->setFixedWidth(DluX(this, 51));
+    m_btnFile = new QPushButton(tr("Файл"), this);
+    m_btnFile->setMinimumWidth(DluX(this, 51));
     auto* fileMenu = new QMenu(m_btnFile);
-    m_actOpen = fileMenu->addAction(QStringLiteral("Открыть..."));
-    m_actSave = fileMenu->addAction(QStringLiteral("Сохранить..."));
+    m_actOpen = fileMenu->addAction(tr("Открыть..."));
+    m_actSave = fileMenu->addAction(tr("Сохранить..."));
     fileMenu->addSeparator();
-    m_actHistory = fileMenu->addAction(QStringLiteral("История..."));
+    m_actHistory = fileMenu->addAction(tr("История..."));
     m_btnFile->setMenu(fileMenu);
     grid->addWidget(m_stChanges, 4, 3, 1, 3);
     grid->addWidget(m_btnFile, 5, 3, 1, 3, Qt::AlignRight);
@@ -503,8 +506,8 @@ bool CPage2::OpenImageFile(const QString& path)
     const int index = FindSensor(m_App.m_Sensors, image);
     if (index < 0) {
         m_Reporter.Report(QString(),
-                          QStringLiteral("В файле %1 датчик, которого нет в каталоге (класс %2, "
-                                         "тип %3). Файл не загружен.")
+                          tr("В файле %1 датчик, которого нет в каталоге (класс %2, "
+                             "тип %3). Файл не загружен.")
                               .arg(path)
                               .arg(image.SensorClass())
                               .arg(image.SensorType()),

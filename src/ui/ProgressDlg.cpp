@@ -15,7 +15,7 @@ using DataExchange::DluY;
 CProgressDlg::CProgressDlg(QWidget* owner) : QDialog(nullptr), m_Owner(owner)
 {
     // No Qt parent: a child window would be disabled along with its owner.
-    setWindowTitle(QStringLiteral("Подождите..."));
+    setWindowTitle(tr("Подождите..."));
     m_Text = new QLabel(this);
     m_Text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_Text->setWordWrap(true);

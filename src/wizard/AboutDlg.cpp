@@ -13,28 +13,28 @@ using DataExchange::DluY;
 
 QString CAboutDlg::MenuText()
 {
-    return QStringLiteral("&О программе Конфигуратор Dravo...");
+    return tr("&О программе Конфигуратор Dravo...");
 }
 
 QString CAboutDlg::MakerNotice()
 {
-    return QStringLiteral("Свободная программа, 2025 г.");
+    return tr("Свободная программа, 2025 г.");
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("О программе Конфигуратор Dravo"));
+    setWindowTitle(tr("О программе Конфигуратор Dravo"));
 
     m_Icon = new QLabel(this);
     const int side = DluX(this, 20);
     m_Icon->setPixmap(Pictures::Render(Pictures::kIcon, QSize(side, side), devicePixelRatioF()));
     m_Icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    m_Name = new QLabel(QStringLiteral("Конфигуратор нормирующего преобразователя Dravo"), this);
-    m_Version = new QLabel(QStringLiteral("Версия " DRAVO_VERSION), this);
+    m_Name = new QLabel(tr("Конфигуратор нормирующего преобразователя Dravo"), this);
+    m_Version = new QLabel(tr("Версия %1").arg(QStringLiteral(DRAVO_VERSION)), this);
     m_Maker = new QLabel(MakerNotice(), this);
 
-    m_btnOk = new QPushButton(QStringLiteral("OK"), this);
+    m_btnOk = new QPushButton(tr("OK"), this);
     m_btnOk->setDefault(true);
     m_btnOk->setMinimumSize(DluX(this, 50), DluY(this, 14));
     connect(m_btnOk, &QPushButton::clicked, this, &QDialog::accept);

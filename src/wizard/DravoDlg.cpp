@@ -10,6 +10,7 @@
 #include "link/DeviceMessages.h"
 #include "link/HotplugWatcher.h"
 #include "link/PortStatus.h"
+#include "model/Language.h"
 #include "model/ParamRules.h"
 #include "model/Reporter.h"
 #include "ui/DataExchange.h"
@@ -28,23 +29,38 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <utility>
+
 using DataExchange::DluX;
 using DataExchange::DluY;
 
 namespace {
 
-const QString kNextCaption = QStringLiteral("Далее >>");
-const QString kWriteCaption = QStringLiteral("Записать");
-const QString kBackCaption = QStringLiteral("<< Назад");
-const QString kExitCaption = QStringLiteral("Выход");
+// Made when shown, never before the language is installed.
+QString NextCaption()
+{
+    return CDravoDlg::tr("Далее >>");
+}
+QString WriteCaption()
+{
+    return CDravoDlg::tr("Записать");
+}
+QString BackCaption()
+{
+    return CDravoDlg::tr("<< Назад");
+}
+QString ExitCaption()
+{
+    return CDravoDlg::tr("Выход");
+}
 const QSize kLinkPictureSize(32, 28);
 
 } // namespace
 
 QStringList CDravoDlg::StageTitles()
 {
-    return {QStringLiteral("Этап 1\tПодключение прибора и чтение настроек"),
-            QStringLiteral("Этап 2\tНастройка параметров и запись в прибор")};
+    return {tr("Этап 1\tПодключение прибора и чтение настроек"),
+            tr("Этап 2\tНастройка параметров и запись в прибор")};
 }
 
 CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
@@ -63,13 +79,13 @@ CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
     m_Picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     place(m_Picture, 1, 1, 85, 198);
     m_Picture->setPixmap(
-        Pictures::Render(Pictures::kBanner, m_Picture->contentsRect().size(), devicePixelRatioF()));
+        Pictures::RenderBanner(m_Picture->contentsRect().size(), devicePixelRatioF()));
 
     // Linux has no system menu to extend: the about box is one click away on
     // the banner, on F1, and in the window's context menu.
     m_btnAbout = new QToolButton(m_Picture);
     m_btnAbout->setObjectName(QStringLiteral("about"));
-    m_btnAbout->setText(QStringLiteral("О программе"));
+    m_btnAbout->setText(tr("О программе"));
     m_btnAbout->setToolTip(QString(CAboutDlg::MenuText()).remove(QLatin1Char('&')));
     m_btnAbout->setAutoRaise(true);
     m_btnAbout->setCursor(Qt::PointingHandCursor);
@@ -108,12 +124,12 @@ CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
                             DluY(this, 18));
     m_LinkText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    m_btnBack = new QPushButton(kBackCaption, this);
+    m_btnBack = new QPushButton(BackCaption(), this);
     place(m_btnBack, 173, 181, 63, 18);
-    m_btnNext = new QPushButton(kNextCaption, this);
+    m_btnNext = new QPushButton(NextCaption(), this);
     place(m_btnNext, 244, 181, 63, 18);
     m_btnNext->setDefault(true);
-    m_btnExit = new QPushButton(QStringLiteral("Отмена"), this);
+    m_btnExit = new QPushButton(tr("Отмена"), this);
     place(m_btnExit, 324, 181, 63, 18);
     connect(m_btnNext, &QPushButton::clicked, this, &CDravoDlg::OnOK);
     connect(m_btnBack, &QPushButton::clicked, this, &CDravoDlg::OnBack);
@@ -150,12 +166,12 @@ CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
     m_LinkPictureName = Pictures::kLinkOff;
     m_LinkPicture->setPixmap(
         Pictures::Render(Pictures::kLinkOff, kLinkPictureSize, devicePixelRatioF()));
-    m_LinkText->setText(QStringLiteral("Прибор не подключен"));
+    m_LinkText->setText(tr("Прибор не подключен"));
 
     m_Page1->OnInitDialog();
     m_Stage = -1;
     OnOK();
-    SetButtons(false, m_Pages.size() > 1 ? kNextCaption : kWriteCaption);
+    SetButtons(false, m_Pages.size() > 1 ? NextCaption() : WriteCaption());
     ShowLinkState();
 }
 
@@ -176,9 +192,9 @@ void CDravoDlg::SetButtons(bool enableBack, const QString& nextCaption)
     m_btnBack->setEnabled(enableBack);
     m_btnNext->setEnabled(true);
     m_btnExit->setEnabled(true);
-    m_btnBack->setText(kBackCaption);
+    m_btnBack->setText(BackCaption());
     m_btnNext->setText(nextCaption);
-    m_btnExit->setText(kExitCaption);
+    m_btnExit->setText(ExitCaption());
 }
 
 void CDravoDlg::ShowStageTitle()
@@ -199,7 +215,7 @@ void CDravoDlg::ShowStage(int stage)
 void CDravoDlg::EnterStage1()
 {
     ShowStage(0);
-    SetButtons(false, kNextCaption);
+    SetButtons(false, NextCaption());
     ShowStageTitle();
 }
 
@@ -209,8 +225,7 @@ void CDravoDlg::ShowLinkState()
     m_LinkPictureName = connected ? Pictures::kLinkOn : Pictures::kLinkOff;
     m_LinkPicture->setPixmap(
         Pictures::Render(m_LinkPictureName, kLinkPictureSize, devicePixelRatioF()));
-    m_LinkText->setText(connected ? QStringLiteral("Прибор подключен")
-                                  : QStringLiteral("Прибор не подключен"));
+    m_LinkText->setText(connected ? tr("Прибор подключен") : tr("Прибор не подключен"));
     m_LinkPicture->repaint();
 }
 
@@ -278,7 +293,7 @@ void CDravoDlg::OnOK()
         m_App.m_Connected = 1;
         ShowLinkState();
         ShowStage(1);
-        SetButtons(true, kWriteCaption);
+        SetButtons(true, WriteCaption());
         ShowStageTitle();
         return;
     }
@@ -455,10 +470,38 @@ void CDravoDlg::keyPressEvent(QKeyEvent* event)
 void CDravoDlg::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
+    FillContextMenu(menu);
+    menu.exec(event->globalPos());
+}
+
+void CDravoDlg::FillContextMenu(QMenu& menu)
+{
     menu.addAction(CTraceDlg::MenuText(), this, [this] {
         CTraceDlg log(this);
         log.exec();
     });
     menu.addAction(CAboutDlg::MenuText(), this, &CDravoDlg::OnAbout);
-    menu.exec(event->globalPos());
+
+    // The language of the next start: the stored choice, else the one in use.
+    QMenu* languages = menu.addMenu(tr("Язык"));
+    languages->setObjectName(QStringLiteral("languages"));
+    const Language::Code next = Language::Parse(Language::Stored()).value_or(Language::Current());
+    // Each language by its own name, so that it can be found whatever is shown.
+    const std::pair<Language::Code, QString> choices[] = {
+        {Language::Code::Russian, QStringLiteral("Русский")},
+        {Language::Code::English, QStringLiteral("English")},
+    };
+    for (const auto& [code, name] : choices) {
+        QAction* action = languages->addAction(name, this, [this, code] { ChooseLanguage(code); });
+        action->setCheckable(true);
+        action->setChecked(code == next);
+    }
+}
+
+void CDravoDlg::ChooseLanguage(Language::Code code)
+{
+    Language::Store(code);
+    m_Reporter.Report(DeviceMessages::AppCaption(),
+                      tr("Язык будет изменён при следующем запуске программы."),
+                      CReporter::Kind::Information);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/SafeWrite.h"
+#include "model/Language.h"
 
 #include <QDialog>
 #include <QList>
@@ -15,6 +16,7 @@ class CReporter;
 class CTitlePage;
 class QFrame;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QToolButton;
 
@@ -45,6 +47,11 @@ public:
     // A device arrived or was removed: search again, in either stage.
     void OnDeviceChange(Notice notice);
     void OnAbout();
+    // The window's context menu: the exchange log, the about box, and the
+    // language for the next start (the one that start will use is checked).
+    void FillContextMenu(QMenu& menu);
+    // Keeps `code` for the next start and says so.
+    void ChooseLanguage(Language::Code code);
 
     void ShowLinkState();
     void ShowStageTitle();

@@ -25,8 +25,7 @@ CPage1::CPage1(CDravoApp& app, CLinkRunner& link, QWidget* parent)
     const auto place = [this](QWidget* w, int x, int y, int cx, int cy) {
         w->setGeometry(DluX(this, x), DluY(this, y), DluX(this, cx), DluY(this, cy));
     };
-    auto* caption =
-        new QLabel(QStringLiteral("Выбрать другой порт, к которому подключен прибор:"), this);
+    auto* caption = new QLabel(tr("Выбрать другой порт, к которому подключен прибор:"), this);
     place(caption, 10, 33, 277, 10);
 
     // Under its caption rather than beside it: Linux port paths (and those
@@ -36,17 +35,17 @@ CPage1::CPage1(CDravoApp& app, CLinkRunner& link, QWidget* parent)
     place(m_cbPort, 10, 45, 160, 14);
     caption->setBuddy(m_cbPort);
 
-    m_stStatus = new QLabel(QStringLiteral("Прибор не обнаружен."), this);
+    m_stStatus = new QLabel(tr("Прибор не обнаружен."), this);
     m_stStatus->setObjectName(QStringLiteral("status"));
     m_stStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_stStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_stStatus->setIndent(DluX(this, 2));
     place(m_stStatus, 10, 9, 277, 13);
 
-    m_btnRetry = new QPushButton(QStringLiteral("Повторить поиск"), this);
+    m_btnRetry = new QPushButton(tr("Повторить поиск"), this);
     m_btnRetry->setObjectName(QStringLiteral("retry"));
     m_btnRetry->setShortcut(QKeySequence(Qt::Key_F5));
-    m_btnRetry->setToolTip(QStringLiteral("Повторить поиск (F5)"));
+    m_btnRetry->setToolTip(tr("Повторить поиск (F5)"));
     m_btnRetry->setAutoDefault(false);
     place(m_btnRetry, 177, 44, 110, 16);
     connect(m_btnRetry, &QPushButton::clicked, this, &CPage1::searchRequested);
@@ -62,8 +61,7 @@ CPage1::CPage1(CDravoApp& app, CLinkRunner& link, QWidget* parent)
     m_lstPorts->setRootIsDecorated(false);
     m_lstPorts->setFocusPolicy(Qt::NoFocus);
     m_lstPorts->setSelectionMode(QAbstractItemView::NoSelection);
-    m_lstPorts->setHeaderLabels(
-        {QStringLiteral("Порт"), QStringLiteral("Состояние"), QStringLiteral("Адаптер")});
+    m_lstPorts->setHeaderLabels({tr("Порт"), tr("Состояние"), tr("Адаптер")});
     m_lstPorts->header()->setStretchLastSection(true);
     place(m_lstPorts, 10, 83, 277, 66);
 
@@ -129,7 +127,7 @@ void CPage1::ShowPortStates()
     for (const PortProbe& p : m_LastSearch.ports) {
         QString adapter = p.adapter.description;
         if (!p.adapter.serialNumber.isEmpty())
-            adapter += QStringLiteral(" (№ %1)").arg(p.adapter.serialNumber);
+            adapter += tr(" (№ %1)").arg(p.adapter.serialNumber);
         auto* item = new QTreeWidgetItem(m_lstPorts, {p.port, PortProbeText(p), adapter.trimmed()});
         QStringList tip{p.port, PortProbeText(p), PortStatusText::Hint(p.status), adapter,
                         p.adapter.byId};

@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -11,17 +13,41 @@ static void InitWizardResources()
 
 namespace Pictures {
 
+namespace {
+
+QPixmap Draw(QSvgRenderer& renderer, QSize size, qreal devicePixelRatio)
+{
+    QPixmap pixmap(size * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return pixmap;
+}
+
+} // namespace
+
 QPixmap Render(const QString& resource, QSize size, qreal devicePixelRatio)
 {
     static const bool once = (InitWizardResources(), true);
     Q_UNUSED(once);
-    QPixmap pixmap(size * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
     QSvgRenderer renderer(resource);
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    return pixmap;
+    return Draw(renderer, size, devicePixelRatio);
+}
+
+QPixmap RenderBanner(QSize size, qreal devicePixelRatio)
+{
+    static const bool once = (InitWizardResources(), true);
+    Q_UNUSED(once);
+    QFile file(kBanner);
+    if (!file.open(QIODevice::ReadOnly))
+        return Render(kBanner, size, devicePixelRatio);
+    // The drawing holds the Russian subtitle; the language's own takes its place.
+    const QString subtitle = QCoreApplication::translate("Pictures", "конфигуратор");
+    QByteArray svg = file.readAll();
+    svg.replace(QByteArrayLiteral(">конфигуратор<"), '>' + subtitle.toHtmlEscaped().toUtf8() + '<');
+    QSvgRenderer renderer(svg);
+    return Draw(renderer, size, devicePixelRatio);
 }
 
 QIcon ProgramIcon()

@@ -16,6 +16,8 @@ inline const QString kLinkOff = QStringLiteral(":/dravo/link-off.svg");
 
 // `size` in device-independent pixels; the aspect of the drawing is not kept.
 QPixmap Render(const QString& resource, QSize size, qreal devicePixelRatio);
+// The banner, with its subtitle in the installed language.
+QPixmap RenderBanner(QSize size, qreal devicePixelRatio);
 QIcon ProgramIcon();
 
 } // namespace Pictures

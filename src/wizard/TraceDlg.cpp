@@ -19,21 +19,21 @@ using DataExchange::DluY;
 
 QString CTraceDlg::MenuText()
 {
-    return QStringLiteral("Журнал обмена...");
+    return tr("Журнал обмена...");
 }
 
 CTraceDlg::CTraceDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Журнал обмена с прибором"));
+    setWindowTitle(tr("Журнал обмена с прибором"));
     m_Text = new QPlainTextEdit(this);
     m_Text->setObjectName(QStringLiteral("trace"));
     m_Text->setReadOnly(true);
     m_Text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_Text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
-    m_btnRefresh = new QPushButton(QStringLiteral("Обновить"), this);
-    m_btnSave = new QPushButton(QStringLiteral("Сохранить..."), this);
-    m_btnClose = new QPushButton(QStringLiteral("Закрыть"), this);
+    m_btnRefresh = new QPushButton(tr("Обновить"), this);
+    m_btnSave = new QPushButton(tr("Сохранить..."), this);
+    m_btnClose = new QPushButton(tr("Закрыть"), this);
     m_btnClose->setDefault(true);
     connect(m_btnRefresh, &QPushButton::clicked, this, &CTraceDlg::Refresh);
     connect(m_btnSave, &QPushButton::clicked, this, &CTraceDlg::OnSave);
@@ -65,8 +65,7 @@ bool CTraceDlg::SaveTo(const QString& path, QString& error) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) ||
         file.write(m_Text->toPlainText().toUtf8()) < 0 || !file.commit()) {
-        error = QStringLiteral("Не удалось сохранить журнал в файл %1: %2")
-                    .arg(path, file.errorString());
+        error = tr("Не удалось сохранить журнал в файл %1: %2").arg(path, file.errorString());
         return false;
     }
     return true;
@@ -77,9 +76,8 @@ void CTraceDlg::OnSave()
     const QString suggested = QDir::home().filePath(
         QStringLiteral("dravo-trace-%1.txt")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить журнал обмена"), suggested,
-                                     QStringLiteral("Текст (*.txt *.log)"));
+    const QString path = QFileDialog::getSaveFileName(this, tr("Сохранить журнал обмена"),
+                                                      suggested, tr("Текст (*.txt *.log)"));
     if (path.isEmpty())
         return;
     QString error;
