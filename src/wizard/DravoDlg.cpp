@@ -16,6 +16,7 @@
 #include "ui/DataExchange.h"
 #include "ui/Page2.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -491,10 +492,12 @@ void CDravoDlg::FillContextMenu(QMenu& menu)
         {Language::Code::Russian, QStringLiteral("Русский")},
         {Language::Code::English, QStringLiteral("English")},
     };
+    auto* group = new QActionGroup(languages);
     for (const auto& [code, name] : choices) {
         QAction* action = languages->addAction(name, this, [this, code] { ChooseLanguage(code); });
         action->setCheckable(true);
         action->setChecked(code == next);
+        group->addAction(action);
     }
 }
 
