@@ -2,7 +2,10 @@
 // context menu for the next start.
 
 #include "app/DravoApp.h"
+#include "link/DeviceMessages.h"
 #include "model/Language.h"
+#include "model/ParamRules.h"
+#include "support/CliProcess.h"
 #include "support/Recorders.h"
 #include "support/SimProcess.h"
 #include "ui/ChangeMarks.h"
@@ -62,6 +65,20 @@ TextOf Text(const QString& name)
         return [](EmptyRig&) { return CAboutDlg::MenuText(); };
     if (name == QLatin1String("DAC unit"))
         return [](EmptyRig& r) { return r.app.UnitOfMode(6); };
+    if (name == QLatin1String("message A"))
+        return [](EmptyRig&) { return DeviceMessages::OpenFailed(); };
+    if (name == QLatin1String("page check"))
+        return [](EmptyRig&) { return ParamRules::RangeLimitsText(-50.0f, 1300.5f); };
+    // dravo-cli is asked in the language installed here, through --lang.
+    if (name == QLatin1String("CLI error"))
+        return [](EmptyRig& r) {
+            const QString lang = Language::Name(Language::Current());
+            const CliRun run = RunCli({QStringLiteral("--lang"), lang, QStringLiteral("show"),
+                                       r.dir.filePath(QStringLiteral("none.img"))});
+            const QString path = r.dir.filePath(QStringLiteral("none.img"));
+            return run.status == 2 ? run.err.section(path, 0, 0)
+                                   : QStringLiteral("status %1").arg(run.status);
+        };
     return {};
 }
 
@@ -134,6 +151,18 @@ void TestWindowLanguage::textsInBothLanguages_data()
         << "menu item" << QStringLiteral("&О программе Конфигуратор Dravo...")
         << "&About Dravo Configurator...";
     QTest::newRow("output unit") << "DAC unit" << QStringLiteral("мА") << "mA";
+    QTest::newRow("message A")
+        << "message A"
+        << QStringLiteral(
+               "Ошибка открытия порта!\nПорт либо неисправен, либо занят другим приложением.")
+        << "Error opening the port!\nThe port is either faulty or in use by another application.";
+    QTest::newRow("page check with its numbers")
+        << "page check"
+        << QStringLiteral("Значение границ преобразования, для данного типа датчика,\n должно быть "
+                          "между -50.00 и 1300.50")
+        << "The conversion limits, for this sensor type,\n must be between -50.00 and 1300.50";
+    QTest::newRow("CLI error") << "CLI error" << QStringLiteral("Невозможно открыть файл образа ")
+                               << "Cannot open the image file ";
 }
 
 void TestWindowLanguage::textsInBothLanguages()
