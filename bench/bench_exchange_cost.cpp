@@ -38,11 +38,11 @@ int main(int argc, char** argv)
         t.start();
         const QByteArray line = FrameCodec::BuildReadRequest(quint32(i % 64) * 8, seed);
         QByteArray reply;
-        if (!port.Write(line) || !port.ReadExact(FrameCodec::kReplyLineSize, reply))
+        if (!port.Write(line) || !port.ReadExact(Protocol::kReplyLineSize, reply))
             return 1;
-        quint8 frame[FrameCodec::kReplyFrameSize];
-        FrameCodec::DecodeFrame(reply.constData(), 52, frame);
-        if (!FrameCodec::CheckFrame(frame, FrameCodec::kReplyFrameSize, seed))
+        quint8 frame[Protocol::kReplyFrameSize];
+        FrameCodec::DecodeFrame(reply.constData(), Protocol::kReplyLineSize - 1, frame);
+        if (!FrameCodec::CheckFrame(frame, Protocol::kReplyFrameSize, seed))
             return 1;
         us.push_back(double(t.nsecsElapsed()) / 1e3);
     }

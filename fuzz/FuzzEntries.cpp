@@ -4,6 +4,7 @@
 #include "link/DeviceChannel.h"
 #include "link/DeviceOps.h"
 #include "link/FrameCodec.h"
+#include "link/Protocol.h"
 #include "model/ImageFile.h"
 #include "model/NumberText.h"
 #include "model/ParamDravo.h"
@@ -69,6 +70,22 @@ private:
 
 // ---- an independent model of the line protocol -----------------------------
 
+// Its own code, the protocol's numbers shared with the program.
+using namespace Protocol;
+constexpr int kBlockLineSize = LineSize(kBlockFrameSize);
+constexpr int kShortLineSize = LineSize(kRequestSize);
+
+quint8 RefOpcodeByte(Opcode opcode, int i)
+{
+    return quint8(quint16(opcode) >> (8 * (1 - i)));
+}
+
+quint32 RefAddress(const quint8* f)
+{
+    return quint32(f[kAddressOffset] | f[kAddressOffset + 1] << 8 | f[kAddressOffset + 2] << 16 |
+                   quint32(f[kAddressOffset + 3]) << 24);
+}
+
 quint32 RefSum(const quint8* f, int words, quint32 seed)
 {
     quint32 a = seed & 0xFFFF, b = seed >> 16;
@@ -94,10 +111,10 @@ QByteArray RefEncode(const quint8* f, int n)
 {
     QByteArray line;
     for (int i = 0; i < n; ++i) {
-        line.append(char('G' + (f[i] >> 4)));
-        line.append(char('G' + (f[i] & 15)));
+        line.append(char(kFirstLetter + (f[i] >> 4)));
+        line.append(char(kFirstLetter + (f[i] & 15)));
     }
-    line.append('\n');
+    line.append(kLineEnd);
     return line;
 }
 
@@ -119,22 +136,33 @@ quint32 SeedOf(quint16 device, quint16 loader)
 
 QByteArray RefVersionsLine()
 {
-    return QByteArray("GGGI") + QByteArray(32, 'G') + '\n';
+    quint8 f[kRequestSize] = {};
+    f[kOpcodeOffset] = RefOpcodeByte(Opcode::ReadVersions, 0);
+    f[kOpcodeOffset + 1] = RefOpcodeByte(Opcode::ReadVersions, 1);
+    return RefEncode(f, kRequestSize);
 }
 
 QByteArray RefReadLine(quint32 address, quint32 seed)
 {
-    quint8 f[18] = {0x00, 0x42, quint8(address), quint8(address >> 8)};
-    RefSeal(f, 7, seed);
-    return RefEncode(f, 18);
+    quint8 f[kRequestSize] = {};
+    f[kOpcodeOffset] = RefOpcodeByte(Opcode::ReadBlock, 0);
+    f[kOpcodeOffset + 1] = RefOpcodeByte(Opcode::ReadBlock, 1);
+    f[kAddressOffset] = quint8(address);
+    f[kAddressOffset + 1] = quint8(address >> 8);
+    RefSeal(f, SealedWords(kRequestSize), seed);
+    return RefEncode(f, kRequestSize);
 }
 
 QByteArray RefWriteLine(quint32 address, const quint8* data8, quint32 seed)
 {
-    quint8 f[26] = {0x01, 0x02, quint8(address), quint8(address >> 8)};
-    std::memcpy(f + 14, data8, 8);
-    RefSeal(f, 11, seed);
-    return RefEncode(f, 26);
+    quint8 f[kWriteRequestSize] = {};
+    f[kOpcodeOffset] = RefOpcodeByte(Opcode::WriteBlock, 0);
+    f[kOpcodeOffset + 1] = RefOpcodeByte(Opcode::WriteBlock, 1);
+    f[kAddressOffset] = quint8(address);
+    f[kAddressOffset + 1] = quint8(address >> 8);
+    std::memcpy(f + kBlockDataOffset, data8, kBlockDataSize);
+    RefSeal(f, SealedWords(kWriteRequestSize), seed);
+    return RefEncode(f, kWriteRequestSize);
 }
 
 // ---- the in-memory converter ------------------------------------------------
@@ -195,7 +223,7 @@ public:
             m_Open = false;
             break;
         case 9:
-            if (line.size() == 53) {
+            if (line.size() == kBlockLineSize) {
                 // Another first byte (or "U" after all) and three more.
                 m_Pending += m_In.Bytes(4, true);
             } else {
@@ -214,7 +242,8 @@ public:
 
     bool ReadExact(int count, QByteArray& out) override
     {
-        FUZZ_CHECK(count == 1 || count == 3 || count == 4 || count == 53);
+        FUZZ_CHECK(count == kAckSize || count == kRejectionRestSize ||
+                   count == kVersionsReplySize || count == kReplyLineSize);
         out = m_Pending.left(count);
         m_Pending.remove(0, out.size());
         return out.size() == count;
@@ -227,31 +256,33 @@ private:
     {
         const quint32 seed = SeedOf(m_Device, m_Loader);
         if (line == RefVersionsLine())
-            return m_In.Bytes(4, true);
+            return m_In.Bytes(kVersionsReplySize, true);
         // Every other request is sealed from the versions held right now.
-        FUZZ_CHECK(line.size() == 37 || line.size() == 53);
-        FUZZ_CHECK(line.endsWith('\n'));
+        FUZZ_CHECK(line.size() == kShortLineSize || line.size() == kBlockLineSize);
+        FUZZ_CHECK(line.endsWith(kLineEnd));
         for (int i = 0; i + 1 < line.size(); ++i)
-            FUZZ_CHECK(line[i] >= 'G' && line[i] <= 'V');
-        quint8 f[26] = {};
+            FUZZ_CHECK(line[i] >= kFirstLetter && line[i] <= kLastLetter);
+        quint8 f[kBlockFrameSize] = {};
         const int n = int(line.size() / 2);
         RefDecode(line.constData(), n, f);
         FUZZ_CHECK(RefSum(f, n / 2, seed) == 0);
-        const quint32 address = quint32(f[2] | f[3] << 8 | f[4] << 16 | f[5] << 24);
-        FUZZ_CHECK(address % 8 == 0 && address < 512);
-        if (n == 26) {
-            FUZZ_CHECK(f[0] == 0x01 && f[1] == 0x02);
-            return QByteArray(1, 'U');
+        const quint32 address = RefAddress(f);
+        FUZZ_CHECK(address % kBlockDataSize == 0 && address < quint32(CParamDravo::Size));
+        if (n == kWriteRequestSize) {
+            FUZZ_CHECK(f[kOpcodeOffset] == RefOpcodeByte(Opcode::WriteBlock, 0) &&
+                       f[kOpcodeOffset + 1] == RefOpcodeByte(Opcode::WriteBlock, 1));
+            return QByteArray(1, kAck);
         }
-        FUZZ_CHECK(f[0] == 0x00 && f[1] == 0x42);
-        quint8 r[26] = {};
-        std::memcpy(r, f, 14);
-        const QByteArray payload = m_In.Bytes(8, true);
-        std::memcpy(r + 14, payload.constData(), 8);
-        RefSeal(r, 11, seed);
-        QByteArray reply = RefEncode(r, 26);
-        // The 53rd character is never looked at.
-        reply[52] = char(m_In.Byte());
+        FUZZ_CHECK(f[kOpcodeOffset] == RefOpcodeByte(Opcode::ReadBlock, 0) &&
+                   f[kOpcodeOffset + 1] == RefOpcodeByte(Opcode::ReadBlock, 1));
+        quint8 r[kReplyFrameSize] = {};
+        std::memcpy(r, f, kBlockDataOffset);
+        const QByteArray payload = m_In.Bytes(kBlockDataSize, true);
+        std::memcpy(r + kBlockDataOffset, payload.constData(), kBlockDataSize);
+        RefSeal(r, SealedWords(kReplyFrameSize), seed);
+        QByteArray reply = RefEncode(r, kReplyFrameSize);
+        // The line end is never looked at.
+        reply[kReplyLineSize - 1] = char(m_In.Byte());
         return reply;
     }
 
@@ -269,7 +300,7 @@ private:
 bool RefReadVersions(IDeviceChannel& ch, quint16& device, quint16& loader)
 {
     QByteArray r;
-    if (!ch.Write(RefVersionsLine()) || !ch.IsOpen() || !ch.ReadExact(4, r))
+    if (!ch.Write(RefVersionsLine()) || !ch.IsOpen() || !ch.ReadExact(kVersionsReplySize, r))
         return false;
     device = quint16(quint8(r[0]) << 8 | quint8(r[1]));
     loader = quint16(quint8(r[2]) << 8 | quint8(r[3]));
@@ -279,19 +310,19 @@ bool RefReadVersions(IDeviceChannel& ch, quint16& device, quint16& loader)
 bool RefReadImage(IDeviceChannel& ch, quint16 device, quint16 loader, CParamDravo& dev,
                   CParamDravo& work, int& index, const SensorCatalog& sensors)
 {
-    for (int block = 0; block < 64; ++block) {
+    for (int block = 0; block < CParamDravo::BlockCount; ++block) {
         const quint32 seed = SeedOf(device, loader);
-        const QByteArray line = RefReadLine(quint32(block * 8), seed);
+        const QByteArray line = RefReadLine(quint32(block * kBlockDataSize), seed);
         bool done = false;
         for (int attempts = 2; attempts > 0 && !done; --attempts) {
             QByteArray r;
-            if (!ch.Write(line) || !ch.IsOpen() || !ch.ReadExact(53, r))
+            if (!ch.Write(line) || !ch.IsOpen() || !ch.ReadExact(kReplyLineSize, r))
                 continue;
-            quint8 f[26];
-            RefDecode(r.constData(), 26, f);
-            if (RefSum(f, 13, seed) != 0)
+            quint8 f[kReplyFrameSize];
+            RefDecode(r.constData(), kReplyFrameSize, f);
+            if (RefSum(f, kReplyFrameSize / 2, seed) != 0)
                 continue;
-            std::memcpy(dev.data() + block * 8, f + 14, 8);
+            std::memcpy(dev.data() + block * kBlockDataSize, f + kBlockDataOffset, kBlockDataSize);
             done = true;
         }
         if (!done)
@@ -306,15 +337,16 @@ bool RefWriteImage(IDeviceChannel& ch, quint16& device, quint16& loader, const C
                    QStringList& messages)
 {
     int attempts = 2;
-    for (int block = 0; block < 64; ++block) {
+    for (int block = 0; block < CParamDravo::BlockCount; ++block) {
+        const int address = block * kBlockDataSize;
         const QByteArray line =
-            RefWriteLine(quint32(block * 8), work.data() + block * 8, SeedOf(device, loader));
+            RefWriteLine(quint32(address), work.data() + address, SeedOf(device, loader));
         for (;;) {
             QByteArray first, rest;
-            if (ch.Write(line) && ch.IsOpen() && ch.ReadExact(1, first)) {
-                if (first[0] == 'U')
+            if (ch.Write(line) && ch.IsOpen() && ch.ReadExact(kAckSize, first)) {
+                if (first[0] == kAck)
                     break;
-                if (ch.IsOpen() && ch.ReadExact(3, rest)) {
+                if (ch.IsOpen() && ch.ReadExact(kRejectionRestSize, rest)) {
                     const QByteArray r = first + rest;
                     device = quint16(quint8(r[0]) << 8 | quint8(r[1]));
                     loader = quint16(quint8(r[2]) << 8 | quint8(r[3]));
@@ -644,32 +676,35 @@ int FrameCodec(const uint8_t* data, size_t size)
         FUZZ_CHECK(frame == model);
     }
 
-    // A block reply as ReadImage takes it: 52 letters of a 53-character line.
-    if (n >= ::FrameCodec::kReplyLineSize) {
-        quint8 frame[::FrameCodec::kReplyFrameSize];
-        FUZZ_CHECK(::FrameCodec::DecodeFrame(chars, ::FrameCodec::kReplyLineSize - 1, frame) == 26);
-        FUZZ_CHECK(::FrameCodec::CheckFrame(frame, 26, seed) == (RefSum(frame, 13, seed) == 0));
+    // A block reply as ReadImage takes it: its letters without the line end.
+    if (n >= kReplyLineSize) {
+        quint8 frame[kReplyFrameSize];
+        FUZZ_CHECK(::FrameCodec::DecodeFrame(chars, kReplyLineSize - 1, frame) == kReplyFrameSize);
+        FUZZ_CHECK(::FrameCodec::CheckFrame(frame, kReplyFrameSize, seed) ==
+                   (RefSum(frame, kReplyFrameSize / 2, seed) == 0));
     }
 
     // The requests, for any address and data.
     const quint32 address = seed ^ quint32(n);
-    quint8 data8[8] = {};
-    std::memcpy(data8, out.get(), size_t(qMin(pairs, 8)));
+    quint8 data8[kBlockDataSize] = {};
+    std::memcpy(data8, out.get(), size_t(qMin(pairs, kBlockDataSize)));
     const QByteArray read = ::FrameCodec::BuildReadRequest(address, seed);
-    quint8 rf[18];
-    RefDecode(read.constData(), 18, rf);
-    FUZZ_CHECK(read.size() == 37 && read.endsWith('\n') && RefSum(rf, 9, seed) == 0);
-    FUZZ_CHECK(quint32(rf[2] | rf[3] << 8 | rf[4] << 16 | quint32(rf[5]) << 24) == address);
+    quint8 rf[kRequestSize];
+    RefDecode(read.constData(), kRequestSize, rf);
+    FUZZ_CHECK(read.size() == kShortLineSize && read.endsWith(kLineEnd) &&
+               RefSum(rf, kRequestSize / 2, seed) == 0);
+    FUZZ_CHECK(RefAddress(rf) == address);
     const QByteArray write = ::FrameCodec::BuildWriteRequest(address, data8, seed);
-    quint8 wf[26];
-    RefDecode(write.constData(), 26, wf);
-    FUZZ_CHECK(write.size() == 53 && write.endsWith('\n') && RefSum(wf, 13, seed) == 0);
-    FUZZ_CHECK(std::memcmp(wf + 14, data8, 8) == 0);
+    quint8 wf[kWriteRequestSize];
+    RefDecode(write.constData(), kWriteRequestSize, wf);
+    FUZZ_CHECK(write.size() == kBlockLineSize && write.endsWith(kLineEnd) &&
+               RefSum(wf, kWriteRequestSize / 2, seed) == 0);
+    FUZZ_CHECK(std::memcmp(wf + kBlockDataOffset, data8, kBlockDataSize) == 0);
     FUZZ_CHECK(::FrameCodec::BuildVersionsRequest() == RefVersionsLine());
 
-    if (n >= 4) {
+    if (n >= kVersionsReplySize) {
         quint16 d = 0, l = 0;
-        ::FrameCodec::ParseVersions(QByteArray(chars, 4), d, l);
+        ::FrameCodec::ParseVersions(QByteArray(chars, kVersionsReplySize), d, l);
         FUZZ_CHECK(d == quint16(quint8(chars[0]) << 8 | quint8(chars[1])));
         FUZZ_CHECK(l == quint16(quint8(chars[2]) << 8 | quint8(chars[3])));
     }

@@ -12,6 +12,8 @@
 
 #include <cstring>
 
+using namespace Protocol;
+
 namespace DeviceOpsText {
 QString ReadingVersions()
 {
@@ -55,7 +57,7 @@ bool ReadVersions(IDeviceChannel& channel, quint16& deviceVersion, quint16& load
     if (channel.Write(line)) {
         scope.SetPos(40);
         QByteArray reply;
-        if (channel.IsOpen() && channel.ReadExact(FrameCodec::kVersionsReplySize, reply)) {
+        if (channel.IsOpen() && channel.ReadExact(kVersionsReplySize, reply)) {
             FrameCodec::ParseVersions(reply, deviceVersion, loaderVersion);
             ok = true;
         }
@@ -76,14 +78,14 @@ bool ReadBlock(IDeviceChannel& channel, quint16 deviceVersion, quint16 loaderVer
         FrameCodec::BuildReadRequest(address, FrameCodec::Seed(deviceVersion, loaderVersion));
     for (int attempts = 2; attempts > 0; --attempts) {
         QByteArray reply;
-        if (!Exchange(channel, line, FrameCodec::kReplyLineSize, reply))
+        if (!Exchange(channel, line, kReplyLineSize, reply))
             continue;
-        quint8 frame[FrameCodec::kReplyFrameSize];
-        FrameCodec::DecodeFrame(reply.constData(), FrameCodec::kReplyLineSize - 1, frame);
-        if (!FrameCodec::CheckFrame(frame, FrameCodec::kReplyFrameSize,
+        quint8 frame[kReplyFrameSize];
+        FrameCodec::DecodeFrame(reply.constData(), kReplyLineSize - 1, frame);
+        if (!FrameCodec::CheckFrame(frame, kReplyFrameSize,
                                     FrameCodec::Seed(deviceVersion, loaderVersion)))
             continue;
-        std::memcpy(image.data() + address, frame + 14, CParamDravo::BlockSize);
+        std::memcpy(image.data() + address, frame + kBlockDataOffset, kBlockDataSize);
         return true;
     }
     return false;
@@ -117,11 +119,11 @@ bool WriteImage(IDeviceChannel& channel, quint16& deviceVersion, quint16& loader
             address, work.data() + address, FrameCodec::Seed(deviceVersion, loaderVersion));
         for (;;) {
             QByteArray first;
-            if (Exchange(channel, line, 1, first)) {
-                if (first.at(0) == FrameCodec::kAck)
+            if (Exchange(channel, line, kAckSize, first)) {
+                if (first.at(0) == kAck)
                     break;
                 QByteArray rest;
-                if (channel.IsOpen() && channel.ReadExact(3, rest)) {
+                if (channel.IsOpen() && channel.ReadExact(kRejectionRestSize, rest)) {
                     FrameCodec::ParseVersions(first + rest, deviceVersion, loaderVersion);
                     reporter.Report(QString(),
                                     DeviceOpsText::WriteRejected(deviceVersion, loaderVersion),

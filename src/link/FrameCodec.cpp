@@ -1,19 +1,28 @@
 #include "FrameCodec.h"
 
+#include <cstring>
+
 namespace FrameCodec {
+
+using namespace Protocol;
+
+namespace {
+// A letter is taken by its low four bits alone, the first letter's as 0.
+constexpr quint8 kLetterBias = quint8(kFirstLetter) & 0x0F;
+} // namespace
 
 QByteArray EncodeFrame(const quint8* frame, int count)
 {
     QByteArray line;
     if (!frame || count <= 0)
-        return QByteArray(1, '\n');
+        return QByteArray(1, kLineEnd);
     line.resize(2 * count + 1);
     char* p = line.data();
     for (int i = 0; i < count; ++i) {
-        *p++ = char('G' + (frame[i] >> 4));
-        *p++ = char('G' + (frame[i] & 0x0F));
+        *p++ = char(kFirstLetter + (frame[i] >> 4));
+        *p++ = char(kFirstLetter + (frame[i] & 0x0F));
     }
-    *p = '\n';
+    *p = kLineEnd;
     return line;
 }
 
@@ -23,11 +32,12 @@ quint16 DecodeFrame(const char* chars, int count, quint8* out)
         return 0;
     const int pairs = (count + 1) / 2;
     for (int i = 0; i < pairs; ++i) {
-        const quint8 hi = quint8(quint8(chars[2 * i]) - 7) & 0x0F;
+        const quint8 hi = quint8(quint8(chars[2 * i]) - kLetterBias) & 0x0F;
         // An odd count has no partner for its last character: never read past
         // the buffer, take a zero low nibble instead.
-        const quint8 lo =
-            (2 * i + 1 < count) ? quint8(quint8(quint8(chars[2 * i + 1]) - 7) & 0x0F) : quint8(0);
+        const quint8 lo = (2 * i + 1 < count)
+                              ? quint8(quint8(quint8(chars[2 * i + 1]) - kLetterBias) & 0x0F)
+                              : quint8(0);
         out[i] = quint8(hi << 4 | lo);
     }
     return quint16(pairs);
@@ -68,38 +78,49 @@ bool CheckFrame(const quint8* frame, int bytes, quint32 seed)
     // An odd count takes its last byte as a word with a zero high byte.
     QByteArray padded(reinterpret_cast<const char*>(frame), bytes);
     padded.append('\0');
-    return FrameSum(reinterpret_cast<const quint8*>(padded.constData()), (bytes + 1) / 2, seed) == 0;
-}
-
-QByteArray BuildVersionsRequest()
-{
-    quint8 f[kRequestSize] = {0x00, 0x02};
-    return EncodeFrame(f, kRequestSize);
+    return FrameSum(reinterpret_cast<const quint8*>(padded.constData()), (bytes + 1) / 2, seed) ==
+           0;
 }
 
 namespace {
+
+void PutOpcode(quint8* f, Opcode opcode)
+{
+    f[kOpcodeOffset] = quint8(quint16(opcode) >> 8);
+    f[kOpcodeOffset + 1] = quint8(quint16(opcode));
+}
+
 void PutAddress(quint8* f, quint32 address)
 {
-    for (int i = 0; i < 4; ++i)
-        f[2 + i] = quint8(address >> (8 * i));
+    for (int i = 0; i < kAddressSize; ++i)
+        f[kAddressOffset + i] = quint8(address >> (8 * i));
 }
+
 } // namespace
+
+QByteArray BuildVersionsRequest()
+{
+    quint8 f[kRequestSize] = {};
+    PutOpcode(f, Opcode::ReadVersions);
+    return EncodeFrame(f, kRequestSize);
+}
 
 QByteArray BuildReadRequest(quint32 address, quint32 seed)
 {
-    quint8 f[kRequestSize] = {0x00, 0x42};
+    quint8 f[kRequestSize] = {};
+    PutOpcode(f, Opcode::ReadBlock);
     PutAddress(f, address);
-    SealFrame(f, 7, seed);
+    SealFrame(f, SealedWords(kRequestSize), seed);
     return EncodeFrame(f, kRequestSize);
 }
 
 QByteArray BuildWriteRequest(quint32 address, const quint8* data8, quint32 seed)
 {
-    quint8 f[kWriteRequestSize] = {0x01, 0x02};
+    quint8 f[kWriteRequestSize] = {};
+    PutOpcode(f, Opcode::WriteBlock);
     PutAddress(f, address);
-    for (int i = 0; i < 8; ++i)
-        f[14 + i] = data8[i];
-    SealFrame(f, 11, seed);
+    std::memcpy(f + kBlockDataOffset, data8, kBlockDataSize);
+    SealFrame(f, SealedWords(kWriteRequestSize), seed);
     return EncodeFrame(f, kWriteRequestSize);
 }
 
@@ -108,6 +129,54 @@ void ParseVersions(const QByteArray& reply, quint16& deviceVersion, quint16& loa
     const auto b = [&](int i) { return quint16(quint8(reply.at(i))); };
     deviceVersion = quint16(b(0) << 8 | b(1));
     loaderVersion = quint16(b(2) << 8 | b(3));
+}
+
+QByteArray BuildVersionsReply(quint16 deviceVersion, quint16 loaderVersion)
+{
+    QByteArray b(kVersionsReplySize, '\0');
+    b[0] = char(deviceVersion >> 8);
+    b[1] = char(deviceVersion & 0xFF);
+    b[2] = char(loaderVersion >> 8);
+    b[3] = char(loaderVersion & 0xFF);
+    return b;
+}
+
+quint32 Request::Address() const
+{
+    quint32 address = 0;
+    for (int i = 0; i < kAddressSize; ++i)
+        address |= quint32(frame[kAddressOffset + i]) << (8 * i);
+    return address;
+}
+
+std::optional<Request> DecodeRequest(QByteArrayView letters)
+{
+    if (letters.endsWith(kLineEnd))
+        letters.chop(1);
+    const int count = int(letters.size());
+    if (count != 2 * kRequestSize && count != 2 * kWriteRequestSize)
+        return std::nullopt;
+    Request r;
+    r.frameSize = count / 2;
+    DecodeFrame(letters.data(), count, r.frame);
+    const auto opcode = Opcode(quint16(r.frame[kOpcodeOffset] << 8 | r.frame[kOpcodeOffset + 1]));
+    const bool shortFrame = r.frameSize == kRequestSize;
+    if (shortFrame && opcode == Opcode::ReadVersions)
+        r.kind = Request::Kind::ReadVersions;
+    else if (shortFrame && opcode == Opcode::ReadBlock)
+        r.kind = Request::Kind::ReadBlock;
+    else if (!shortFrame && opcode == Opcode::WriteBlock)
+        r.kind = Request::Kind::WriteBlock;
+    return r;
+}
+
+QByteArray BuildReadReply(const Request& request, const quint8* block, quint32 seed)
+{
+    quint8 out[kReplyFrameSize] = {};
+    std::memcpy(out, request.frame, kBlockDataOffset);
+    std::memcpy(out + kBlockDataOffset, block, kBlockDataSize);
+    SealFrame(out, SealedWords(kReplyFrameSize), seed);
+    return EncodeFrame(out, kReplyFrameSize);
 }
 
 } // namespace FrameCodec

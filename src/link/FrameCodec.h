@@ -1,19 +1,16 @@
 #pragma once
 
+#include "Protocol.h"
+
 #include <QByteArray>
 #include <QtGlobal>
+
+#include <optional>
 
 // The converter's line protocol: each frame byte travels as two letters "G"+nibble,
 // high nibble first, the line ended by a line feed. Block frames are sealed with a
 // Fletcher-style sum of 16-bit little-endian words seeded from the version numbers.
 namespace FrameCodec {
-
-constexpr int kRequestSize = 18;      // versions and block read requests
-constexpr int kWriteRequestSize = 26; // block write request
-constexpr int kReplyFrameSize = 26;   // a decoded block reply
-constexpr int kReplyLineSize = 53;    // 52 letters and the line end
-constexpr int kVersionsReplySize = 4;
-constexpr char kAck = 0x55; // "U"
 
 // Seed of every sum: device version in the high half, loader version in the low.
 constexpr quint32 Seed(quint16 deviceVersion, quint16 loaderVersion)
@@ -46,5 +43,35 @@ QByteArray BuildWriteRequest(quint32 address, const quint8* data8, quint32 seed)
 
 // Version numbers of a 4-byte raw reply, high byte first.
 void ParseVersions(const QByteArray& reply, quint16& deviceVersion, quint16& loaderVersion);
+// The converter's side: the versions reply (and a write's rejection).
+QByteArray BuildVersionsReply(quint16 deviceVersion, quint16 loaderVersion);
+
+// A request line as the converter takes it apart.
+struct Request
+{
+    enum class Kind
+    {
+        ReadVersions,
+        ReadBlock,
+        WriteBlock,
+        Unknown // a request's length with an opcode that does not go with it
+    };
+    Kind kind = Kind::Unknown;
+    int frameSize = 0; // Protocol::kRequestSize or Protocol::kWriteRequestSize
+    quint8 frame[Protocol::kBlockFrameSize] = {};
+
+    quint32 Address() const;
+    // The block's bytes of a write request.
+    const quint8* BlockData() const { return frame + Protocol::kBlockDataOffset; }
+    bool SealedWith(quint32 seed) const { return CheckFrame(frame, frameSize, seed); }
+};
+
+// The request in `letters` (a line end after them is allowed); nothing when
+// their count is no request's. The letters are decoded as DecodeFrame does.
+std::optional<Request> DecodeRequest(QByteArrayView letters);
+
+// The line that answers a block read: the request's first bytes, the block's
+// bytes, sealed from `seed`.
+QByteArray BuildReadReply(const Request& request, const quint8* block, quint32 seed);
 
 } // namespace FrameCodec

@@ -89,35 +89,36 @@ QString Versions(quint16 device, quint16 loader)
 QString ReplyMeaning(PortState& p, const QByteArray& bytes, int expected)
 {
     using Asked = PortState::Asked;
-    if (p.asked == Asked::Versions && expected == FrameCodec::kVersionsReplySize) {
+    if (p.asked == Asked::Versions && expected == Protocol::kVersionsReplySize) {
         p.versionsKnown = true;
         p.deviceVersion = Word(bytes, 0);
         p.loaderVersion = Word(bytes, 2);
         return QStringLiteral("версии %1").arg(Versions(p.deviceVersion, p.loaderVersion));
     }
-    if (p.asked == Asked::Read && expected == FrameCodec::kReplyLineSize) {
+    if (p.asked == Asked::Read && expected == Protocol::kReplyLineSize) {
         if (!p.versionsKnown)
             return QStringLiteral("блок %1 (сумма не проверена: версии неизвестны)").arg(p.block);
-        quint8 frame[FrameCodec::kReplyFrameSize];
-        FrameCodec::DecodeFrame(bytes.constData(), FrameCodec::kReplyLineSize - 1, frame);
-        if (!FrameCodec::CheckFrame(frame, FrameCodec::kReplyFrameSize,
+        quint8 frame[Protocol::kReplyFrameSize];
+        FrameCodec::DecodeFrame(bytes.constData(), Protocol::kReplyLineSize - 1, frame);
+        if (!FrameCodec::CheckFrame(frame, Protocol::kReplyFrameSize,
                                     FrameCodec::Seed(p.deviceVersion, p.loaderVersion)))
             return QStringLiteral("блок %1 повреждён: контрольная сумма не сходится").arg(p.block);
         return QStringLiteral("блок %1").arg(p.block);
     }
-    if (p.asked == Asked::Write && expected == 1) {
-        if (bytes.at(0) == FrameCodec::kAck)
+    if (p.asked == Asked::Write && expected == Protocol::kAckSize) {
+        if (bytes.at(0) == Protocol::kAck)
             return QStringLiteral("\"U\": блок %1 записан").arg(p.block);
         p.rejection = bytes;
         return QStringLiteral("не \"U\": отказ, далее версии");
     }
     // The simulator sees a rejection whole.
-    if (p.asked == Asked::Write && expected == FrameCodec::kVersionsReplySize &&
-        bytes.at(0) != FrameCodec::kAck)
+    if (p.asked == Asked::Write && expected == Protocol::kVersionsReplySize &&
+        bytes.at(0) != Protocol::kAck)
         return QStringLiteral("отказ в записи блока %1, версии %2")
             .arg(p.block)
             .arg(Versions(Word(bytes, 0), Word(bytes, 2)));
-    if (p.asked == Asked::Write && expected == 3 && p.rejection.size() == 1) {
+    if (p.asked == Asked::Write && expected == Protocol::kRejectionRestSize &&
+        p.rejection.size() == Protocol::kAckSize) {
         const QByteArray all = p.rejection + bytes;
         p.rejection.clear();
         return QStringLiteral("отказ в записи блока %1, версии %2")
@@ -192,21 +193,21 @@ namespace {
 PortState::Asked ParseRequest(const QByteArray& line, int& block)
 {
     using Asked = PortState::Asked;
-    const QByteArray letters = line.endsWith('\n') ? line.chopped(1) : line;
-    const bool shortLine = letters.size() == 2 * FrameCodec::kRequestSize;
-    if (!shortLine && letters.size() != 2 * FrameCodec::kWriteRequestSize)
+    using Kind = FrameCodec::Request::Kind;
+    const std::optional<FrameCodec::Request> request = FrameCodec::DecodeRequest(line);
+    if (!request)
         return Asked::Nothing;
-    quint8 f[FrameCodec::kWriteRequestSize] = {};
-    FrameCodec::DecodeFrame(letters.constData(), int(letters.size()), f);
-    const quint32 address =
-        quint32(f[2]) | quint32(f[3]) << 8 | quint32(f[4]) << 16 | quint32(f[5]) << 24;
-    block = int(address / 8);
-    if (shortLine && f[0] == 0x00 && f[1] == 0x02)
+    block = int(request->Address() / Protocol::kBlockDataSize);
+    switch (request->kind) {
+    case Kind::ReadVersions:
         return Asked::Versions;
-    if (shortLine && f[0] == 0x00 && f[1] == 0x42)
+    case Kind::ReadBlock:
         return Asked::Read;
-    if (!shortLine && f[0] == 0x01 && f[1] == 0x02)
+    case Kind::WriteBlock:
         return Asked::Write;
+    case Kind::Unknown:
+        break;
+    }
     return Asked::Nothing;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/FrameCodec.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -27,5 +29,5 @@ struct CSimConfig
     int GarbageAfter = 0;       // letters sent after every reply
     bool Log = false;
 
-    quint32 Seed() const { return (quint32(DeviceVersion) << 16) | LoaderVersion; }
+    quint32 Seed() const { return FrameCodec::Seed(DeviceVersion, LoaderVersion); }
 };

@@ -7,23 +7,19 @@
 
 namespace {
 
+using Request = FrameCodec::Request;
+
 bool AllLetters(const QByteArray& line)
 {
     for (char c : line)
-        if (c < 'G' || c > 'V')
+        if (c < Protocol::kFirstLetter || c > Protocol::kLastLetter)
             return false;
     return true;
 }
 
-quint32 Address(const quint8* frame)
-{
-    return quint32(frame[2]) | quint32(frame[3]) << 8 | quint32(frame[4]) << 16 |
-           quint32(frame[5]) << 24;
-}
-
 bool ValidAddress(quint32 address)
 {
-    return address % CParamDravo::BlockSize == 0 && address < quint32(CParamDravo::Size);
+    return address % Protocol::kBlockDataSize == 0 && address < quint32(CParamDravo::Size);
 }
 
 QString Hex(quint32 address)
@@ -68,33 +64,18 @@ std::optional<QByteArray> CSimDevice::Receive(char c)
 
 std::optional<QByteArray> CSimDevice::HandleLine(const QByteArray& line)
 {
-    const int letters = int(line.size());
-    if ((letters != 2 * FrameCodec::kRequestSize && letters != 2 * FrameCodec::kWriteRequestSize) ||
-        !AllLetters(line)) {
+    const std::optional<Request> request =
+        AllLetters(line) ? FrameCodec::DecodeRequest(line) : std::nullopt;
+    if (!request) {
         if (!line.isEmpty())
-            Log(QStringLiteral("line of %1 characters ignored").arg(letters));
+            Log(QStringLiteral("line of %1 characters ignored").arg(line.size()));
         return std::nullopt;
     }
-    quint8 frame[FrameCodec::kWriteRequestSize] = {};
-    FrameCodec::DecodeFrame(line.constData(), letters, frame);
-
-    enum class Kind
-    {
-        Versions,
-        Read,
-        Write,
-        Unknown
-    } kind = Kind::Unknown;
-    if (letters == 2 * FrameCodec::kRequestSize && frame[0] == 0x00 && frame[1] == 0x02)
-        kind = Kind::Versions;
-    else if (letters == 2 * FrameCodec::kRequestSize && frame[0] == 0x00 && frame[1] == 0x42)
-        kind = Kind::Read;
-    else if (letters == 2 * FrameCodec::kWriteRequestSize && frame[0] == 0x01 && frame[1] == 0x02)
-        kind = Kind::Write;
-    if (kind == Kind::Unknown) {
+    if (request->kind == Request::Kind::Unknown) {
+        const quint8* opcode = request->frame + Protocol::kOpcodeOffset;
         Log(QStringLiteral("unknown request %1 %2 ignored")
-                .arg(frame[0], 2, 16, QLatin1Char('0'))
-                .arg(frame[1], 2, 16, QLatin1Char('0')));
+                .arg(opcode[0], 2, 16, QLatin1Char('0'))
+                .arg(opcode[1], 2, 16, QLatin1Char('0')));
         return std::nullopt;
     }
 
@@ -110,17 +91,17 @@ std::optional<QByteArray> CSimDevice::HandleLine(const QByteArray& line)
         return std::nullopt;
     }
     std::optional<QByteArray> reply;
-    switch (kind) {
-    case Kind::Versions:
+    switch (request->kind) {
+    case Request::Kind::ReadVersions:
         reply = HandleVersions();
         break;
-    case Kind::Read:
-        reply = HandleRead(frame);
+    case Request::Kind::ReadBlock:
+        reply = HandleRead(*request);
         break;
-    case Kind::Write:
-        reply = HandleWrite(frame);
+    case Request::Kind::WriteBlock:
+        reply = HandleWrite(*request);
         break;
-    case Kind::Unknown:
+    case Request::Kind::Unknown:
         break;
     }
     if (reply)
@@ -134,19 +115,19 @@ std::optional<QByteArray> CSimDevice::HandleVersions()
             .arg(m_Requests)
             .arg(m_Config.DeviceVersion)
             .arg(m_Config.LoaderVersion));
-    return VersionsBytes(m_Config.DeviceVersion, m_Config.LoaderVersion);
+    return FrameCodec::BuildVersionsReply(m_Config.DeviceVersion, m_Config.LoaderVersion);
 }
 
-std::optional<QByteArray> CSimDevice::HandleRead(const quint8* frame)
+std::optional<QByteArray> CSimDevice::HandleRead(const Request& request)
 {
     const quint32 seed = m_Config.Seed();
     // A request sealed from other versions is not for this converter: it
     // stays silent (a short rejection would only look like a time-out).
-    if (!FrameCodec::CheckFrame(frame, FrameCodec::kRequestSize, seed)) {
+    if (!request.SealedWith(seed)) {
         Log(QStringLiteral("#%1 read: bad sum, no reply").arg(m_Requests));
         return std::nullopt;
     }
-    const quint32 address = Address(frame);
+    const quint32 address = request.Address();
     if (!ValidAddress(address)) {
         Log(QStringLiteral("#%1 read %2: bad address, no reply").arg(m_Requests).arg(Hex(address)));
         return std::nullopt;
@@ -155,19 +136,15 @@ std::optional<QByteArray> CSimDevice::HandleRead(const quint8* frame)
         Log(QStringLiteral("#%1 read %2: muted").arg(m_Requests).arg(Hex(address)));
         return std::nullopt;
     }
-    quint8 out[FrameCodec::kReplyFrameSize] = {};
-    std::memcpy(out, frame, 14);
-    std::memcpy(out + 14, m_Image.data() + address, CParamDravo::BlockSize);
-    FrameCodec::SealFrame(out, 11, seed);
-    QByteArray line = FrameCodec::EncodeFrame(out, FrameCodec::kReplyFrameSize);
+    QByteArray line = FrameCodec::BuildReadReply(request, m_Image.data() + address, seed);
 
     ++m_Reads;
     const bool corrupt = m_Config.CorruptEvery > 0 && m_Reads % m_Config.CorruptEvery == 0;
     if (corrupt) {
         // One data letter moved to its neighbour: the byte changes by 1, which
         // the sum always catches.
-        char& c = line[2 * 14 + 1];
-        c = char('G' + ((c - 'G') ^ 1));
+        char& c = line[2 * Protocol::kBlockDataOffset + 1];
+        c = char(Protocol::kFirstLetter + ((c - Protocol::kFirstLetter) ^ 1));
     }
     Log(QStringLiteral("#%1 read %2: %3")
             .arg(m_Requests)
@@ -176,24 +153,24 @@ std::optional<QByteArray> CSimDevice::HandleRead(const quint8* frame)
     return line;
 }
 
-std::optional<QByteArray> CSimDevice::HandleWrite(const quint8* frame)
+std::optional<QByteArray> CSimDevice::HandleWrite(const Request& request)
 {
     const QByteArray rejection =
-        VersionsBytes(m_Config.RejectDeviceVersion, m_Config.RejectLoaderVersion);
+        FrameCodec::BuildVersionsReply(m_Config.RejectDeviceVersion, m_Config.RejectLoaderVersion);
     // A block sealed from other versions is refused with the versions the
     // host should have used.
-    if (!FrameCodec::CheckFrame(frame, FrameCodec::kWriteRequestSize, m_Config.Seed())) {
+    if (!request.SealedWith(m_Config.Seed())) {
         Log(QStringLiteral("#%1 write: bad sum, rejected").arg(m_Requests));
         return rejection;
     }
-    const quint32 address = Address(frame);
+    const quint32 address = request.Address();
     if (!ValidAddress(address)) {
         Log(QStringLiteral("#%1 write %2: bad address, no reply")
                 .arg(m_Requests)
                 .arg(Hex(address)));
         return std::nullopt;
     }
-    const int block = int(address / CParamDravo::BlockSize);
+    const int block = int(address / Protocol::kBlockDataSize);
     if (m_Config.RejectBlocks.contains(block)) {
         Log(QStringLiteral("#%1 write %2: rejected").arg(m_Requests).arg(Hex(address)));
         return rejection;
@@ -203,30 +180,20 @@ std::optional<QByteArray> CSimDevice::HandleWrite(const quint8* frame)
         Log(QStringLiteral("#%1 write %2: acknowledged, not stored")
                 .arg(m_Requests)
                 .arg(Hex(address)));
-        return QByteArray(1, FrameCodec::kAck);
+        return QByteArray(1, Protocol::kAck);
     }
-    std::memcpy(m_Image.data() + address, frame + 14, CParamDravo::BlockSize);
+    std::memcpy(m_Image.data() + address, request.BlockData(), Protocol::kBlockDataSize);
     Log(QStringLiteral("#%1 write %2: accepted").arg(m_Requests).arg(Hex(address)));
     QString error;
     if (!Save(error))
         std::fprintf(stderr, "dravo-sim: %s\n", qUtf8Printable(error));
-    return QByteArray(1, FrameCodec::kAck);
-}
-
-QByteArray CSimDevice::VersionsBytes(quint16 device, quint16 loader) const
-{
-    QByteArray b(FrameCodec::kVersionsReplySize, '\0');
-    b[0] = char(device >> 8);
-    b[1] = char(device & 0xFF);
-    b[2] = char(loader >> 8);
-    b[3] = char(loader & 0xFF);
-    return b;
+    return QByteArray(1, Protocol::kAck);
 }
 
 QByteArray CSimDevice::WithGarbage(QByteArray reply)
 {
     for (int i = 0; i < m_Config.GarbageAfter; ++i)
-        reply.append(char('G' + m_Random.bounded(16)));
+        reply.append(char(Protocol::kFirstLetter + m_Random.bounded(16)));
     return reply;
 }
 

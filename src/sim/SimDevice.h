@@ -2,6 +2,8 @@
 
 #include "SimConfig.h"
 
+#include "link/FrameCodec.h"
+
 #include "model/ParamDravo.h"
 
 #include <QByteArray>
@@ -31,9 +33,8 @@ public:
 private:
     std::optional<QByteArray> HandleLine(const QByteArray& line);
     std::optional<QByteArray> HandleVersions();
-    std::optional<QByteArray> HandleRead(const quint8* frame);
-    std::optional<QByteArray> HandleWrite(const quint8* frame);
-    QByteArray VersionsBytes(quint16 device, quint16 loader) const;
+    std::optional<QByteArray> HandleRead(const FrameCodec::Request& request);
+    std::optional<QByteArray> HandleWrite(const FrameCodec::Request& request);
     QByteArray WithGarbage(QByteArray reply);
     void Log(const QString& text) const;
 

@@ -7,6 +7,7 @@
 #include "SimImage.h"
 
 #include "link/CommonOptions.h"
+#include "link/Protocol.h"
 #include "link/Trace.h"
 #include "model/DataFiles.h"
 #include "model/ImageFile.h"
@@ -198,7 +199,7 @@ int main(int argc, char** argv)
         cfg.RejectLoaderVersion = quint16(l);
     }
     // The host tells a rejection from an acknowledgement by its first byte.
-    if ((cfg.RejectDeviceVersion >> 8) == quint8(0x55))
+    if ((cfg.RejectDeviceVersion >> 8) == quint8(Protocol::kAck))
         return Fail(ExitUsage,
                     QStringLiteral("a rejection would start with 0x55 (\"U\") and read as "
                                    "an acknowledgement: device version %1; set "

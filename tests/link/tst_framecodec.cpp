@@ -156,6 +156,82 @@ private slots:
         ParseVersions(Hex("01020005"), dev, ldr);
         QCOMPARE(dev, quint16(258));
         QCOMPARE(ldr, quint16(5));
+        QCOMPARE(BuildVersionsReply(258, 5), Hex("01020005"));
+    }
+
+    // The converter's side takes apart what the host's side builds.
+    void requestDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<quint32>("address");
+        QTest::addColumn<bool>("sealed");
+        const quint8 data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        using Kind = Request::Kind;
+        QTest::newRow("versions") << BuildVersionsRequest() << int(Kind::ReadVersions) << 0u
+                                  << false;
+        QTest::newRow("read") << BuildReadRequest(0x1F8, kSeed) << int(Kind::ReadBlock) << 0x1F8u
+                              << true;
+        QTest::newRow("read, no line end")
+            << BuildReadRequest(8, kSeed).chopped(1) << int(Kind::ReadBlock) << 8u << true;
+        QTest::newRow("write") << BuildWriteRequest(16, data, kSeed) << int(Kind::WriteBlock) << 16u
+                               << true;
+        // A read's opcode in a write's length, and the other way round.
+        QByteArray longRead = BuildWriteRequest(16, data, kSeed);
+        longRead.replace(0, 4, "GGKI");
+        QTest::newRow("read opcode, write length")
+            << longRead << int(Kind::Unknown) << 16u << false;
+        QByteArray shortWrite = BuildReadRequest(8, kSeed);
+        shortWrite.replace(0, 4, "GHGI");
+        QTest::newRow("write opcode, read length")
+            << shortWrite << int(Kind::Unknown) << 8u << false;
+        QTest::newRow("another length") << BuildReadRequest(8, kSeed).mid(2) << -1 << 0u << false;
+        QTest::newRow("empty") << QByteArray("\n") << -1 << 0u << false;
+    }
+
+    void requestDecoding()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, kind);
+        QFETCH(quint32, address);
+        QFETCH(bool, sealed);
+        const std::optional<Request> r = DecodeRequest(line);
+        QCOMPARE(r.has_value(), kind >= 0);
+        if (!r)
+            return;
+        QCOMPARE(int(r->kind), kind);
+        QCOMPARE(r->Address(), address);
+        QCOMPARE(r->SealedWith(kSeed), sealed);
+        QCOMPARE(EncodeFrame(r->frame, r->frameSize), line.endsWith('\n') ? line : line + '\n');
+    }
+
+    void writeRequestCarriesItsBlock()
+    {
+        const quint8 data[8] = {0xA1, 0, 0xFF, 3, 4, 5, 6, 0x7E};
+        const std::optional<Request> r = DecodeRequest(BuildWriteRequest(24, data, kSeed));
+        QVERIFY(r);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(r->BlockData()), 8),
+                 QByteArray(reinterpret_cast<const char*>(data), 8));
+    }
+
+    // The reply the converter builds is one the host's read takes: sealed,
+    // the request's first bytes repeated, the block after them.
+    void readReplyAnswersItsRequest()
+    {
+        const std::optional<Request> r = DecodeRequest(BuildReadRequest(40, kSeed));
+        QVERIFY(r);
+        const quint8 block[8] = {9, 8, 7, 6, 5, 4, 3, 2};
+        const QByteArray line = BuildReadReply(*r, block, kSeed);
+        QCOMPARE(line.size(), Protocol::kReplyLineSize);
+        const QByteArray frame = Decode(line, Protocol::kReplyLineSize - 1);
+        QVERIFY(CheckFrame(reinterpret_cast<const quint8*>(frame.constData()),
+                           Protocol::kReplyFrameSize, kSeed));
+        QCOMPARE(frame.left(Protocol::kBlockDataOffset),
+                 QByteArray(reinterpret_cast<const char*>(r->frame), Protocol::kBlockDataOffset));
+        QCOMPARE(frame.mid(Protocol::kBlockDataOffset, 8),
+                 QByteArray(reinterpret_cast<const char*>(block), 8));
+        QVERIFY(!CheckFrame(reinterpret_cast<const quint8*>(frame.constData()),
+                            Protocol::kReplyFrameSize, Seed(258, 6)));
     }
 };
 

@@ -197,10 +197,10 @@ private slots:
         QVERIFY(port.SetTimeouts(5000));
         const quint32 seed = FrameCodec::Seed(258, 5);
         QVERIFY(port.Write(FrameCodec::BuildReadRequest(0, seed)));
-        QVERIFY(port.ReadExact(FrameCodec::kReplyLineSize, out));
-        quint8 frame[FrameCodec::kReplyFrameSize];
+        QVERIFY(port.ReadExact(Protocol::kReplyLineSize, out));
+        quint8 frame[Protocol::kReplyFrameSize];
         FrameCodec::DecodeFrame(out.constData(), 52, frame);
-        QVERIFY(FrameCodec::CheckFrame(frame, FrameCodec::kReplyFrameSize, seed));
+        QVERIFY(FrameCodec::CheckFrame(frame, Protocol::kReplyFrameSize, seed));
     }
 
     // The converter vanishes while a reply is awaited: the read ends at once

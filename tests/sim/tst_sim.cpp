@@ -103,11 +103,11 @@ QByteArray Versions(quint16 device, quint16 loader)
 // The 8 image bytes of a block reply; empty when it is not a valid one.
 QByteArray BlockOfReply(const QByteArray& reply, quint32 seed = kSeed)
 {
-    if (reply.size() != FrameCodec::kReplyLineSize)
+    if (reply.size() != Protocol::kReplyLineSize)
         return {};
-    quint8 frame[FrameCodec::kReplyFrameSize] = {};
-    FrameCodec::DecodeFrame(reply.constData(), 2 * FrameCodec::kReplyFrameSize, frame);
-    if (!FrameCodec::CheckFrame(frame, FrameCodec::kReplyFrameSize, seed))
+    quint8 frame[Protocol::kReplyFrameSize] = {};
+    FrameCodec::DecodeFrame(reply.constData(), 2 * Protocol::kReplyFrameSize, frame);
+    if (!FrameCodec::CheckFrame(frame, Protocol::kReplyFrameSize, seed))
         return {};
     return QByteArray(reinterpret_cast<const char*>(frame + 14), 8);
 }
@@ -324,7 +324,7 @@ private slots:
         CRawPort port(sim.Port());
         const QByteArray reply = port.Exchange(WriteRequest(5, QByteArray(8, 'x'), seed), 4);
         QCOMPARE(reply, expected);
-        QVERIFY(reply.at(0) != FrameCodec::kAck);
+        QVERIFY(reply.at(0) != Protocol::kAck);
         QCOMPARE(FileBytes(save), m_Image);
         QCOMPARE(BlockOfReply(port.Exchange(ReadRequest(5), 53)), m_Image.mid(40, 8));
         // Every time, not just once; other blocks still go in.
