@@ -58,7 +58,6 @@ void CHotplugWatcher::StartMonitor()
         m_Monitor = nullptr;
         return;
     }
-    m_Source = QString::fromLatin1(source);
     m_Notifier = new QSocketNotifier(udev_monitor_get_fd(m_Monitor), QSocketNotifier::Read);
     connect(m_Notifier, &QSocketNotifier::activated, this, &CHotplugWatcher::OnMonitorReadable);
 }

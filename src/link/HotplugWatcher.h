@@ -31,7 +31,6 @@ public:
     ~CHotplugWatcher() override;
 
     // "udev", "kernel", or empty when no netlink monitor could be made.
-    QString MonitorSource() const { return m_Source; }
     QStringList KnownPorts() const;
 
 public slots:
@@ -62,7 +61,6 @@ private:
 
     QStringList m_Patterns;
     QList<PortNode> m_Known;
-    QString m_Source;
     udev* m_Udev = nullptr;
     udev_monitor* m_Monitor = nullptr;
     QSocketNotifier* m_Notifier = nullptr;

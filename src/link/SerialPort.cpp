@@ -71,7 +71,7 @@ bool CSerialPort::Open(const QString& name)
 {
     if (name == QLatin1String("None"))
         return true;
-    if (m_Opened || m_Serial)
+    if (m_Serial)
         Close();
     m_LastError.clear();
     m_OpenStatus = PortStatus();
@@ -177,7 +177,6 @@ bool CSerialPort::Open(const QString& name)
     m_Serial->clearError();
 
     m_PortName = name;
-    m_Opened = true;
     m_OpenStatus.state = PortState::Free;
     Trace::Note(name, QStringLiteral("открыт"));
     return true;
@@ -197,7 +196,6 @@ bool CSerialPort::Close()
     m_DriverRts = false;
     m_ManualRts = false;
     m_PortName.clear();
-    m_Opened = false;
     return true;
 }
 

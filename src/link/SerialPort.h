@@ -45,7 +45,6 @@ public:
     // Open looks into /proc for other holders; off when the caller has just done so.
     bool m_LookForHolders = true;
     QString m_PortName;
-    bool m_Opened = false;
 
     // The kernel's RS-485 mode (RTS raised by the driver while sending) for
     // every port opened from now on; off by default (--rs485).

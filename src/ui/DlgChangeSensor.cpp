@@ -12,8 +12,7 @@
 using DataExchange::DluX;
 using DataExchange::DluY;
 
-CDlgChangeSensor::CDlgChangeSensor(CDravoApp& app, CReporter& reporter, QWidget* parent)
-    : QDialog(parent), m_App(app), m_Reporter(reporter)
+CDlgChangeSensor::CDlgChangeSensor(CDravoApp& app, QWidget* parent) : QDialog(parent), m_App(app)
 {
     setWindowTitle(tr("Выбор датчика"));
 

@@ -3,7 +3,6 @@
 #include <QDialog>
 
 class CDravoApp;
-class CReporter;
 class QComboBox;
 
 // Lets the user choose a sensor type from the catalog. Changes nothing
@@ -13,7 +12,7 @@ class CDlgChangeSensor : public QDialog
     Q_OBJECT
 
 public:
-    CDlgChangeSensor(CDravoApp& app, CReporter& reporter, QWidget* parent = nullptr);
+    explicit CDlgChangeSensor(CDravoApp& app, QWidget* parent = nullptr);
 
     QComboBox* m_cbSensor = nullptr;
     int m_nSensor = 0;
@@ -23,5 +22,4 @@ public slots:
 
 private:
     CDravoApp& m_App;
-    CReporter& m_Reporter;
 };

@@ -17,9 +17,9 @@ bool CMyEdit::Passes(QChar ch) const
     if (c == u'-')
         return cursorPosition() == 0 && !text().startsWith(QLatin1Char('-'));
     // A comma counts as the separator too; a field still holds only one.
-    if (c == char16_t(m_DecimalPoint) || c == u',') {
+    if (c == u'.' || c == u',') {
         const QString t = text();
-        return !t.contains(QLatin1Char(m_DecimalPoint)) && !t.contains(QLatin1Char(','));
+        return !t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char(','));
     }
     return false;
 }
@@ -38,8 +38,6 @@ void CMyEdit::keyPressEvent(QKeyEvent* event)
     }
 
     m_CaretX = cursorRect().center().x();
-    m_CaretY = cursorRect().top();
-    m_CaretChar = quint32(cursorPosition()) & 0xFFFFu;
 
     // With Ctrl held the character is a control character (copy, cut, paste,
     // undo, ...), which is dropped like every other one but backspace.

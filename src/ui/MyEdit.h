@@ -15,10 +15,6 @@ public:
 
     // Where the caret was at the last typed character.
     int m_CaretX = 0;
-    int m_CaretY = 0;
-    // Character index at the caret (low 16 bits), line (high 16 bits).
-    quint32 m_CaretChar = 0;
-    char m_DecimalPoint = '.';
 
     // True when a typed character passes the filter, given the text and the
     // insertion point.

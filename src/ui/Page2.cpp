@@ -452,7 +452,7 @@ void CPage2::OnChangeSensor()
 {
     // The image keeps the values of the last successful save either way.
     SaveData();
-    CDlgChangeSensor dlg(m_App, m_Reporter, this);
+    CDlgChangeSensor dlg(m_App, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
     CProgressDlg progress(this);
@@ -462,7 +462,6 @@ void CPage2::OnChangeSensor()
         return;
     FillDacModeList();
     LoadData();
-    emit workImageChanged();
 }
 
 void CPage2::OnCalibrDAC()
@@ -475,7 +474,6 @@ void CPage2::OnCalibrDAC()
     m_App.m_ParamWork.SetDacCalLow(dlg.m_CalLow);
     m_App.m_ParamWork.SetDacCalHigh(dlg.m_CalHigh);
     LoadData();
-    emit workImageChanged();
 }
 
 void CPage2::OnSelEndOkDacMode()
@@ -483,7 +481,6 @@ void CPage2::OnSelEndOkDacMode()
     // Either the new mode reaches the image, or the image's values come back.
     SaveData();
     LoadData();
-    emit workImageChanged();
 }
 
 void CPage2::OnOpenFile()
@@ -518,7 +515,6 @@ bool CPage2::OpenImageFile(const QString& path)
     m_App.m_SensorIndex = index;
     FillDacModeList();
     LoadData();
-    emit workImageChanged();
     return true;
 }
 

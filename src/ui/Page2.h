@@ -112,11 +112,6 @@ public:
     QString m_SensorUnit;
     QString m_OutUnit;
 
-signals:
-    // The page itself changed the working image (sensor template,
-    // calibration, DAC mode): a host may want to know.
-    void workImageChanged();
-
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -106,25 +106,9 @@ void CProgressDlg::SetRange(int lower, int upper)
     m_Progress->setRange(lower, upper);
 }
 
-void CProgressDlg::SetStep(int step)
-{
-    m_Step = step;
-}
-
 void CProgressDlg::SetPosition(int position)
 {
     m_Progress->setValue(position);
-}
-
-int CProgressDlg::StepIt()
-{
-    const int before = m_Progress->value();
-    int next = before + m_Step;
-    // Like the native bar: stepping past the end starts again at the start.
-    if (next > m_Upper)
-        next = m_Lower + (next - m_Upper);
-    m_Progress->setValue(next);
-    return before;
 }
 
 QString CProgressDlg::PercentText() const
@@ -143,7 +127,6 @@ void CProgressDlg::Begin(const QString& text, int lower, int upper)
         CreateModeless(m_Owner);
     SetText(text);
     SetRange(lower, upper);
-    SetStep(1);
     PumpMessages();
 }
 

@@ -30,10 +30,7 @@ public:
 
     void SetText(const QString& text);
     void SetRange(int lower, int upper);
-    void SetStep(int step);
     void SetPosition(int position);
-    // Advances by one step; returns the position before the step.
-    int StepIt();
 
     QString PercentText() const;
     QString Text() const;
@@ -46,7 +43,6 @@ public:
     QProgressBar* m_Progress = nullptr;
     int m_Lower = 0;
     int m_Upper = 100;
-    int m_Step = 10;
     bool m_OwnerDisabled = false;
     QPointer<QWidget> m_pParentWnd;
 

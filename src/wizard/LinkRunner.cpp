@@ -36,7 +36,6 @@ CLinkResult CLinkRunner::Run(const CLinkRequest& request)
         window->setEnabled(false);
 
     CProgressDlg progress(window);
-    m_Progress = &progress;
     bool shown = false;
     CLinkResult result;
     QEventLoop loop;
@@ -45,7 +44,6 @@ CLinkResult CLinkRunner::Run(const CLinkRequest& request)
                                [&](const QString& text, int lower, int upper) {
                                    progress.SetText(text);
                                    progress.SetRange(lower, upper);
-                                   progress.SetStep(1);
                                    progress.SetPosition(lower);
                                    progress.ShowPercent(lower);
                                    if (!shown) {
@@ -69,7 +67,6 @@ CLinkResult CLinkRunner::Run(const CLinkRequest& request)
     disconnect(done);
 
     progress.DestroyWindow();
-    m_Progress = nullptr;
     if (window && wasEnabled)
         window->setEnabled(true);
     m_Running = false;

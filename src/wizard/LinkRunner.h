@@ -32,9 +32,6 @@ public:
     CLinkResult Run(const CLinkRequest& request);
 
     bool Busy() const { return m_Depth > 0; }
-    bool Running() const { return m_Running; }
-    // The progress window of the running operation, if it has one.
-    CProgressDlg* Progress() const { return m_Progress; }
     CLinkWorker& Worker() { return m_Worker; }
     // Waits for a running operation and ends the link thread.
     void Shutdown() { m_Worker.Shutdown(); }
@@ -63,7 +60,6 @@ private:
     CLinkWorker m_Worker;
     QPointer<QWidget> m_Window;
     CReporter& m_Reporter;
-    CProgressDlg* m_Progress = nullptr;
     int m_Depth = 0;
     bool m_Running = false;
 };

@@ -29,7 +29,6 @@ private slots:
     {
         CSerialPort port;
         QVERIFY(!port.IsOpen());
-        QVERIFY(!port.m_Opened);
         QVERIFY(port.m_PortName.isEmpty());
         QVERIFY(port.m_LastError.isEmpty());
         QCOMPARE(port.ReadTimeout(), 0);
@@ -70,7 +69,7 @@ private slots:
         CSerialPort port;
         // A pseudo-terminal has no modem lines: that must not fail the open.
         QVERIFY(port.Open(sim.Port()));
-        QVERIFY(port.m_Opened);
+        QVERIFY(port.IsOpen());
         QCOMPARE(port.m_PortName, sim.Port());
         QVERIFY(port.m_LastError.isEmpty());
         QVERIFY(port.Close());

@@ -33,8 +33,7 @@ private slots:
 void TestDialogs::sensorListInCatalogOrder()
 {
     UiFixture f;
-    CRecordingReporter reporter;
-    CDlgChangeSensor dlg(*f.app, reporter);
+    CDlgChangeSensor dlg(*f.app);
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Выбор датчика"));
     QCOMPARE(dlg.m_cbSensor->count(), 36);
     for (int i = 0; i < 36; ++i)
@@ -46,8 +45,7 @@ void TestDialogs::sensorListInCatalogOrder()
 void TestDialogs::sensorChosen()
 {
     UiFixture f;
-    CRecordingReporter reporter;
-    CDlgChangeSensor dlg(*f.app, reporter);
+    CDlgChangeSensor dlg(*f.app);
     dlg.show();
     dlg.m_cbSensor->setFocus();
     // The tenth entry: from 7 two steps down.
@@ -67,8 +65,7 @@ void TestDialogs::sensorNoneForUnknown()
 {
     UiFixture f;
     f.app->m_SensorIndex = -1;
-    CRecordingReporter reporter;
-    CDlgChangeSensor dlg(*f.app, reporter);
+    CDlgChangeSensor dlg(*f.app);
     QCOMPARE(dlg.m_cbSensor->currentIndex(), -1);
     dlg.show();
     dlg.accept();
@@ -78,8 +75,7 @@ void TestDialogs::sensorNoneForUnknown()
 void TestDialogs::sensorCancel()
 {
     UiFixture f;
-    CRecordingReporter reporter;
-    CDlgChangeSensor dlg(*f.app, reporter);
+    CDlgChangeSensor dlg(*f.app);
     dlg.show();
     QTest::keyClick(&dlg, Qt::Key_Escape);
     QCOMPARE(dlg.result(), int(QDialog::Rejected));

@@ -934,7 +934,7 @@ void TestPage2::screenshots()
     history.show();
     QVERIFY(QTest::qWaitForWindowExposed(&history));
     QVERIFY(history.grab().save(out + QStringLiteral("/history.png")));
-    CDlgChangeSensor sensor(*f.app, reporter);
+    CDlgChangeSensor sensor(*f.app);
     sensor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sensor));
     QVERIFY(sensor.grab().save(out + QStringLiteral("/changesensor.png")));

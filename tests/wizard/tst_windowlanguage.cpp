@@ -54,7 +54,7 @@ TextOf Text(const QString& name)
     if (name == QLatin1String("calibration caption"))
         return [](EmptyRig& r) { return CDlgCalibrDAC(r.app, r.reporter).windowTitle(); };
     if (name == QLatin1String("sensor caption"))
-        return [](EmptyRig& r) { return CDlgChangeSensor(r.app, r.reporter).windowTitle(); };
+        return [](EmptyRig& r) { return CDlgChangeSensor(r.app).windowTitle(); };
     if (name == QLatin1String("page 2 label"))
         return [](EmptyRig& r) { return r.wizard.m_Page2->m_stCalCaption->text(); };
     if (name == QLatin1String("page 2 button"))
