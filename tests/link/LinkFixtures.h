@@ -1,7 +1,7 @@
 #pragma once
 
 // Small helpers shared by the link tests: a known image and a channel that
-// counts and optionally damages what passes over a real port.
+// counts and optionally damages what passes over another channel.
 
 #include "link/DeviceChannel.h"
 #include "model/ImageFile.h"
@@ -46,9 +46,9 @@ inline QByteArray Block(const CParamDravo& image, int index)
                       CParamDravo::BlockSize);
 }
 
-// Passes everything to the real port; counts requests, and can change the
-// first byte of the reply to one chosen request (counted from 1), as line
-// noise would.
+// Passes everything to the port beneath (a real one or a memory line); counts
+// requests, and can change the first byte of the reply to one chosen request
+// (counted from 1), as line noise would.
 class CCountingChannel final : public IDeviceChannel
 {
 public:

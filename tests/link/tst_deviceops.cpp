@@ -1,28 +1,19 @@
-// ReadVersions, ReadImage and WriteImage against dravo-sim on a real
-// pseudo-terminal, with the simulator's faults.
+// ReadVersions, ReadImage and WriteImage against the simulator's protocol
+// core in memory, with its faults: the retry and failure logic, exchange by
+// exchange, without a pseudo-terminal or a time-out (tst_deviceports runs
+// them over a real port).
 
 #include "LinkFixtures.h"
+#include "MemoryLine.h"
 #include "support/Recorders.h"
-#include "support/SimProcess.h"
 
 #include "link/DeviceOps.h"
-#include "link/SerialPort.h"
 
-#include <QSemaphore>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
-#include <memory>
+Q_DECLARE_METATYPE(CSimConfig)
 
 namespace {
-
-constexpr int kTimeoutMs = 300;
-
-QStringList Args(const QString& spaced)
-{
-    return spaced.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
 
 QStringList BlockSteps(int last)
 {
@@ -32,6 +23,51 @@ QStringList BlockSteps(int last)
     return steps;
 }
 
+// The simulated converter of dravo-sim's defaults, changed by `set`.
+template <class F> CSimConfig Sim(F set)
+{
+    CSimConfig config;
+    set(config);
+    return config;
+}
+
+// A converter whose own versions are `device`/`loader`; a rejection carries them.
+CSimConfig Versions(quint16 device, quint16 loader)
+{
+    return Sim([=](CSimConfig& c) {
+        c.DeviceVersion = c.RejectDeviceVersion = device;
+        c.LoaderVersion = c.RejectLoaderVersion = loader;
+    });
+}
+
+// Requests lost on the line, counted from 1.
+CSimConfig Lost(const QList<qint64>& requests)
+{
+    return Sim([&](CSimConfig& c) { c.DropRequests = requests; });
+}
+
+CSimConfig Silent()
+{
+    return Sim([](CSimConfig& c) { c.Silent = true; });
+}
+
+CSimConfig MutedReads()
+{
+    return Sim([](CSimConfig& c) { c.MuteReads = true; });
+}
+
+// Every `n`th block read's reply damaged.
+CSimConfig Corrupted(int n)
+{
+    return Sim([=](CSimConfig& c) { c.CorruptEvery = n; });
+}
+
+// `n` letters after every reply.
+CSimConfig Garbage(int n)
+{
+    return Sim([=](CSimConfig& c) { c.GarbageAfter = n; });
+}
+
 } // namespace
 
 class TestDeviceOps : public QObject
@@ -39,64 +75,41 @@ class TestDeviceOps : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_Dir;
     SensorCatalog m_Sensors;
     CParamDravo m_Image; // what the simulated converter holds
-    QString m_ImagePath;
-    QString m_SavePath;
-
-    // A simulator holding m_Image (saving to m_SavePath) and the port open on it.
-    bool Connect(CSimProcess& sim, CSerialPort& port, const QStringList& args)
-    {
-        QFile::remove(m_SavePath);
-        if (!sim.Start(QStringList{QStringLiteral("--image"), m_ImagePath, QStringLiteral("--save"),
-                                   m_SavePath} +
-                       args))
-            return false;
-        return port.Open(sim.Port()) && port.SetTimeouts(kTimeoutMs);
-    }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_Dir.isValid());
         FillDefaultSensors(m_Sensors);
         m_Image = PatternImage(m_Sensors, 5);
-        m_ImagePath = m_Dir.filePath(QStringLiteral("device.bin"));
-        m_SavePath = m_Dir.filePath(QStringLiteral("saved.bin"));
-        QString error;
-        QVERIFY2(WriteImageFile(m_ImagePath, m_Image, error), qPrintable(error));
     }
 
     void readVersions_data()
     {
-        QTest::addColumn<QString>("args");
+        QTest::addColumn<CSimConfig>("config");
         QTest::addColumn<bool>("withProgress");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<int>("device");
         QTest::addColumn<int>("loader");
-        QTest::newRow("defaults, progress") << QString() << true << true << 258 << 5;
-        QTest::newRow("set, no progress")
-            << QStringLiteral("--device-version 65535 --loader-version 256") << false << true
-            << 65535 << 256;
-        QTest::newRow("silent, progress")
-            << QStringLiteral("--silent") << true << false << 11 << 22;
-        QTest::newRow("silent, no progress")
-            << QStringLiteral("--silent") << false << false << 11 << 22;
+        QTest::newRow("defaults, progress") << CSimConfig{} << true << true << 258 << 5;
+        QTest::newRow("set, no progress") << Versions(65535, 256) << false << true << 65535 << 256;
+        QTest::newRow("silent, progress") << Silent() << true << false << 11 << 22;
+        QTest::newRow("silent, no progress") << Silent() << false << false << 11 << 22;
         // Block reads muted: the versions still answer.
-        QTest::newRow("mute reads") << QStringLiteral("--mute-reads") << false << true << 258 << 5;
+        QTest::newRow("mute reads") << MutedReads() << false << true << 258 << 5;
+        QTest::newRow("lost") << Lost({1}) << false << false << 11 << 22;
     }
     void readVersions()
     {
-        QFETCH(QString, args);
+        QFETCH(CSimConfig, config);
         QFETCH(bool, withProgress);
         QFETCH(bool, ok);
         QFETCH(int, device);
         QFETCH(int, loader);
-        CSimProcess sim;
-        CSerialPort port;
-        QVERIFY(Connect(sim, port, Args(args)));
-        CCountingChannel channel(port);
+        CSimDevice sim(config, m_Image);
+        CMemoryLine line(&sim);
+        CCountingChannel channel(line);
         CRecordingProgress progress;
         quint16 dev = 11, ldr = 22;
         QCOMPARE(ReadVersions(channel, dev, ldr, withProgress ? &progress : nullptr), ok);
@@ -112,31 +125,29 @@ private slots:
 
     void readImage_data()
     {
-        QTest::addColumn<QString>("args");
+        QTest::addColumn<CSimConfig>("config");
         QTest::addColumn<int>("failBlock"); // -1: the read completes
         QTest::addColumn<int>("writes");
-        QTest::newRow("clean") << QString() << -1 << 64;
-        QTest::newRow("every third reply damaged, each retried")
-            << QStringLiteral("--corrupt-every 3") << -1 << 64 + 31;
-        QTest::newRow("one request lost") << QStringLiteral("--drop-request 17") << -1 << 65;
-        QTest::newRow("surplus letters after every reply")
-            << QStringLiteral("--garbage-after 20") << -1 << 64;
-        QTest::newRow("two lost on block 2")
-            << QStringLiteral("--drop-request 3 --drop-request 4") << 2 << 4;
-        QTest::newRow("two damaged on block 0") << QStringLiteral("--corrupt-every 1") << 0 << 2;
-        QTest::newRow("silent") << QStringLiteral("--silent") << 0 << 2;
-        QTest::newRow("reads muted") << QStringLiteral("--mute-reads") << 0 << 2;
-        QTest::newRow("other versions") << QStringLiteral("--device-version 259") << 0 << 2;
+        QTest::newRow("clean") << CSimConfig{} << -1 << 64;
+        QTest::newRow("every third reply damaged, each retried") << Corrupted(3) << -1 << 64 + 31;
+        QTest::newRow("one request lost") << Lost({17}) << -1 << 65;
+        QTest::newRow("first and last requests lost") << Lost({1, 65}) << -1 << 66;
+        QTest::newRow("surplus letters after every reply") << Garbage(20) << -1 << 64;
+        QTest::newRow("two lost on block 2") << Lost({3, 4}) << 2 << 4;
+        QTest::newRow("two lost on the last block") << Lost({64, 65}) << 63 << 65;
+        QTest::newRow("two damaged on block 0") << Corrupted(1) << 0 << 2;
+        QTest::newRow("silent") << Silent() << 0 << 2;
+        QTest::newRow("reads muted") << MutedReads() << 0 << 2;
+        QTest::newRow("other versions") << Versions(259, 5) << 0 << 2;
     }
     void readImage()
     {
-        QFETCH(QString, args);
+        QFETCH(CSimConfig, config);
         QFETCH(int, failBlock);
         QFETCH(int, writes);
-        CSimProcess sim;
-        CSerialPort port;
-        QVERIFY(Connect(sim, port, Args(args)));
-        CCountingChannel channel(port);
+        CSimDevice sim(config, m_Image);
+        CMemoryLine line(&sim);
+        CCountingChannel channel(line);
         CRecordingProgress progress;
         const CParamDravo oldDevice = FilledImage(0xA5);
         const CParamDravo oldWork = FilledImage(0x5A);
@@ -169,57 +180,45 @@ private slots:
         CParamDravo unknown = m_Image;
         unknown.SetSensorClass(0xEE);
         unknown.SetSensorType(0xEE);
-        const QString path = m_Dir.filePath(QStringLiteral("unknown.bin"));
-        QString error;
-        QVERIFY(WriteImageFile(path, unknown, error));
-        CSimProcess sim;
-        QVERIFY(sim.Start({QStringLiteral("--image"), path}));
-        CSerialPort port;
-        QVERIFY(port.Open(sim.Port()) && port.SetTimeouts(kTimeoutMs));
+        CSimDevice sim(CSimConfig{}, unknown);
+        CMemoryLine line(&sim);
         CParamDravo device, work;
         int sensorIndex = 3;
-        QVERIFY(::ReadImage(port, 258, 5, device, work, sensorIndex, m_Sensors, nullptr));
+        QVERIFY(::ReadImage(line, 258, 5, device, work, sensorIndex, m_Sensors, nullptr));
         QCOMPARE(sensorIndex, -1);
         QVERIFY(work == unknown);
     }
 
     void writeImage_data()
     {
-        QTest::addColumn<QString>("args");
+        QTest::addColumn<CSimConfig>("config");
         QTest::addColumn<int>("damageRequest"); // first reply byte changed, the rest silent
         QTest::addColumn<int>("failBlock");     // -1: the write completes
         QTest::addColumn<int>("writes");
         // A block whose acknowledgement was damaged on the way is stored all
         // the same: the converter has seen nothing wrong.
         QTest::addColumn<int>("stored");
-        QTest::newRow("clean") << QString() << 0 << -1 << 64 << 64;
-        QTest::newRow("first request lost")
-            << QStringLiteral("--drop-request 1") << 0 << -1 << 65 << 64;
-        QTest::newRow("last request lost")
-            << QStringLiteral("--drop-request 64") << 0 << -1 << 65 << 64;
-        QTest::newRow("not U, then silence") << QString() << 30 << -1 << 65 << 64;
-        QTest::newRow("surplus letters after every reply")
-            << QStringLiteral("--garbage-after 5") << 0 << -1 << 64 << 64;
+        QTest::newRow("clean") << CSimConfig{} << 0 << -1 << 64 << 64;
+        QTest::newRow("first request lost") << Lost({1}) << 0 << -1 << 65 << 64;
+        QTest::newRow("last request lost") << Lost({64}) << 0 << -1 << 65 << 64;
+        QTest::newRow("not U, then silence") << CSimConfig{} << 30 << -1 << 65 << 64;
+        QTest::newRow("surplus letters after every reply") << Garbage(5) << 0 << -1 << 64 << 64;
         // The second failure ends it, on a block that never failed before.
-        QTest::newRow("lost 10 and 40")
-            << QStringLiteral("--drop-request 10 --drop-request 40") << 0 << 38 << 40 << 38;
-        QTest::newRow("lost 1 and 2")
-            << QStringLiteral("--drop-request 1 --drop-request 2") << 0 << 0 << 2 << 0;
-        QTest::newRow("lost 5, not U then silence on 20")
-            << QStringLiteral("--drop-request 5") << 20 << 18 << 20 << 19;
-        QTest::newRow("silent") << QStringLiteral("--silent") << 0 << 0 << 2 << 0;
+        QTest::newRow("lost 10 and 40") << Lost({10, 40}) << 0 << 38 << 40 << 38;
+        QTest::newRow("lost 1 and 2") << Lost({1, 2}) << 0 << 0 << 2 << 0;
+        QTest::newRow("lost 5, not U then silence on 20") << Lost({5}) << 20 << 18 << 20 << 19;
+        QTest::newRow("silent") << Silent() << 0 << 0 << 2 << 0;
     }
     void writeImage()
     {
-        QFETCH(QString, args);
+        QFETCH(CSimConfig, config);
         QFETCH(int, damageRequest);
         QFETCH(int, failBlock);
         QFETCH(int, writes);
         QFETCH(int, stored);
-        CSimProcess sim;
-        CSerialPort port;
-        QVERIFY(Connect(sim, port, Args(args)));
-        CCountingChannel channel(port);
+        CSimDevice sim(config, m_Image);
+        CMemoryLine line(&sim);
+        CCountingChannel channel(line);
         channel.damageRequest = damageRequest;
         CRecordingProgress progress;
         CRecordingReporter reporter;
@@ -235,19 +234,20 @@ private slots:
         QCOMPARE(progress.calls,
                  QStringList{QStringLiteral("begin:Запись образа EEPROM прибора...:0:64")} +
                      BlockSteps(last) + QStringList{"end"});
-        sim.Stop();
-        const CParamDravo saved = ReadBackImage(m_SavePath);
         for (int b = 0; b < CParamDravo::BlockCount; ++b)
-            QCOMPARE(Block(saved, b), Block(b < stored ? work : m_Image, b));
+            QCOMPARE(Block(sim.Image(), b), Block(b < stored ? work : m_Image, b));
     }
 
     void writeRejectedBlock()
     {
-        CSimProcess sim;
-        CSerialPort port;
-        QVERIFY(
-            Connect(sim, port, Args(QStringLiteral("--reject-block 5 --reject-versions 300,9"))));
-        CCountingChannel channel(port);
+        const CSimConfig config = Sim([](CSimConfig& c) {
+            c.RejectDeviceVersion = 300;
+            c.RejectLoaderVersion = 9;
+            c.RejectBlocks = {5};
+        });
+        CSimDevice sim(config, m_Image);
+        CMemoryLine line(&sim);
+        CCountingChannel channel(line);
         CRecordingProgress progress;
         CRecordingReporter reporter;
         const CParamDravo work = PatternImage(m_Sensors, 9, 101);
@@ -264,79 +264,27 @@ private slots:
                      "Ошибка записи параметров!\nВерсия прибора: 300. Версия загрузчика: 9."));
         QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Error);
         QCOMPARE(progress.calls.mid(progress.calls.size() - 2), QStringList({"5", "end"}));
+        for (int b = 0; b < CParamDravo::BlockCount; ++b)
+            QCOMPARE(Block(sim.Image(), b), Block(b < 5 ? work : m_Image, b));
     }
 
     // Sums sealed from stale versions are refused with the converter's own;
     // the next write seeds from them and goes through.
     void nextWriteSeedsFromRejection()
     {
-        CSimProcess sim;
-        CSerialPort port;
-        QVERIFY(
-            Connect(sim, port, Args(QStringLiteral("--device-version 300 --loader-version 9"))));
+        CSimDevice sim(Versions(300, 9), m_Image);
+        CMemoryLine line(&sim);
         CRecordingReporter reporter;
         const CParamDravo work = PatternImage(m_Sensors, 2, 7);
         quint16 dev = 258, ldr = 5;
-        QVERIFY(!::WriteImage(port, dev, ldr, work, nullptr, reporter));
+        QVERIFY(!::WriteImage(line, dev, ldr, work, nullptr, reporter));
         QCOMPARE(int(dev), 300);
         QCOMPARE(int(ldr), 9);
         QCOMPARE(reporter.messages.size(), 1);
-        QVERIFY(::WriteImage(port, dev, ldr, work, nullptr, reporter));
+        QVERIFY(sim.Image() == m_Image);
+        QVERIFY(::WriteImage(line, dev, ldr, work, nullptr, reporter));
         QCOMPARE(reporter.messages.size(), 1);
-        sim.Stop();
-        QVERIFY(ReadBackImage(m_SavePath) == work);
-    }
-
-    // The converter vanishes in the middle of an image read: the operation
-    // fails, nothing is taken over, and nothing waits for a reply that cannot
-    // come.
-    void vanishingConverterEndsRead()
-    {
-        CSimProcess sim;
-        QVERIFY(sim.Start({QStringLiteral("--image"), m_ImagePath}));
-        const QString name = sim.Port();
-
-        // Stops the reader after block 10 until the simulator is gone.
-        class CPausingProgress final : public CProgressSink
-        {
-        public:
-            QSemaphore reached, killed;
-            int last = -1;
-            void Begin(const QString&, int, int) override {}
-            void SetPos(int pos) override
-            {
-                last = pos;
-                if (pos == 10) {
-                    reached.release();
-                    killed.acquire();
-                }
-            }
-            void End() override {}
-        } progress;
-
-        bool ok = true;
-        int sensorIndex = 99;
-        CParamDravo device = FilledImage(0xA5), work = FilledImage(0x5A);
-        std::unique_ptr<QThread> reader(QThread::create([&] {
-            CSerialPort port;
-            if (!port.Open(name) || !port.SetTimeouts(120000)) {
-                progress.reached.release();
-                return;
-            }
-            ok = ::ReadImage(port, 258, 5, device, work, sensorIndex, m_Sensors, &progress);
-        }));
-        reader->start();
-        progress.reached.acquire();
-        QCOMPARE(progress.last, 10);
-        sim.Kill();
-        progress.killed.release();
-        QVERIFY(reader->wait());
-        QVERIFY(!ok);
-        QCOMPARE(progress.last, 10);
-        QCOMPARE(sensorIndex, 99);
-        QVERIFY(work == FilledImage(0x5A));
-        for (int b = 0; b < CParamDravo::BlockCount; ++b)
-            QCOMPARE(Block(device, b), Block(b < 10 ? m_Image : FilledImage(0xA5), b));
+        QVERIFY(sim.Image() == work);
     }
 };
 

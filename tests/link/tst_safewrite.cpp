@@ -3,49 +3,16 @@
 // forget a block between two exchanges.
 
 #include "LinkFixtures.h"
+#include "MemoryLine.h"
 
 #include "link/DeviceMessages.h"
 #include "link/DeviceOps.h"
 #include "link/SafeWrite.h"
-#include "sim/SimDevice.h"
 #include "support/Recorders.h"
 
 #include <QtTest>
 
 namespace {
-
-// The converter on the other end of the line, in memory; `sim` may be
-// replaced at any time, as a unit swapped on the cable.
-class CMemoryLine final : public IDeviceChannel
-{
-public:
-    explicit CMemoryLine(CSimDevice* device) : sim(device) {}
-    bool IsOpen() const override { return true; }
-    bool Write(const QByteArray& bytes) override
-    {
-        if (next && ++m_Writes > switchAfter)
-            sim = next;
-        m_Pending.clear();
-        for (char c : bytes)
-            if (const std::optional<QByteArray> reply = sim->Receive(c))
-                m_Pending += *reply;
-        return true;
-    }
-    bool ReadExact(int count, QByteArray& out) override
-    {
-        out = m_Pending.left(count);
-        m_Pending.remove(0, out.size());
-        return out.size() == count;
-    }
-    CSimDevice* sim;
-    // From request `switchAfter` + 1 on, `next` answers.
-    CSimDevice* next = nullptr;
-    int switchAfter = 0;
-
-private:
-    QByteArray m_Pending;
-    int m_Writes = 0;
-};
 
 CParamDravo UnitImage(quint8 salt)
 {
