@@ -13,6 +13,14 @@
 #include <atomic>
 #include <memory>
 
+namespace {
+
+// A reply that is expected is waited for this long: a loaded machine may
+// stall the simulator for a while.
+constexpr int kReplyWaitMs = 1000;
+
+} // namespace
+
 class TestSerialPort : public QObject
 {
     Q_OBJECT
@@ -156,7 +164,7 @@ private slots:
         QVERIFY(sim.Start({}));
         CSerialPort port;
         QVERIFY(port.Open(sim.Port()));
-        QVERIFY(port.SetTimeouts(300));
+        QVERIFY(port.SetTimeouts(kReplyWaitMs));
         QByteArray out;
         QVERIFY(port.Write(FrameCodec::BuildVersionsRequest()));
         QVERIFY(port.ReadExact(4, out));
@@ -184,16 +192,22 @@ private slots:
     void lateBytesAreDiscarded()
     {
         CSimProcess sim;
-        QVERIFY(sim.Start({QStringLiteral("--turnaround"), QStringLiteral("400")}));
+        // The reply comes a second after the read has given up, and is in
+        // the driver a second before the next request: a stall of either
+        // side shorter than that changes nothing.
+        constexpr int kReadMs = 300;
+        constexpr int kLateMs = kReadMs + 1000;
+        QVERIFY(sim.Start({QStringLiteral("--turnaround"), QString::number(kLateMs)}));
         CSerialPort port;
         QVERIFY(port.Open(sim.Port()));
-        QVERIFY(port.SetTimeouts(300));
+        QVERIFY(port.SetTimeouts(kReadMs));
         QVERIFY(port.Write(FrameCodec::BuildVersionsRequest()));
         QByteArray out;
         QVERIFY(!port.ReadExact(4, out));
         // Let the late versions reply arrive and lie in the driver.
-        QThread::msleep(400);
-        QVERIFY(port.SetTimeouts(5000));
+        QThread::msleep(kLateMs - kReadMs + 1000);
+        // This reply is as late as the first.
+        QVERIFY(port.SetTimeouts(kLateMs + kReplyWaitMs));
         const quint32 seed = FrameCodec::Seed(258, 5);
         QVERIFY(port.Write(FrameCodec::BuildReadRequest(0, seed)));
         QVERIFY(port.ReadExact(Protocol::kReplyLineSize, out));
