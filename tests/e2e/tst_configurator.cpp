@@ -224,7 +224,7 @@ void TestConfigurator::removalInStage2SearchesAndKeepsThePage()
 void TestConfigurator::notificationsDuringAnOperationGiveOneSearchAfterIt()
 {
     Rig rig;
-    rig.AddSim(QStringLiteral("a"), {QStringLiteral("--baud-timing")});
+    rig.AddSim(QStringLiteral("a"));
     CDravoDlg& w = rig.StartWizard();
     QSignalSpy done(&w.m_Link->Worker(), &CLinkWorker::finished);
     int shown = 0;
@@ -250,7 +250,7 @@ void TestConfigurator::notificationsDuringAnOperationGiveOneSearchAfterIt()
 void TestConfigurator::exitDuringAWriteWaitsForIt()
 {
     Rig rig;
-    rig.AddSim(QStringLiteral("a"), {QStringLiteral("--baud-timing")});
+    rig.AddSim(QStringLiteral("a"));
     CDravoDlg& w = rig.StartWizard();
     QSignalSpy finished(&w, &QDialog::finished);
     w.OnOK();

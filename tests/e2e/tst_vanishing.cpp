@@ -23,6 +23,11 @@ namespace {
 // are the worst case, and far below this.
 constexpr int kOperationWaitMs = 60000;
 
+// The converter that is pulled out answers each request this late, so that
+// the rest of a transfer takes seconds: the window has that long to see the
+// progress and kill it mid-transfer, even on a loaded machine.
+const QStringList kSlowReplies{QStringLiteral("--turnaround"), QStringLiteral("40")};
+
 const QString kNotFound = QStringLiteral("Прибор не обнаружен.");
 
 QString FoundText(const QString& port)
@@ -70,7 +75,7 @@ private slots:
 void TestVanishing::killedWhileReadingTheImage()
 {
     Rig rig;
-    CSimProcess& sim = rig.AddSim(QStringLiteral("a"), {QStringLiteral("--baud-timing")});
+    CSimProcess& sim = rig.AddSim(QStringLiteral("a"), kSlowReplies);
     CDravoDlg& w = rig.StartWizard();
     QCOMPARE(rig.LinkText(), kConnected);
     KillDuring(w, sim, DeviceOpsText::ReadingImage(), 8);
@@ -109,7 +114,7 @@ void TestVanishing::killedWhileReadingTheImage()
 void TestVanishing::killedWhileWriting()
 {
     Rig rig;
-    CSimProcess& sim = rig.AddSim(QStringLiteral("a"), {QStringLiteral("--baud-timing")});
+    CSimProcess& sim = rig.AddSim(QStringLiteral("a"), kSlowReplies);
     CDravoDlg& w = rig.StartWizard();
     w.OnOK();
     QVERIFY(rig.InStage2());
