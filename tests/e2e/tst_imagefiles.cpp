@@ -2,6 +2,7 @@
 
 #include "WizardRig.h"
 #include "model/ImageDiff.h"
+#include "support/ModalDialogs.h"
 #include "ui/DlgCalibrDAC.h"
 #include "ui/DlgChangeSensor.h"
 #include "ui/DlgHistory.h"
@@ -13,20 +14,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
-
-// Runs `act` on the next modal dialog of type T, once it is up.
-template <class T, class F> void OnModal(F act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-        QVERIFY(dlg);
-        act(dlg);
-    });
-}
 
 // Answers the next file dialog with `path`.
 void ChooseFile(const QString& path)

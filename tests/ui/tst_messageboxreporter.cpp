@@ -1,9 +1,9 @@
+#include "support/ModalDialogs.h"
 #include "ui/MessageBoxReporter.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
 Q_DECLARE_METATYPE(CReporter::Kind)
 Q_DECLARE_METATYPE(QMessageBox::Icon)
@@ -41,9 +41,7 @@ void TestMessageBoxReporter::box()
     QCoreApplication::setApplicationName(QStringLiteral("dravo-test"));
     QString seenTitle, seenText;
     QMessageBox::Icon seenIcon = QMessageBox::Question;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
+    OnModal<QMessageBox>([&](QMessageBox* box) {
         seenTitle = box->windowTitle();
         seenText = box->text();
         seenIcon = box->icon();

@@ -2,6 +2,7 @@
 #include "model/BackupStore.h"
 #include "model/ParamRules.h"
 #include "model/TemplateImage.h"
+#include "support/ModalDialogs.h"
 #include "support/Recorders.h"
 #include "ui/DlgCalibrDAC.h"
 #include "ui/DlgChangeSensor.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(ParamRules::ParamCheck)
@@ -26,16 +26,6 @@ Q_DECLARE_METATYPE(ParamRules::ParamCheck)
 namespace {
 
 const QString kNotANumber = QStringLiteral("Please enter a number.");
-
-// Runs `act` on the next modal dialog of type T, once it is up.
-template <class T, class F> void OnModal(F act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* dlg = qobject_cast<T*>(QApplication::activeModalWidget());
-        QVERIFY(dlg);
-        act(dlg);
-    });
-}
 
 // Records the percentages every progress dialog shows.
 class ProgressWatcher : public QObject
