@@ -8,7 +8,6 @@
 #include "model/Reporter.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include <cstring>
 
@@ -62,11 +61,7 @@ bool ReadVersions(IDeviceChannel& channel, quint16& deviceVersion, quint16& load
             ok = true;
         }
     }
-    if (scope.Shown()) {
-        scope.SetPos(100);
-        // Long enough for the full bar to be seen.
-        QThread::msleep(50);
-    }
+    scope.SetPos(100);
     return ok;
 }
 

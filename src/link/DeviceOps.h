@@ -14,8 +14,7 @@ class IDeviceChannel;
 // shows nothing. None of them opens or closes the channel.
 
 // One versions request. True: both numbers hold what the converter sent;
-// false: both unchanged. With progress the position goes 0, 10, 40, 100 and
-// stays at 100 for 50 ms so that it can be seen.
+// false: both unchanged. With progress the position goes 0, 10, 40, 100.
 bool ReadVersions(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
                   CProgressSink* progress = nullptr);
 

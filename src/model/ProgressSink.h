@@ -40,7 +40,6 @@ public:
         if (m_Sink)
             m_Sink->SetPos(pos);
     }
-    bool Shown() const { return m_Sink != nullptr; }
 
 private:
     CProgressSink* m_Sink;

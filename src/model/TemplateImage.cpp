@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QThread>
 
 #include <sys/file.h>
 
@@ -31,12 +30,6 @@ bool LoadSensorTemplate(int index, const SensorCatalog& sensors, const QString& 
         return false;
     const tagSTSENSORS& rec = sensors[index];
 
-    // The pauses only keep the stages visible in a progress window.
-    const auto pause = [&] {
-        if (progress)
-            QThread::msleep(100);
-    };
-
     bool opened = false;
     QString error;
     {
@@ -50,14 +43,12 @@ bool LoadSensorTemplate(int index, const SensorCatalog& sensors, const QString& 
         if (!opened) {
             scope.SetPos(100);
         } else {
-            pause();
             scope.SetPos(20);
             CParamDravo image;
             // A short or unreadable template is refused as dravo-cli refuses
             // it: taking nothing while reporting success would leave the old
             // sensor in place unnoticed.
             const bool read = ReadImageData(file, file.fileName(), image, error);
-            pause();
             scope.SetPos(80);
             file.close();
             if (read) {
@@ -65,7 +56,6 @@ bool LoadSensorTemplate(int index, const SensorCatalog& sensors, const QString& 
                 MergeDeviceData(target.work, target.device);
                 target.sensorIndex = FindSensor(sensors, target.work);
             }
-            pause();
             scope.SetPos(100);
         }
     }

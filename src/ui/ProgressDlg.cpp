@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -58,6 +59,7 @@ bool CProgressDlg::CreateModeless(QWidget* parent)
     if (owner)
         move(owner->geometry().center() - rect().center());
     show();
+    m_ShownFor.start();
     m_Created = true;
     return true;
 }
@@ -139,6 +141,12 @@ void CProgressDlg::SetPos(int pos)
 
 void CProgressDlg::End()
 {
+    const qint64 left = m_Created ? kMinimumShownMs - m_ShownFor.elapsed() : 0;
+    if (left > 0) {
+        // The last position painted, then held as it is.
+        PumpMessages();
+        QThread::msleep(quint64(left));
+    }
     DestroyWindow();
 }
 

@@ -3,6 +3,7 @@
 #include "model/ProgressSink.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 
 class QLabel;
@@ -38,7 +39,13 @@ public:
     // CProgressSink: the operations of the model and the link drive it.
     void Begin(const QString& text, int lower, int upper) override;
     void SetPos(int pos) override;
+    // Keeps the window up until it has been shown kMinimumShownMs, then
+    // destroys it: a quick operation's window stays long enough to be read.
     void End() override;
+
+    // The least time End leaves the window up; the operations themselves
+    // never wait for the window's sake.
+    static constexpr int kMinimumShownMs = 300;
 
     QProgressBar* m_Progress = nullptr;
     int m_Lower = 0;
@@ -63,4 +70,5 @@ private:
     QLabel* m_Text = nullptr;
     QLabel* m_Percent = nullptr;
     bool m_Created = false;
+    QElapsedTimer m_ShownFor;
 };

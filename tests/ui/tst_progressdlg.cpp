@@ -1,5 +1,6 @@
 #include "ui/ProgressDlg.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -20,6 +21,7 @@ private slots:
     void firstPercentDropsTheSpace();
     void userCannotClose();
     void asProgressSink();
+    void quickOperationStaysReadable();
 };
 
 void TestProgressDlg::disablesOwnerAndGivesItBack()
@@ -151,6 +153,26 @@ void TestProgressDlg::asProgressSink()
     }
     QVERIFY(owner.isEnabled());
     QVERIFY(!dlg.isVisible());
+}
+
+// An operation that ends at once leaves its window up for the minimum time,
+// at its last position; the operation itself did not wait.
+void TestProgressDlg::quickOperationStaysReadable()
+{
+    QWidget owner;
+    owner.show();
+    CProgressDlg dlg(&owner);
+    QElapsedTimer shown;
+    shown.start();
+    {
+        CProgressScope scope(&dlg, QStringLiteral("Чтение"), 0, 100);
+        scope.SetPos(100);
+        QCOMPARE(dlg.PercentText(), QStringLiteral("100%"));
+        QVERIFY(dlg.isVisible());
+    }
+    QVERIFY(shown.elapsed() >= CProgressDlg::kMinimumShownMs);
+    QVERIFY(!dlg.isVisible());
+    QVERIFY(owner.isEnabled());
 }
 
 QTEST_MAIN(TestProgressDlg)
