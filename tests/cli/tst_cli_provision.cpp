@@ -3,6 +3,7 @@
 #include "support/CliProcess.h"
 #include "support/ImageBytes.h"
 
+#include "link/HotplugWatcher.h"
 #include "model/ParamDravo.h"
 
 #include <QDeadlineTimer>
@@ -364,8 +365,11 @@ private slots:
         QCOMPARE(rowsOf(linkA), 1);
         QCOMPARE(QFileInfo(Path(QStringLiteral("a.img"))).lastModified(), aWritten);
 
-        // Unplugged and plugged back on the same path: done again.
+        // Unplugged and plugged back on the same path: done again. The watcher
+        // must see the port gone first: a new pseudo-terminal may get the old
+        // one's number, and a real plug-in takes longer than a poll anyway.
         a.Stop();
+        QTest::qWait(CHotplugWatcher::kPollMs + 1000);
         QVERIFY(StartSim(
             a, QStringLiteral("a.img"),
             {QStringLiteral("--serial"), QStringLiteral("31"), QStringLiteral("--link"), linkA}));
