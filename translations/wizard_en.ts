@@ -115,6 +115,89 @@
     </message>
 </context>
 <context>
+    <name>CPage2</name>
+    <message>
+        <source>Тип датчика:</source>
+        <translation>Sensor type:</translation>
+    </message>
+    <message>
+        <source>Тип датчика</source>
+        <translation>Sensor type</translation>
+    </message>
+    <message>
+        <source>Изменить...</source>
+        <translation>Change...</translation>
+    </message>
+    <message>
+        <source>мА</source>
+        <translation>mA</translation>
+    </message>
+    <message>
+        <source>Не учитывать</source>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>Учитывать</source>
+        <translation>Compensate</translation>
+    </message>
+    <message>
+        <source>Границы преобразования:</source>
+        <translation>Conversion limits:</translation>
+    </message>
+    <message>
+        <source>Значение выхода ЦАП при аварии:</source>
+        <translation>DAC alarm level:</translation>
+    </message>
+    <message>
+        <source>Режим работы ЦАП:</source>
+        <translation>DAC mode:</translation>
+    </message>
+    <message>
+        <source>Холодный спай:</source>
+        <translation>Cold junction:</translation>
+    </message>
+    <message>
+        <source>Полоса пикового фильтра:</source>
+        <translation>Peak filter band:</translation>
+    </message>
+    <message>
+        <source>Постоянная времени НЧ-фильтра:</source>
+        <translation>Low-pass filter time constant:</translation>
+    </message>
+    <message>
+        <source>сек.</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>Калибровки ЦАП:</source>
+        <translation>DAC calibrations:</translation>
+    </message>
+    <message>
+        <source>Калибровка ЦАП...</source>
+        <translation>DAC calibration...</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Открыть...</source>
+        <translation>Open...</translation>
+    </message>
+    <message>
+        <source>Сохранить...</source>
+        <translation>Save...</translation>
+    </message>
+    <message>
+        <source>История...</source>
+        <translation>History...</translation>
+    </message>
+    <message>
+        <source>В файле %1 датчик, которого нет в каталоге (класс %2, тип %3). Файл не загружен.</source>
+        <translation>The file %1 holds a sensor that is not in the catalog (class %2, type %3). The file was not loaded.</translation>
+    </message>
+</context>
+<context>
     <name>CTraceDlg</name>
     <message>
         <source>Журнал обмена...</source>

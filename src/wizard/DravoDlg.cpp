@@ -3,6 +3,7 @@
 #include "AboutDlg.h"
 #include "LinkRunner.h"
 #include "Page1.h"
+#include "Page2.h"
 #include "Pictures.h"
 #include "TitlePage.h"
 #include "TraceDlg.h"
@@ -14,7 +15,6 @@
 #include "model/ParamRules.h"
 #include "model/Reporter.h"
 #include "ui/DataExchange.h"
-#include "ui/Page2.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>

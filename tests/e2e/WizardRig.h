@@ -9,9 +9,9 @@
 #include "model/ParamDravo.h"
 #include "support/Recorders.h"
 #include "support/SimProcess.h"
-#include "ui/Page2.h"
 #include "wizard/DravoDlg.h"
 #include "wizard/Page1.h"
+#include "wizard/Page2.h"
 
 #include <QComboBox>
 #include <QDir>

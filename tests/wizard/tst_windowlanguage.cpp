@@ -11,10 +11,10 @@
 #include "ui/ChangeMarks.h"
 #include "ui/DlgCalibrDAC.h"
 #include "ui/DlgChangeSensor.h"
-#include "ui/Page2.h"
 #include "wizard/AboutDlg.h"
 #include "wizard/DravoDlg.h"
 #include "wizard/Page1.h"
+#include "wizard/Page2.h"
 #include "wizard/TitlePage.h"
 
 #include <QAction>

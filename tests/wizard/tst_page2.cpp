@@ -1,4 +1,3 @@
-#include "UiFixture.h"
 #include "model/BackupStore.h"
 #include "model/ParamRules.h"
 #include "model/TemplateImage.h"
@@ -8,8 +7,9 @@
 #include "ui/DlgChangeSensor.h"
 #include "ui/DlgHistory.h"
 #include "ui/MyEdit.h"
-#include "ui/Page2.h"
 #include "ui/ProgressDlg.h"
+#include "ui/UiFixture.h"
+#include "wizard/Page2.h"
 
 #include <QClipboard>
 #include <QComboBox>
