@@ -22,17 +22,27 @@ CDlgCalibrDAC::CDlgCalibrDAC(CDravoApp& app, CReporter& reporter, QWidget* paren
     setWindowTitle(tr("Калибровка ЦАП"));
 
     m_btnCancel = new QPushButton(tr("Отмена"), this);
+    m_btnCancel->setObjectName(QStringLiteral("m_btnCancel"));
     auto* calCaption = new QLabel(tr("Калибровки ЦАП:"), this);
     m_edCalLow = new CMyEdit(this);
+    m_edCalLow->setObjectName(QStringLiteral("m_edCalLow"));
     m_stOutUnitLow = new QLabel(tr("мА"), this);
+    m_stOutUnitLow->setObjectName(QStringLiteral("m_stOutUnitLow"));
     m_edCalHigh = new CMyEdit(this);
+    m_edCalHigh->setObjectName(QStringLiteral("m_edCalHigh"));
     m_stOutUnitHigh = new QLabel(tr("мА"), this);
+    m_stOutUnitHigh->setObjectName(QStringLiteral("m_stOutUnitHigh"));
     m_btnOk = new QPushButton(tr("OK"), this);
+    m_btnOk->setObjectName(QStringLiteral("m_btnOk"));
     auto* rangeCaption = new QLabel(tr("Границы преобразования:"), this);
     m_edRangeLow = new QLineEdit(this);
+    m_edRangeLow->setObjectName(QStringLiteral("m_edRangeLow"));
     m_stSensorUnitLow = new QLabel(tr("мА"), this);
+    m_stSensorUnitLow->setObjectName(QStringLiteral("m_stSensorUnitLow"));
     m_edRangeHigh = new QLineEdit(this);
+    m_edRangeHigh->setObjectName(QStringLiteral("m_edRangeHigh"));
     m_stSensorUnitHigh = new QLabel(tr("мА"), this);
+    m_stSensorUnitHigh->setObjectName(QStringLiteral("m_stSensorUnitHigh"));
 
     m_edRangeLow->setReadOnly(true);
     m_edRangeHigh->setReadOnly(true);

@@ -19,18 +19,6 @@ class CDlgCalibrDAC : public QDialog
 public:
     CDlgCalibrDAC(CDravoApp& app, CReporter& reporter, QWidget* parent = nullptr);
 
-    // Controls by template role.
-    CMyEdit* m_edCalLow = nullptr;        // 1020
-    CMyEdit* m_edCalHigh = nullptr;       // 1021
-    QLineEdit* m_edRangeLow = nullptr;    // 1027, read-only
-    QLineEdit* m_edRangeHigh = nullptr;   // 1028, read-only
-    QLabel* m_stSensorUnitLow = nullptr;  // 1029
-    QLabel* m_stSensorUnitHigh = nullptr; // 1030
-    QLabel* m_stOutUnitLow = nullptr;     // 1034
-    QLabel* m_stOutUnitHigh = nullptr;    // 1035
-    QPushButton* m_btnOk = nullptr;
-    QPushButton* m_btnCancel = nullptr;
-
     float m_CalLow = 0.0f;
     float m_CalHigh = 0.0f;
     float m_RangeLow = 0.0f;
@@ -54,6 +42,18 @@ public slots:
     void accept() override;
 
 private:
+    // Controls by template role, each named as its member (tests find them by that name).
+    CMyEdit* m_edCalLow = nullptr;        // 1020
+    CMyEdit* m_edCalHigh = nullptr;       // 1021
+    QLineEdit* m_edRangeLow = nullptr;    // 1027, read-only
+    QLineEdit* m_edRangeHigh = nullptr;   // 1028, read-only
+    QLabel* m_stSensorUnitLow = nullptr;  // 1029
+    QLabel* m_stSensorUnitHigh = nullptr; // 1030
+    QLabel* m_stOutUnitLow = nullptr;     // 1034
+    QLabel* m_stOutUnitHigh = nullptr;    // 1035
+    QPushButton* m_btnOk = nullptr;
+    QPushButton* m_btnCancel = nullptr;
+
     bool ReadCalibration(CMyEdit* field, float shown, float& value, float min, float max);
 
     // The values the fields were loaded with: a field left as it is gives

@@ -18,6 +18,7 @@ CDlgChangeSensor::CDlgChangeSensor(CDravoApp& app, QWidget* parent) : QDialog(pa
 
     auto* caption = new QLabel(tr("Выберите тип датчика:"), this);
     m_cbSensor = new QComboBox(this);
+    m_cbSensor->setObjectName(QStringLiteral("m_cbSensor"));
     m_cbSensor->setFixedWidth(DluX(this, 137));
     m_cbSensor->setMaxVisibleItems(12);
     auto* ok = new QPushButton(tr("OK"), this);

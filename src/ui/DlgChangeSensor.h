@@ -14,12 +14,14 @@ class CDlgChangeSensor : public QDialog
 public:
     explicit CDlgChangeSensor(CDravoApp& app, QWidget* parent = nullptr);
 
-    QComboBox* m_cbSensor = nullptr;
     int m_nSensor = 0;
 
 public slots:
     void accept() override;
 
 private:
+    // Controls, each named as its member (tests find them by that name).
+    QComboBox* m_cbSensor = nullptr;
+
     CDravoApp& m_App;
 };

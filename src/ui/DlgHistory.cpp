@@ -37,6 +37,7 @@ CDlgHistory::CDlgHistory(const CDravoApp& app, const CParamDravo& page,
 
     auto* caption = new QLabel(tr("Копии настроек, сохранённые для этого прибора:"), this);
     m_lstCopies = new QTreeWidget(this);
+    m_lstCopies->setObjectName(QStringLiteral("m_lstCopies"));
     m_lstCopies->setRootIsDecorated(false);
     m_lstCopies->setUniformRowHeights(true);
     m_lstCopies->setAllColumnsShowFocus(true);
@@ -45,9 +46,12 @@ CDlgHistory::CDlgHistory(const CDravoApp& app, const CParamDravo& page,
                                           tr("Сколько значений страницы изменит загрузка копии"));
     m_lstCopies->setMinimumSize(DluX(this, 280), DluY(this, 110));
     m_stEmpty = new QLabel(tr("Копий для этого прибора нет."), this);
+    m_stEmpty->setObjectName(QStringLiteral("m_stEmpty"));
 
     m_btnLoad = new QPushButton(tr("Загрузить"), this);
+    m_btnLoad->setObjectName(QStringLiteral("m_btnLoad"));
     m_btnClose = new QPushButton(tr("Закрыть"), this);
+    m_btnClose->setObjectName(QStringLiteral("m_btnClose"));
     m_btnLoad->setDefault(true);
     for (QPushButton* b : {m_btnLoad, m_btnClose})
         b->setFixedSize(DluX(this, 50), DluY(this, 14));

@@ -24,11 +24,6 @@ public:
     CDlgHistory(const CDravoApp& app, const CParamDravo& page, QList<CBackupStore::Entry> copies,
                 QWidget* parent = nullptr);
 
-    QTreeWidget* m_lstCopies = nullptr;
-    QLabel* m_stEmpty = nullptr;
-    QPushButton* m_btnLoad = nullptr;
-    QPushButton* m_btnClose = nullptr;
-
     // The copy chosen with "Загрузить".
     QString m_SelectedPath;
 
@@ -36,5 +31,11 @@ public slots:
     void accept() override;
 
 private:
+    // Controls, each named as its member (tests find them by that name).
+    QTreeWidget* m_lstCopies = nullptr;
+    QLabel* m_stEmpty = nullptr;
+    QPushButton* m_btnLoad = nullptr;
+    QPushButton* m_btnClose = nullptr;
+
     void AddCopy(const CDravoApp& app, const CParamDravo& page, const CBackupStore::Entry& copy);
 };

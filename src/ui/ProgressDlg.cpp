@@ -18,12 +18,15 @@ CProgressDlg::CProgressDlg(QWidget* owner) : QDialog(nullptr), m_Owner(owner)
     // No Qt parent: a child window would be disabled along with its owner.
     setWindowTitle(tr("Подождите..."));
     m_Text = new QLabel(this);
+    m_Text->setObjectName(QStringLiteral("m_Text"));
     m_Text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_Text->setWordWrap(true);
     m_Text->setFixedHeight(DluY(this, 26));
     m_Percent = new QLabel(QStringLiteral("0 %"), this);
+    m_Percent->setObjectName(QStringLiteral("m_Percent"));
     m_Percent->setAlignment(Qt::AlignCenter);
     m_Progress = new QProgressBar(this);
+    m_Progress->setObjectName(QStringLiteral("m_Progress"));
     m_Progress->setTextVisible(false);
     m_Progress->setFixedHeight(DluY(this, 13));
 

@@ -47,7 +47,6 @@ public:
     // never wait for the window's sake.
     static constexpr int kMinimumShownMs = 300;
 
-    QProgressBar* m_Progress = nullptr;
     int m_Lower = 0;
     int m_Upper = 100;
     bool m_OwnerDisabled = false;
@@ -66,9 +65,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QPointer<QWidget> m_Owner;
+    // Controls, each named as its member (tests find them by that name).
+    QProgressBar* m_Progress = nullptr;
     QLabel* m_Text = nullptr;
     QLabel* m_Percent = nullptr;
+
+    QPointer<QWidget> m_Owner;
     bool m_Created = false;
     QElapsedTimer m_ShownFor;
 };

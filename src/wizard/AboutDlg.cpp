@@ -26,15 +26,20 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     setWindowTitle(tr("О программе Конфигуратор Dravo"));
 
     m_Icon = new QLabel(this);
+    m_Icon->setObjectName(QStringLiteral("m_Icon"));
     const int side = DluX(this, 20);
     m_Icon->setPixmap(Pictures::Render(Pictures::kIcon, QSize(side, side), devicePixelRatioF()));
     m_Icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_Name = new QLabel(tr("Конфигуратор нормирующего преобразователя Dravo"), this);
+    m_Name->setObjectName(QStringLiteral("m_Name"));
     m_Version = new QLabel(tr("Версия %1").arg(QStringLiteral(DRAVO_VERSION)), this);
+    m_Version->setObjectName(QStringLiteral("m_Version"));
     m_Maker = new QLabel(MakerNotice(), this);
+    m_Maker->setObjectName(QStringLiteral("m_Maker"));
 
     m_btnOk = new QPushButton(tr("OK"), this);
+    m_btnOk->setObjectName(QStringLiteral("m_btnOk"));
     m_btnOk->setDefault(true);
     m_btnOk->setMinimumSize(DluX(this, 50), DluY(this, 14));
     connect(m_btnOk, &QPushButton::clicked, this, &QDialog::accept);

@@ -16,6 +16,8 @@ public:
     static QString MenuText(); // the item that opens the box
     static QString MakerNotice();
 
+private:
+    // Controls, each named as its member (tests find them by that name).
     QLabel* m_Icon = nullptr;
     QLabel* m_Name = nullptr;
     QLabel* m_Version = nullptr;

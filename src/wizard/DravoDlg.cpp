@@ -77,6 +77,7 @@ CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
     };
 
     m_Picture = new QLabel(this);
+    m_Picture->setObjectName(QStringLiteral("m_Picture"));
     m_Picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     place(m_Picture, 1, 1, 85, 198);
     m_Picture->setPixmap(
@@ -85,7 +86,7 @@ CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
     // Linux has no system menu to extend: the about box is one click away on
     // the banner, on F1, and in the window's context menu.
     m_btnAbout = new QToolButton(m_Picture);
-    m_btnAbout->setObjectName(QStringLiteral("about"));
+    m_btnAbout->setObjectName(QStringLiteral("m_btnAbout"));
     m_btnAbout->setText(tr("О программе"));
     m_btnAbout->setToolTip(QString(CAboutDlg::MenuText()).remove(QLatin1Char('&')));
     m_btnAbout->setAutoRaise(true);
@@ -100,9 +101,11 @@ CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
     connect(m_btnAbout, &QToolButton::clicked, this, &CDravoDlg::OnAbout);
 
     m_Title = new CTitlePage(this);
+    m_Title->setObjectName(QStringLiteral("m_Title"));
     place(m_Title, 90, 2, 298, 13);
 
     m_PageFrame = new QFrame(this);
+    m_PageFrame->setObjectName(QStringLiteral("m_PageFrame"));
     m_PageFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     place(m_PageFrame, 90, 16, 297, 158);
 
@@ -111,14 +114,14 @@ CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
     place(line, 91, 176, 297, 2);
 
     m_LinkPicture = new QLabel(this);
-    m_LinkPicture->setObjectName(QStringLiteral("linkPicture"));
+    m_LinkPicture->setObjectName(QStringLiteral("m_LinkPicture"));
     m_LinkPicture->setAlignment(Qt::AlignCenter);
     m_LinkPicture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     place(m_LinkPicture, 90, 180, 21, 17);
     // The picture is shown at its own size, whatever the font makes of the box.
     m_LinkPicture->resize(m_LinkPicture->size().expandedTo(kLinkPictureSize + QSize(4, 4)));
     m_LinkText = new QLabel(this);
-    m_LinkText->setObjectName(QStringLiteral("linkText"));
+    m_LinkText->setObjectName(QStringLiteral("m_LinkText"));
     m_LinkText->setWordWrap(true);
     m_LinkText->setGeometry(m_LinkPicture->geometry().right() + DluX(this, 3), DluY(this, 180),
                             DluX(this, 173 - 3) - m_LinkPicture->geometry().right() - DluX(this, 3),
@@ -126,11 +129,14 @@ CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
     m_LinkText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     m_btnBack = new QPushButton(BackCaption(), this);
+    m_btnBack->setObjectName(QStringLiteral("m_btnBack"));
     place(m_btnBack, 173, 181, 63, 18);
     m_btnNext = new QPushButton(NextCaption(), this);
+    m_btnNext->setObjectName(QStringLiteral("m_btnNext"));
     place(m_btnNext, 244, 181, 63, 18);
     m_btnNext->setDefault(true);
     m_btnExit = new QPushButton(tr("Отмена"), this);
+    m_btnExit->setObjectName(QStringLiteral("m_btnExit"));
     place(m_btnExit, 324, 181, 63, 18);
     connect(m_btnNext, &QPushButton::clicked, this, &CDravoDlg::OnOK);
     connect(m_btnBack, &QPushButton::clicked, this, &CDravoDlg::OnBack);
@@ -153,7 +159,9 @@ CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
             [this] { OnDeviceChange(Notice::Removed); });
 
     m_Page1 = new CPage1(m_App, *m_Link, this);
+    m_Page1->setObjectName(QStringLiteral("m_Page1"));
     m_Page2 = new CPage2(m_App, m_Reporter, this);
+    m_Page2->setObjectName(QStringLiteral("m_Page2"));
     connect(m_Page1, &CPage1::linkStateChanged, this, &CDravoDlg::ShowLinkState);
     connect(m_Page1, &CPage1::searchRequested, this, [this] { OnDeviceChange(Notice::Arrived); });
     AddPage(m_Page1, StageTitles().at(0));
@@ -376,7 +384,7 @@ bool CDravoDlg::TakeOtherConverter(const SafeWrite::Found& found)
     if (!modeOffered) {
         m_Reporter.Report(QString(), ParamRules::DacModeNotPermittedText(work.EffectiveDacMode()),
                           CReporter::Kind::Warning);
-        m_Page2->m_cbDacMode->setFocus(Qt::OtherFocusReason);
+        m_Page2->FocusDacMode();
         return false;
     }
     return m_Page2->SaveData() && m_Page2->CheckParams();

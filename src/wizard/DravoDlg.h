@@ -60,20 +60,9 @@ public:
     static QStringList StageTitles();
 
     int m_Stage = -1;
-    CTitlePage* m_Title = nullptr; // 1006
-    QFrame* m_PageFrame = nullptr; // 1005
-    QLabel* m_Picture = nullptr;   // 1004
     QList<QWidget*> m_Pages;
     QStringList m_Titles;
-    CPage1* m_Page1 = nullptr;
-    CPage2* m_Page2 = nullptr;
-    QLabel* m_LinkPicture = nullptr;  // 1037
-    QLabel* m_LinkText = nullptr;     // 1038
-    QString m_LinkPictureName;        // the picture the indicator shows
-    QPushButton* m_btnNext = nullptr; // 1
-    QPushButton* m_btnBack = nullptr; // 1003
-    QPushButton* m_btnExit = nullptr; // 2
-    QToolButton* m_btnAbout = nullptr;
+    QString m_LinkPictureName; // the picture the indicator shows
     CLinkRunner* m_Link = nullptr;
     CHotplugWatcher* m_Hotplug = nullptr;
     // The converter that stage 2's image was read from: Write goes to it and
@@ -94,6 +83,19 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Controls, each named as its member (tests find them by that name).
+    CTitlePage* m_Title = nullptr; // 1006
+    QFrame* m_PageFrame = nullptr; // 1005
+    QLabel* m_Picture = nullptr;   // 1004
+    CPage1* m_Page1 = nullptr;
+    CPage2* m_Page2 = nullptr;
+    QLabel* m_LinkPicture = nullptr;  // 1037
+    QLabel* m_LinkText = nullptr;     // 1038
+    QPushButton* m_btnNext = nullptr; // 1
+    QPushButton* m_btnBack = nullptr; // 1003
+    QPushButton* m_btnExit = nullptr; // 2
+    QToolButton* m_btnAbout = nullptr;
+
     void AddPage(QWidget* page, const QString& title);
     void ShowStage(int stage);
     void EnterStage1();

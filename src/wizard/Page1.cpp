@@ -31,19 +31,19 @@ CPage1::CPage1(CDravoApp& app, CLinkRunner& link, QWidget* parent)
     // Under its caption rather than beside it: Linux port paths (and those
     // of --ports) are far longer than COM names.
     m_cbPort = new QComboBox(this);
-    m_cbPort->setObjectName(QStringLiteral("port"));
+    m_cbPort->setObjectName(QStringLiteral("m_cbPort"));
     place(m_cbPort, 10, 45, 160, 14);
     caption->setBuddy(m_cbPort);
 
     m_stStatus = new QLabel(tr("Прибор не обнаружен."), this);
-    m_stStatus->setObjectName(QStringLiteral("status"));
+    m_stStatus->setObjectName(QStringLiteral("m_stStatus"));
     m_stStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_stStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_stStatus->setIndent(DluX(this, 2));
     place(m_stStatus, 10, 9, 277, 13);
 
     m_btnRetry = new QPushButton(tr("Повторить поиск"), this);
-    m_btnRetry->setObjectName(QStringLiteral("retry"));
+    m_btnRetry->setObjectName(QStringLiteral("m_btnRetry"));
     m_btnRetry->setShortcut(QKeySequence(Qt::Key_F5));
     m_btnRetry->setToolTip(tr("Повторить поиск (F5)"));
     m_btnRetry->setAutoDefault(false);
@@ -51,13 +51,13 @@ CPage1::CPage1(CDravoApp& app, CLinkRunner& link, QWidget* parent)
     connect(m_btnRetry, &QPushButton::clicked, this, &CPage1::searchRequested);
 
     m_stReason = new QLabel(this);
-    m_stReason->setObjectName(QStringLiteral("reason"));
+    m_stReason->setObjectName(QStringLiteral("m_stReason"));
     m_stReason->setWordWrap(true);
     m_stReason->setTextInteractionFlags(Qt::TextSelectableByMouse);
     place(m_stReason, 10, 63, 277, 18);
 
     m_lstPorts = new QTreeWidget(this);
-    m_lstPorts->setObjectName(QStringLiteral("portStates"));
+    m_lstPorts->setObjectName(QStringLiteral("m_lstPorts"));
     m_lstPorts->setRootIsDecorated(false);
     m_lstPorts->setFocusPolicy(Qt::NoFocus);
     m_lstPorts->setSelectionMode(QAbstractItemView::NoSelection);

@@ -35,16 +35,11 @@ public:
     // The user confirmed a port in the list.
     void OnSelEndOkPort();
 
-    QComboBox* m_cbPort = nullptr; // 1007
     QString m_SelPort = QStringLiteral("COM1");
     QString m_StatusText;
-    QLabel* m_stStatus = nullptr; // 1036
 
-    // Every port of the last search with its state and adapter, why nothing
-    // was found, and a search on demand (F5).
-    QTreeWidget* m_lstPorts = nullptr;
-    QLabel* m_stReason = nullptr;
-    QPushButton* m_btnRetry = nullptr;
+    // The last search: every port with its state and adapter, and why nothing
+    // was found.
     SearchResult m_LastSearch;
 
     // While the page is shown, the ports that were busy are looked at with
@@ -63,6 +58,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Controls, each named as its member (tests find them by that name).
+    QComboBox* m_cbPort = nullptr; // 1007
+    QLabel* m_stStatus = nullptr;  // 1036
+    QTreeWidget* m_lstPorts = nullptr;
+    QLabel* m_stReason = nullptr;      // why nothing was found
+    QPushButton* m_btnRetry = nullptr; // a search on demand (F5)
+
     CDravoApp& m_App;
     CLinkRunner& m_Link;
     QTimer* m_BusyPoll = nullptr;

@@ -34,11 +34,9 @@
 using namespace DataExchange;
 using ImageDiff::PageValue;
 
-namespace {
-
 // The number fields: their edit, the member of the save exchange, the field
 // of the image and the page value they show.
-struct NumberField
+struct CPage2::NumberField
 {
     CMyEdit* CPage2::*edit;
     float CPage2::*value;
@@ -46,7 +44,7 @@ struct NumberField
     PageValue shown;
 };
 
-const NumberField kNumberFields[] = {
+const CPage2::NumberField CPage2::kNumberFields[] = {
     {&CPage2::m_edRangeLow, &CPage2::m_RangeLow, CParamDravo::OffRangeLow, PageValue::RangeLow},
     {&CPage2::m_edRangeHigh, &CPage2::m_RangeHigh, CParamDravo::OffRangeHigh, PageValue::RangeHigh},
     {&CPage2::m_edDacAlarm, &CPage2::m_DacAlarm, CParamDravo::OffDacAlarm, PageValue::DacAlarm},
@@ -54,8 +52,6 @@ const NumberField kNumberFields[] = {
      PageValue::FilterBand},
     {&CPage2::m_edLpfTime, &CPage2::m_LpfTime, CParamDravo::OffLpfTimeConst, PageValue::LpfTime},
 };
-
-} // namespace
 
 CPage2::CPage2(CDravoApp& app, CReporter& reporter, QWidget* parent)
     : QWidget(parent), m_App(app), m_Reporter(reporter)
@@ -105,24 +101,36 @@ void CPage2::BuildLayout()
     auto* sensorCaption = caption(tr("Тип датчика:"));
     sensorCaption->setMinimumWidth(DluX(this, 50));
     m_stSensorName = sunken(tr("Тип датчика"), 165);
+    m_stSensorName->setObjectName(QStringLiteral("m_stSensorName"));
     m_btnChangeSensor = new QPushButton(tr("Изменить..."), this);
+    m_btnChangeSensor->setObjectName(QStringLiteral("m_btnChangeSensor"));
     m_btnChangeSensor->setMinimumWidth(DluX(this, 51));
 
     // Parameter rows.
     m_edRangeLow = edit();
+    m_edRangeLow->setObjectName(QStringLiteral("m_edRangeLow"));
     m_stRangeLowUnit = unit(tr("мА"), 20);
+    m_stRangeLowUnit->setObjectName(QStringLiteral("m_stRangeLowUnit"));
     m_edRangeHigh = edit();
+    m_edRangeHigh->setObjectName(QStringLiteral("m_edRangeHigh"));
     m_stRangeHighUnit = unit(tr("мА"), 20);
+    m_stRangeHighUnit->setObjectName(QStringLiteral("m_stRangeHighUnit"));
     m_edDacAlarm = edit();
+    m_edDacAlarm->setObjectName(QStringLiteral("m_edDacAlarm"));
     m_cbDacMode = new QComboBox(this);
+    m_cbDacMode->setObjectName(QStringLiteral("m_cbDacMode"));
     m_cbDacMode->setFixedWidth(DluX(this, 107));
     m_cbColdJunction = new QComboBox(this);
+    m_cbColdJunction->setObjectName(QStringLiteral("m_cbColdJunction"));
     m_cbColdJunction->setFixedWidth(DluX(this, 70));
     m_cbColdJunction->addItem(tr("Не учитывать"));
     m_cbColdJunction->addItem(tr("Учитывать"));
     m_edFilterBand = edit();
+    m_edFilterBand->setObjectName(QStringLiteral("m_edFilterBand"));
     m_stFilterBandUnit = unit(tr("мА"), 20);
+    m_stFilterBandUnit->setObjectName(QStringLiteral("m_stFilterBandUnit"));
     m_edLpfTime = edit();
+    m_edLpfTime->setObjectName(QStringLiteral("m_edLpfTime"));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(DluX(this, 3));
@@ -161,12 +169,18 @@ void CPage2::BuildLayout()
 
     // Calibration row: its parts keep their places while hidden.
     m_stCalCaption = caption(tr("Калибровки ЦАП:"));
+    m_stCalCaption->setObjectName(QStringLiteral("m_stCalCaption"));
     m_stCalCaption->setMinimumWidth(DluX(this, 64));
     m_stCalLow = sunken(QStringLiteral("0.0"), 41);
+    m_stCalLow->setObjectName(QStringLiteral("m_stCalLow"));
     m_stCalLowUnit = unit(tr("мА"), 16);
+    m_stCalLowUnit->setObjectName(QStringLiteral("m_stCalLowUnit"));
     m_stCalHigh = sunken(QStringLiteral("0.0"), 41);
+    m_stCalHigh->setObjectName(QStringLiteral("m_stCalHigh"));
     m_stCalHighUnit = unit(tr("мА"), 16);
+    m_stCalHighUnit->setObjectName(QStringLiteral("m_stCalHighUnit"));
     m_btnCalibrDac = new QPushButton(tr("Калибровка ЦАП..."), this);
+    m_btnCalibrDac->setObjectName(QStringLiteral("m_btnCalibrDac"));
     m_btnCalibrDac->setMinimumWidth(DluX(this, 77));
     for (QWidget* w : std::initializer_list<QWidget*>{m_stCalCaption, m_stCalLow, m_stCalLowUnit,
                                                       m_stCalHigh, m_stCalHighUnit}) {
@@ -194,18 +208,23 @@ void CPage2::BuildLayout()
 
     // Files and what a write would change, in the corner the short rows leave free.
     m_stChanges = caption(CChangeMarks::CountText(0));
+    m_stChanges->setObjectName(QStringLiteral("m_stChanges"));
     // Room for a two-digit count, so that the line is never cut; the corner
     // has that much to spare beside the short rows.
     m_stChanges->setMinimumWidth(
         m_stChanges->fontMetrics().horizontalAdvance(CChangeMarks::CountText(88)));
     m_stChanges->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_btnFile = new QPushButton(tr("Файл"), this);
+    m_btnFile->setObjectName(QStringLiteral("m_btnFile"));
     m_btnFile->setMinimumWidth(DluX(this, 51));
     auto* fileMenu = new QMenu(m_btnFile);
     m_actOpen = fileMenu->addAction(tr("Открыть..."));
+    m_actOpen->setObjectName(QStringLiteral("m_actOpen"));
     m_actSave = fileMenu->addAction(tr("Сохранить..."));
+    m_actSave->setObjectName(QStringLiteral("m_actSave"));
     fileMenu->addSeparator();
     m_actHistory = fileMenu->addAction(tr("История..."));
+    m_actHistory->setObjectName(QStringLiteral("m_actHistory"));
     m_btnFile->setMenu(fileMenu);
     grid->addWidget(m_stChanges, 4, 3, 1, 3);
     grid->addWidget(m_btnFile, 5, 3, 1, 3, Qt::AlignRight);
@@ -358,6 +377,11 @@ CParamDravo CPage2::PageImage(QList<PageValue>& unreadable) const
     if (m_cbColdJunction->currentIndex() >= 0)
         image.SetColdJunction(quint8(m_cbColdJunction->currentIndex()));
     return image;
+}
+
+void CPage2::FocusDacMode()
+{
+    m_cbDacMode->setFocus(Qt::OtherFocusReason);
 }
 
 int CPage2::ShowChanges()

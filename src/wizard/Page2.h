@@ -71,8 +71,37 @@ public:
     // Marks the values that differ from the converter's image and updates
     // the count line; returns their number.
     int ShowChanges();
+    // Puts the focus on the DAC mode list, for a mode the converter does not permit.
+    void FocusDacMode();
 
-    // Controls.
+    int m_ChangedCount = 0;
+
+    // Values.
+    float m_RangeLow = 0.0f;
+    float m_RangeHigh = 0.0f;
+    float m_DacAlarm = 0.0f;
+    int m_DacModeIndex = 0;
+    float m_FilterBand = 0.0f;
+    float m_LpfTime = 0.0f;
+    float m_CalLow = 0.0f;
+    float m_CalHigh = 0.0f;
+    int m_ColdJunctionIndex = 0;
+    QString m_SensorName;
+    QString m_SensorUnit;
+    QString m_OutUnit;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildLayout();
+
+    // The number fields with the members they exchange with.
+    struct NumberField;
+    static const NumberField kNumberFields[];
+
+    // Controls, each named as its member (tests find them by that name).
     QComboBox* m_cbDacMode = nullptr;         // 1013
     QLabel* m_stSensorName = nullptr;         // 1016
     CMyEdit* m_edRangeLow = nullptr;          // 1009
@@ -96,28 +125,6 @@ public:
     QAction* m_actSave = nullptr;
     QAction* m_actHistory = nullptr;
     QLabel* m_stChanges = nullptr; // how many values a write would change
-    int m_ChangedCount = 0;
-
-    // Values.
-    float m_RangeLow = 0.0f;
-    float m_RangeHigh = 0.0f;
-    float m_DacAlarm = 0.0f;
-    int m_DacModeIndex = 0;
-    float m_FilterBand = 0.0f;
-    float m_LpfTime = 0.0f;
-    float m_CalLow = 0.0f;
-    float m_CalHigh = 0.0f;
-    int m_ColdJunctionIndex = 0;
-    QString m_SensorName;
-    QString m_SensorUnit;
-    QString m_OutUnit;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void BuildLayout();
 
     CDravoApp& m_App;
     CReporter& m_Reporter;

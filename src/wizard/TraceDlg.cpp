@@ -26,14 +26,17 @@ CTraceDlg::CTraceDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(tr("Журнал обмена с прибором"));
     m_Text = new QPlainTextEdit(this);
-    m_Text->setObjectName(QStringLiteral("trace"));
+    m_Text->setObjectName(QStringLiteral("m_Text"));
     m_Text->setReadOnly(true);
     m_Text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_Text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     m_btnRefresh = new QPushButton(tr("Обновить"), this);
+    m_btnRefresh->setObjectName(QStringLiteral("m_btnRefresh"));
     m_btnSave = new QPushButton(tr("Сохранить..."), this);
+    m_btnSave->setObjectName(QStringLiteral("m_btnSave"));
     m_btnClose = new QPushButton(tr("Закрыть"), this);
+    m_btnClose->setObjectName(QStringLiteral("m_btnClose"));
     m_btnClose->setDefault(true);
     connect(m_btnRefresh, &QPushButton::clicked, this, &CTraceDlg::Refresh);
     connect(m_btnSave, &QPushButton::clicked, this, &CTraceDlg::OnSave);

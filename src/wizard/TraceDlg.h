@@ -23,6 +23,8 @@ public:
     // Asks for a file and saves; a failure is said in a message box.
     void OnSave();
 
+private:
+    // Controls, each named as its member (tests find them by that name).
     QPlainTextEdit* m_Text = nullptr;
     QPushButton* m_btnRefresh = nullptr;
     QPushButton* m_btnSave = nullptr;

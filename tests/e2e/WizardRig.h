@@ -7,6 +7,7 @@
 #include "app/DravoApp.h"
 #include "model/ImageFile.h"
 #include "model/ParamDravo.h"
+#include "support/Controls.h"
 #include "support/Recorders.h"
 #include "support/SimProcess.h"
 #include "wizard/DravoDlg.h"
@@ -87,20 +88,20 @@ struct Rig
         wizard->show();
         return *wizard;
     }
-    QString Status() const { return wizard->m_Page1->m_stStatus->text(); }
-    QString LinkText() const { return wizard->m_LinkText->text(); }
+    QString Status() const { return Control<QLabel>(wizard, "m_stStatus")->text(); }
+    QString LinkText() const { return Control<QLabel>(wizard, "m_LinkText")->text(); }
     bool InStage2() const
     {
-        return wizard->m_Stage == 1 && wizard->m_Page2->isVisible() &&
-               !wizard->m_Page1->isVisible() &&
-               wizard->m_btnNext->text() == QStringLiteral("Записать") &&
-               wizard->m_btnBack->isEnabled();
+        return wizard->m_Stage == 1 && Control<CPage2>(wizard, "m_Page2")->isVisible() &&
+               !Control<CPage1>(wizard, "m_Page1")->isVisible() &&
+               Control<QPushButton>(wizard, "m_btnNext")->text() == QStringLiteral("Записать") &&
+               Control<QPushButton>(wizard, "m_btnBack")->isEnabled();
     }
     bool InStage1() const
     {
-        return wizard->m_Stage == 0 && wizard->m_Page1->isVisible() &&
-               !wizard->m_Page2->isVisible() &&
-               wizard->m_btnNext->text() == QStringLiteral("Далее >>") &&
-               !wizard->m_btnBack->isEnabled();
+        return wizard->m_Stage == 0 && Control<CPage1>(wizard, "m_Page1")->isVisible() &&
+               !Control<CPage2>(wizard, "m_Page2")->isVisible() &&
+               Control<QPushButton>(wizard, "m_btnNext")->text() == QStringLiteral("Далее >>") &&
+               !Control<QPushButton>(wizard, "m_btnBack")->isEnabled();
     }
 };

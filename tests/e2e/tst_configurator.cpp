@@ -5,6 +5,7 @@
 #include "link/DeviceMessages.h"
 #include "link/DeviceOps.h"
 #include "link/LinkWorker.h"
+#include "support/Controls.h"
 #include "ui/MyEdit.h"
 #include "wizard/LinkRunner.h"
 #include "wizard/Pictures.h"
@@ -45,18 +46,18 @@ void TestConfigurator::startupSearchFindsTheConverter()
     QCOMPARE(w.m_LinkPictureName, Pictures::kLinkOn);
     QCOMPARE(rig.app->m_Connected, quint8(1));
     QCOMPARE(rig.app->m_DeviceVersion, quint16(300));
-    QCOMPARE(w.m_Page1->m_cbPort->count(), 2);
-    QCOMPARE(w.m_Page1->m_cbPort->itemText(0), rig.PortPath("a"));
-    QCOMPARE(w.m_Page1->m_cbPort->currentText(), rig.PortPath("b"));
+    QCOMPARE(Control<QComboBox>(w, "m_cbPort")->count(), 2);
+    QCOMPARE(Control<QComboBox>(w, "m_cbPort")->itemText(0), rig.PortPath("a"));
+    QCOMPARE(Control<QComboBox>(w, "m_cbPort")->currentText(), rig.PortPath("b"));
     QVERIFY(rig.InStage1());
-    QCOMPARE(w.m_Title->Text(), CDravoDlg::StageTitles().at(0));
-    QCOMPARE(w.m_btnExit->text(), QStringLiteral("Выход"));
+    QCOMPARE(Control<CTitlePage>(w, "m_Title")->Text(), CDravoDlg::StageTitles().at(0));
+    QCOMPARE(Control<QPushButton>(w, "m_btnExit")->text(), QStringLiteral("Выход"));
     QVERIFY(w.isEnabled());
     QVERIFY(rig.reporter.messages.isEmpty());
 
     // Picking the silent port clears the flag but keeps the result line.
-    w.m_Page1->m_cbPort->setCurrentIndex(0);
-    w.m_Page1->OnSelEndOkPort();
+    Control<QComboBox>(w, "m_cbPort")->setCurrentIndex(0);
+    Control<CPage1>(w, "m_Page1")->OnSelEndOkPort();
     QCOMPARE(rig.LinkText(), kNotConnected);
     QCOMPARE(w.m_LinkPictureName, Pictures::kLinkOff);
     QCOMPARE(rig.Status(),
@@ -73,10 +74,11 @@ void TestConfigurator::nextReadsAndShowsStage2()
     w.OnOK();
     QVERIFY2(rig.reporter.messages.isEmpty(), qPrintable(rig.reporter.Texts().join('\n')));
     QVERIFY(rig.InStage2());
-    QCOMPARE(w.m_Title->Text(), CDravoDlg::StageTitles().at(1));
+    QCOMPARE(Control<CTitlePage>(w, "m_Title")->Text(), CDravoDlg::StageTitles().at(1));
     QCOMPARE(rig.LinkText(), kConnected);
     QVERIFY(rig.app->m_ParamDevice.m_Data == device.m_Data);
-    QCOMPARE(w.m_Page2->m_edRangeHigh->text(), QString::number(double(device.RangeHigh()), 'g', 6));
+    QCOMPARE(Control<CMyEdit>(w, "m_edRangeHigh")->text(),
+             QString::number(double(device.RangeHigh()), 'g', 6));
 
     // Back asks nothing and returns to stage 1, still connected.
     w.OnBack();
@@ -108,8 +110,9 @@ void TestConfigurator::nextFailures()
     CDravoDlg& w = rig.StartWizard();
     if (vanishedPort) {
         // A port that went away between the search and Next.
-        w.m_Page1->m_cbPort->addItem(rig.PortPath("gone"));
-        w.m_Page1->m_cbPort->setCurrentIndex(w.m_Page1->m_cbPort->count() - 1);
+        Control<QComboBox>(w, "m_cbPort")->addItem(rig.PortPath("gone"));
+        Control<QComboBox>(w, "m_cbPort")
+            ->setCurrentIndex(Control<QComboBox>(w, "m_cbPort")->count() - 1);
     }
 
     w.OnOK();
@@ -134,7 +137,7 @@ void TestConfigurator::writeSendsTheEditedImageWithTheDeviceBytes()
 
     // The user's edit, and a working image whose device bytes went astray:
     // the write must put the converter's own back.
-    w.m_Page2->m_edLpfTime->setText(QStringLiteral("2.5"));
+    Control<CMyEdit>(w, "m_edLpfTime")->setText(QStringLiteral("2.5"));
     for (int i = 0; i < CParamDravo::Size; ++i) {
         if (IsDeviceOwned(i))
             rig.app->m_ParamWork.m_Data[i] = 0xA5;
@@ -163,15 +166,15 @@ void TestConfigurator::writeGoesToThePortThatWasRead()
     rig.AddSim(QStringLiteral("a"), {QStringLiteral("--serial"), QStringLiteral("11")});
     rig.AddSim(QStringLiteral("b"), {QStringLiteral("--serial"), QStringLiteral("22")});
     CDravoDlg& w = rig.StartWizard();
-    w.m_Page1->m_cbPort->setCurrentIndex(0);
-    w.m_Page1->OnSelEndOkPort();
+    Control<QComboBox>(w, "m_cbPort")->setCurrentIndex(0);
+    Control<CPage1>(w, "m_Page1")->OnSelEndOkPort();
     w.OnOK();
     QVERIFY(rig.InStage2());
     w.OnDeviceChange(CDravoDlg::Notice::Arrived);
     QCOMPARE(rig.app->m_Port.m_PortName, rig.PortPath("b"));
     const CParamDravo before = ImageFromFile(rig.ImagePath("b"));
 
-    w.m_Page2->m_edLpfTime->setText(QStringLiteral("4"));
+    Control<CMyEdit>(w, "m_edLpfTime")->setText(QStringLiteral("4"));
     w.OnOK();
     QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::Written()});
     QCOMPARE(ImageFromFile(rig.ImagePath("a")).LpfTimeConst(), 4.0f);
@@ -208,7 +211,7 @@ void TestConfigurator::removalInStage2SearchesAndKeepsThePage()
     QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), QStringLiteral("Прибор не обнаружен."), kHotplugWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.wizard->m_Link->Busy(), kHotplugWaitMs);
     QCOMPARE(rig.LinkText(), kNotConnected);
-    QCOMPARE(w.m_Page1->m_cbPort->count(), 0);
+    QCOMPARE(Control<QComboBox>(w, "m_cbPort")->count(), 0);
     QVERIFY(rig.InStage2());
     QVERIFY(rig.app->m_Port.m_PortName.isEmpty());
 
@@ -255,7 +258,7 @@ void TestConfigurator::exitDuringAWriteWaitsForIt()
     QSignalSpy finished(&w, &QDialog::finished);
     w.OnOK();
     QVERIFY(rig.InStage2());
-    w.m_Page2->m_edLpfTime->setText(QStringLiteral("7"));
+    Control<CMyEdit>(w, "m_edLpfTime")->setText(QStringLiteral("7"));
 
     connect(w.m_Link, &CLinkRunner::progressShown, &w, [&] {
         w.close();

@@ -4,6 +4,7 @@
 
 #include "WizardRig.h"
 #include "link/DeviceMessages.h"
+#include "support/Controls.h"
 #include "ui/MyEdit.h"
 #include "ui/UiFixture.h"
 
@@ -60,7 +61,7 @@ private slots:
         Rig rig;
         const CParamDravo image = StartAndRead(rig);
         QVERIFY(rig.InStage2());
-        QCOMPARE(rig.wizard->m_Page2->m_edRangeLow->text(), QStringLiteral("12.3457"));
+        QCOMPARE(Control<CMyEdit>(rig.wizard, "m_edRangeLow")->text(), QStringLiteral("12.3457"));
 
         rig.wizard->OnOK();
         QVERIFY2(rig.reporter.Texts().contains(DeviceMessages::Written()),
@@ -75,7 +76,7 @@ private slots:
         Rig rig;
         const CParamDravo image = StartAndRead(rig);
         QVERIFY(rig.InStage2());
-        CMyEdit* lpf = rig.wizard->m_Page2->m_edLpfTime;
+        CMyEdit* lpf = Control<CMyEdit>(rig.wizard, "m_edLpfTime");
         lpf->setFocus();
         lpf->selectAll();
         QTest::keyClick(lpf, Qt::Key_Backspace);

@@ -2,6 +2,7 @@
 
 #include "WizardRig.h"
 #include "model/ImageDiff.h"
+#include "support/Controls.h"
 #include "support/ModalDialogs.h"
 #include "ui/DlgCalibrDAC.h"
 #include "ui/DlgChangeSensor.h"
@@ -46,11 +47,11 @@ bool ReadFrom(Rig& rig, const QString& name)
     CDravoDlg& w = *rig.wizard;
     if (w.m_Stage == 1)
         w.OnBack();
-    const int index = w.m_Page1->m_cbPort->findText(rig.PortPath(name));
+    const int index = Control<QComboBox>(w, "m_cbPort")->findText(rig.PortPath(name));
     if (index < 0)
         return false;
-    w.m_Page1->m_cbPort->setCurrentIndex(index);
-    w.m_Page1->OnSelEndOkPort();
+    Control<QComboBox>(w, "m_cbPort")->setCurrentIndex(index);
+    Control<CPage1>(w, "m_Page1")->OnSelEndOkPort();
     w.OnOK();
     return rig.InStage2();
 }
@@ -103,16 +104,16 @@ private slots:
                    {QStringLiteral("--serial"), QStringLiteral("2"), QStringLiteral("--sensor"),
                     QStringLiteral("0"), QStringLiteral("--mode-min"), QStringLiteral("5")});
         CDravoDlg& w = rig.StartWizard();
-        CPage2* page = w.m_Page2;
+        CPage2* page = Control<CPage2>(w, "m_Page2");
         QVERIFY(ReadFrom(rig, QStringLiteral("a")));
-        Retype(page->m_edLpfTime, QStringLiteral("7.5"));
-        Retype(page->m_edDacAlarm, QStringLiteral("3.5"));
+        Retype(Control<CMyEdit>(page, "m_edLpfTime"), QStringLiteral("7.5"));
+        Retype(Control<CMyEdit>(page, "m_edDacAlarm"), QStringLiteral("3.5"));
 
         // Saved: the page's values after its exchange, a's own bytes included.
         const QString file = rig.dir.filePath(QStringLiteral("files/conf.img"));
         QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
         ChooseFile(file);
-        page->m_actSave->trigger();
+        Control<QAction>(page, "m_actSave")->trigger();
         QVERIFY2(rig.reporter.messages.isEmpty(), qPrintable(rig.reporter.Texts().join('\n')));
         const CParamDravo saved = ImageFromFile(file);
         QCOMPARE(saved.LpfTimeConst(), 7.5f);
@@ -125,15 +126,15 @@ private slots:
         QVERIFY(ReadFrom(rig, QStringLiteral("b")));
         const CParamDravo b = ImageFromFile(rig.ImagePath("b"));
         ChooseFile(file);
-        page->m_actOpen->trigger();
+        Control<QAction>(page, "m_actOpen")->trigger();
         QVERIFY2(rig.reporter.messages.isEmpty(), qPrintable(rig.reporter.Texts().join('\n')));
         CParamDravo expected = saved;
         MergeDeviceData(expected, b);
         QCOMPARE(Bytes(rig.app->m_ParamWork), Bytes(expected));
         QVERIFY(expected.m_Data != saved.m_Data); // the units really differ
         QCOMPARE(rig.app->m_SensorIndex, 7);
-        QCOMPARE(page->m_stSensorName->text(), rig.app->m_Sensors[7].Name);
-        QCOMPARE(page->m_edLpfTime->text(), QStringLiteral("7.5"));
+        QCOMPARE(Control<QLabel>(page, "m_stSensorName")->text(), rig.app->m_Sensors[7].Name);
+        QCOMPARE(Control<CMyEdit>(page, "m_edLpfTime")->text(), QStringLiteral("7.5"));
         QVERIFY(page->m_ChangedCount > 2);
 
         // And written: b holds it, its own bytes untouched.
@@ -167,8 +168,8 @@ private slots:
         rig.AddSim(QStringLiteral("a"));
         CDravoDlg& w = rig.StartWizard();
         QVERIFY(ReadFrom(rig, QStringLiteral("a")));
-        CPage2* page = w.m_Page2;
-        Retype(page->m_edRangeHigh, QStringLiteral("999"));
+        CPage2* page = Control<CPage2>(w, "m_Page2");
+        Retype(Control<CMyEdit>(page, "m_edRangeHigh"), QStringLiteral("999"));
         const CParamDravo work = rig.app->m_ParamWork;
         const int sensor = rig.app->m_SensorIndex;
         const QString path = rig.dir.filePath(QStringLiteral("x.img"));
@@ -182,7 +183,7 @@ private slots:
         QVERIFY2(text.contains(path) && text.contains(what), qPrintable(text));
         QCOMPARE(Bytes(rig.app->m_ParamWork), Bytes(work));
         QCOMPARE(rig.app->m_SensorIndex, sensor);
-        QCOMPARE(page->m_edRangeHigh->text(), QStringLiteral("999"));
+        QCOMPARE(Control<CMyEdit>(page, "m_edRangeHigh")->text(), QStringLiteral("999"));
         QCOMPARE(page->m_ChangedCount, 1);
     }
 
@@ -194,9 +195,9 @@ private slots:
         CDravoDlg& w = rig.StartWizard();
         QVERIFY(ReadFrom(rig, QStringLiteral("a")));
         const QByteArray original = Bytes(ImageFromFile(rig.ImagePath("a")));
-        CPage2* page = w.m_Page2;
-        Retype(page->m_edLpfTime, QStringLiteral("7.5"));
-        Retype(page->m_edDacAlarm, QStringLiteral("3.5"));
+        CPage2* page = Control<CPage2>(w, "m_Page2");
+        Retype(Control<CMyEdit>(page, "m_edLpfTime"), QStringLiteral("7.5"));
+        Retype(Control<CMyEdit>(page, "m_edDacAlarm"), QStringLiteral("3.5"));
         w.OnOK(); // written and proved
         QVERIFY(rig.InStage1());
         QVERIFY(Bytes(ImageFromFile(rig.ImagePath("a"))) != original);
@@ -205,9 +206,9 @@ private slots:
 
         // Newest first: read now, written, read at first.
         OnModal<CDlgHistory>([&](CDlgHistory* dlg) {
-            QTreeWidget* list = dlg->m_lstCopies;
+            QTreeWidget* list = Control<QTreeWidget>(dlg, "m_lstCopies");
             QCOMPARE(list->topLevelItemCount(), 3);
-            QVERIFY(dlg->m_stEmpty->isHidden());
+            QVERIFY(Control<QLabel>(dlg, "m_stEmpty")->isHidden());
             QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("прочитана"));
             QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("записана"));
             QTreeWidgetItem* first = list->topLevelItem(2);
@@ -217,9 +218,9 @@ private slots:
             QCOMPARE(first->text(3), QStringLiteral("2"));
             QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("0"));
             list->setCurrentItem(first);
-            QTest::mouseClick(dlg->m_btnLoad, Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(dlg, "m_btnLoad"), Qt::LeftButton);
         });
-        page->m_actHistory->trigger();
+        Control<QAction>(page, "m_actHistory")->trigger();
         QVERIFY2(rig.reporter.messages.isEmpty(), qPrintable(rig.reporter.Texts().join('\n')));
         QCOMPARE(page->m_ChangedCount, 2);
         QCOMPARE(Bytes(rig.app->m_ParamWork), original);
@@ -235,49 +236,51 @@ private slots:
         rig.AddSim(QStringLiteral("a"));
         CDravoDlg& w = rig.StartWizard();
         QVERIFY(ReadFrom(rig, QStringLiteral("a")));
-        CPage2* page = w.m_Page2;
+        CPage2* page = Control<CPage2>(w, "m_Page2");
         const CParamDravo device = rig.app->m_ParamDevice;
         QLabel* rangeCaption = CaptionOf(page, QStringLiteral("Границы преобразования:"));
         QVERIFY(rangeCaption);
         QCOMPARE(page->m_ChangedCount, 0);
-        QCOMPARE(page->m_stChanges->text(), QStringLiteral("Изменений нет"));
-        QVERIFY(!Marked(rangeCaption) && !Marked(page->m_edRangeHigh));
+        QCOMPARE(Control<QLabel>(page, "m_stChanges")->text(), QStringLiteral("Изменений нет"));
+        QVERIFY(!Marked(rangeCaption) && !Marked(Control<CMyEdit>(page, "m_edRangeHigh")));
 
         // One edit: one value, its field and caption marked with the converter's value.
-        const QString old = page->m_edRangeHigh->text();
-        Retype(page->m_edRangeHigh, QStringLiteral("1000"));
+        const QString old = Control<CMyEdit>(page, "m_edRangeHigh")->text();
+        Retype(Control<CMyEdit>(page, "m_edRangeHigh"), QStringLiteral("1000"));
         QCOMPARE(page->m_ChangedCount, 1);
-        QCOMPARE(page->m_stChanges->text(), QStringLiteral("Изменено значений: 1"));
+        QCOMPARE(Control<QLabel>(page, "m_stChanges")->text(),
+                 QStringLiteral("Изменено значений: 1"));
         QVERIFY(Marked(rangeCaption));
-        QVERIFY(Marked(page->m_edRangeHigh));
-        QVERIFY(!Marked(page->m_edRangeLow));
-        QCOMPARE(page->m_edRangeHigh->toolTip(), QStringLiteral("В приборе: %1 °C").arg(old));
+        QVERIFY(Marked(Control<CMyEdit>(page, "m_edRangeHigh")));
+        QVERIFY(!Marked(Control<CMyEdit>(page, "m_edRangeLow")));
+        QCOMPARE(Control<CMyEdit>(page, "m_edRangeHigh")->toolTip(),
+                 QStringLiteral("В приборе: %1 °C").arg(old));
         // Half-typed text that is no number yet counts as a change too.
-        Retype(page->m_edRangeHigh, QStringLiteral("-"));
+        Retype(Control<CMyEdit>(page, "m_edRangeHigh"), QStringLiteral("-"));
         QCOMPARE(page->m_ChangedCount, 1);
 
         // Retyping the old value undoes it.
-        Retype(page->m_edRangeHigh, old);
+        Retype(Control<CMyEdit>(page, "m_edRangeHigh"), old);
         QCOMPARE(page->m_ChangedCount, 0);
-        QCOMPARE(page->m_stChanges->text(), QStringLiteral("Изменений нет"));
-        QVERIFY(!Marked(rangeCaption) && !Marked(page->m_edRangeHigh));
-        QVERIFY(page->m_edRangeHigh->toolTip().isEmpty());
+        QCOMPARE(Control<QLabel>(page, "m_stChanges")->text(), QStringLiteral("Изменений нет"));
+        QVERIFY(!Marked(rangeCaption) && !Marked(Control<CMyEdit>(page, "m_edRangeHigh")));
+        QVERIFY(Control<CMyEdit>(page, "m_edRangeHigh")->toolTip().isEmpty());
 
         // A template load: the sensor and whatever came with it.
         OnModal<CDlgChangeSensor>([](CDlgChangeSensor* dlg) {
-            dlg->m_cbSensor->setCurrentIndex(8);
+            Control<QComboBox>(dlg, "m_cbSensor")->setCurrentIndex(8);
             dlg->accept();
         });
-        QTest::mouseClick(page->m_btnChangeSensor, Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(page, "m_btnChangeSensor"), Qt::LeftButton);
         QCOMPARE(rig.app->m_SensorIndex, 8);
         const QList<ImageDiff::PageValue> changed =
             ImageDiff::ChangedPageValues(rig.app->m_ParamWork, device);
         QVERIFY(changed.contains(ImageDiff::PageValue::Sensor));
         QCOMPARE(page->m_ChangedCount, int(changed.size()));
-        QCOMPARE(page->m_stChanges->text(),
+        QCOMPARE(Control<QLabel>(page, "m_stChanges")->text(),
                  QStringLiteral("Изменено значений: %1").arg(changed.size()));
-        QVERIFY(Marked(page->m_stSensorName));
-        QCOMPARE(page->m_stSensorName->toolTip(),
+        QVERIFY(Marked(Control<QLabel>(page, "m_stSensorName")));
+        QCOMPARE(Control<QLabel>(page, "m_stSensorName")->toolTip(),
                  QStringLiteral("В приборе: %1").arg(rig.app->m_Sensors[7].Name));
 
         // Opening what the converter holds brings the count back to 0.
@@ -285,17 +288,20 @@ private slots:
         WriteBytes(file, Bytes(device));
         QVERIFY(page->OpenImageFile(file));
         QCOMPARE(page->m_ChangedCount, 0);
-        QVERIFY(!Marked(page->m_stSensorName));
+        QVERIFY(!Marked(Control<QLabel>(page, "m_stSensorName")));
 
         // The calibration dialog: the converter has none, so both values are new.
         QVERIFY(!device.HasDacCalibration());
-        OnModal<CDlgCalibrDAC>(
-            [](CDlgCalibrDAC* dlg) { QTest::mouseClick(dlg->m_btnOk, Qt::LeftButton); });
-        QTest::mouseClick(page->m_btnCalibrDac, Qt::LeftButton);
+        OnModal<CDlgCalibrDAC>([](CDlgCalibrDAC* dlg) {
+            QTest::mouseClick(Control<QPushButton>(dlg, "m_btnOk"), Qt::LeftButton);
+        });
+        QTest::mouseClick(Control<QPushButton>(page, "m_btnCalibrDac"), Qt::LeftButton);
         QCOMPARE(page->m_ChangedCount, 2);
-        QVERIFY(Marked(page->m_stCalLow) && Marked(page->m_stCalHigh));
-        QVERIFY(Marked(page->m_btnCalibrDac));
-        QCOMPARE(page->m_stCalLow->toolTip(), QStringLiteral("В приборе: не задана"));
+        QVERIFY(Marked(Control<QLabel>(page, "m_stCalLow")) &&
+                Marked(Control<QLabel>(page, "m_stCalHigh")));
+        QVERIFY(Marked(Control<QPushButton>(page, "m_btnCalibrDac")));
+        QCOMPARE(Control<QLabel>(page, "m_stCalLow")->toolTip(),
+                 QStringLiteral("В приборе: не задана"));
         QVERIFY(rig.reporter.messages.isEmpty());
     }
 };

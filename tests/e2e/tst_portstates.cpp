@@ -4,6 +4,7 @@
 
 #include "WizardRig.h"
 #include "link/DeviceMessages.h"
+#include "support/Controls.h"
 #include "support/PortHolder.h"
 #include "wizard/LinkRunner.h"
 
@@ -23,7 +24,7 @@ QString Found(const QString& port)
 // The state column of the page's port list, by port.
 QString StateOf(const CDravoDlg& w, const QString& port)
 {
-    const QTreeWidget* list = w.m_Page1->m_lstPorts;
+    const QTreeWidget* list = Control<QTreeWidget>(w, "m_lstPorts");
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         if (list->topLevelItem(i)->text(0) == port)
             return list->topLevelItem(i)->text(1);
@@ -53,12 +54,12 @@ private slots:
         QCOMPARE(
             StateOf(w, rig.PortPath("b")),
             QStringLiteral("занят программой %1 (pid %2)").arg(OwnProcessName()).arg(holder.Pid()));
-        QCOMPARE(w.m_Page1->m_cbPort->count(), 1);
-        QVERIFY(w.m_Page1->m_stReason->text().isEmpty());
+        QCOMPARE(Control<QComboBox>(w, "m_cbPort")->count(), 1);
+        QVERIFY(Control<QLabel>(w, "m_stReason")->text().isEmpty());
 
         // Next on the held port: message A as ever, the reason beside it.
-        w.m_Page1->m_cbPort->addItem(rig.PortPath("b"));
-        w.m_Page1->m_cbPort->setCurrentIndex(1);
+        Control<QComboBox>(w, "m_cbPort")->addItem(rig.PortPath("b"));
+        Control<QComboBox>(w, "m_cbPort")->setCurrentIndex(1);
         w.OnOK();
         QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::OpenFailed()});
         QVERIFY2(rig.reporter.messages[0].details.contains(QStringLiteral("занят программой")),
@@ -83,9 +84,10 @@ private slots:
         QCOMPARE(rig.Status(), QStringLiteral("Прибор не обнаружен."));
         QCOMPARE(StateOf(w, rig.PortPath("a")), QStringLiteral("открыт, прибор не отвечает"));
         // The busy port is what the user can do something about.
-        QVERIFY2(w.m_Page1->m_stReason->text().startsWith(
-                     QStringLiteral("Порт %1 занят программой").arg(rig.PortPath("b"))),
-                 qPrintable(w.m_Page1->m_stReason->text()));
+        QVERIFY2(Control<QLabel>(w, "m_stReason")
+                     ->text()
+                     .startsWith(QStringLiteral("Порт %1 занят программой").arg(rig.PortPath("b"))),
+                 qPrintable(Control<QLabel>(w, "m_stReason")->text()));
         QVERIFY(rig.reporter.messages.isEmpty());
     }
 
@@ -97,7 +99,7 @@ private slots:
         rig.AddSim(QStringLiteral("a"), {QStringLiteral("--drop-request"), QStringLiteral("1")});
         CDravoDlg& w = rig.StartWizard();
         QCOMPARE(rig.Status(), QStringLiteral("Прибор не обнаружен."));
-        QVERIFY(w.m_Page1->m_btnRetry->isVisible());
+        QVERIFY(Control<QPushButton>(w, "m_btnRetry")->isVisible());
         // F5 is the window's shortcut: it needs the window active.
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -108,7 +110,7 @@ private slots:
         // Not in stage 2: the button is on the search page only.
         w.OnOK();
         QVERIFY(rig.InStage2());
-        QVERIFY(!w.m_Page1->m_btnRetry->isVisible());
+        QVERIFY(!Control<QPushButton>(w, "m_btnRetry")->isVisible());
     }
 };
 

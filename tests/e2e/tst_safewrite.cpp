@@ -7,6 +7,7 @@
 #include "link/HotplugWatcher.h"
 #include "model/BackupStore.h"
 #include "model/ParamRules.h"
+#include "support/Controls.h"
 #include "ui/MyEdit.h"
 
 #include <QFile>
@@ -80,7 +81,7 @@ void TestSafeWrite::otherConverterOnTheReadPort()
     QVERIFY(rig.Swap({}));
     CDravoDlg& w = *rig.wizard;
     rig.reporter.answer = yes;
-    w.m_Page2->m_edLpfTime->setText(QStringLiteral("7.25"));
+    Control<CMyEdit>(w, "m_edLpfTime")->setText(QStringLiteral("7.25"));
     w.OnOK();
 
     QCOMPARE(rig.reporter.questions.size(), 1);
@@ -92,7 +93,7 @@ void TestSafeWrite::otherConverterOnTheReadPort()
         QVERIFY(bAfter.m_Data == rig.bBefore.m_Data);
         QVERIFY(rig.InStage2());
         QVERIFY(w.m_Read.device == rig.a);
-        QCOMPARE(w.m_Page2->m_edLpfTime->text(), QStringLiteral("7.25"));
+        QCOMPARE(Control<CMyEdit>(w, "m_edLpfTime")->text(), QStringLiteral("7.25"));
         return;
     }
     // B keeps its own bytes and gets the rest; the read-back proved it.
@@ -122,7 +123,8 @@ void TestSafeWrite::otherConverterWithoutTheDacMode()
     QVERIFY(ImageFromFile(rig.ImagePath("b")).m_Data == rig.bBefore.m_Data);
     QVERIFY(rig.InStage2());
     // The page offers what B permits.
-    QCOMPARE(w.m_Page2->m_cbDacMode->count(), ParamRules::OfferedDacModes(0, 3).size());
+    QCOMPARE(Control<QComboBox>(w, "m_cbDacMode")->count(),
+             ParamRules::OfferedDacModes(0, 3).size());
 }
 
 void TestSafeWrite::sameConverterOnAnotherPort()
@@ -137,7 +139,7 @@ void TestSafeWrite::sameConverterOnAnotherPort()
     w.m_Hotplug->blockSignals(true);
     rig.sims.front()->Stop();
     rig.AddSimOn(QStringLiteral("c"), QStringLiteral("c"), {kSerial, QStringLiteral("11")});
-    w.m_Page2->m_edLpfTime->setText(QStringLiteral("7.25"));
+    Control<CMyEdit>(w, "m_edLpfTime")->setText(QStringLiteral("7.25"));
     w.OnOK();
     QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::Written()});
     QVERIFY(rig.reporter.questions.isEmpty());
@@ -157,15 +159,15 @@ void TestSafeWrite::searchInStage2KeepsTheSeal()
     rig.AddSim(QStringLiteral("a"));
     rig.AddSim(QStringLiteral("b"), {QStringLiteral("--device-version"), QStringLiteral("300")});
     CDravoDlg& w = rig.StartWizard();
-    w.m_Page1->m_cbPort->setCurrentIndex(0);
-    w.m_Page1->OnSelEndOkPort();
+    Control<QComboBox>(w, "m_cbPort")->setCurrentIndex(0);
+    Control<CPage1>(w, "m_Page1")->OnSelEndOkPort();
     w.OnOK();
     QVERIFY(rig.InStage2());
     w.OnDeviceChange(CDravoDlg::Notice::Arrived);
     QCOMPARE(rig.app->m_DeviceVersion, quint16(300));
     const CParamDravo b = ImageFromFile(rig.ImagePath("b"));
 
-    w.m_Page2->m_edLpfTime->setText(QStringLiteral("4"));
+    Control<CMyEdit>(w, "m_edLpfTime")->setText(QStringLiteral("4"));
     w.OnOK();
     QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::Written()});
     QCOMPARE(ImageFromFile(rig.ImagePath("a")).LpfTimeConst(), 4.0f);
@@ -182,7 +184,7 @@ void TestSafeWrite::blockAcknowledgedButNotStored()
     w.OnOK();
     QVERIFY(rig.InStage2());
     const CParamDravo before = ImageFromFile(rig.ImagePath("a"));
-    w.m_Page2->m_edLpfTime->setText(QStringLiteral("7.25"));
+    Control<CMyEdit>(w, "m_edLpfTime")->setText(QStringLiteral("7.25"));
     w.OnOK();
 
     QList<int> differ;
@@ -218,7 +220,7 @@ void TestSafeWrite::copiesOfReadAndWrittenImages()
     QVERIFY(ImageFromFile(copies[0].path).m_Data == read.m_Data);
     QVERIFY(copies[0].path.endsWith(QStringLiteral("-read.img")));
 
-    w.m_Page2->m_edLpfTime->setText(QStringLiteral("7.25"));
+    Control<CMyEdit>(w, "m_edLpfTime")->setText(QStringLiteral("7.25"));
     w.OnOK();
     QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::Written()});
     copies = store.List(unit);
@@ -249,7 +251,7 @@ void TestSafeWrite::copyThatCannotBeKeptOnlyWarns()
     QVERIFY(rig.reporter.messages[0].text.contains(blocker.fileName()));
 
     rig.reporter.messages.clear();
-    w.m_Page2->m_edLpfTime->setText(QStringLiteral("7.25"));
+    Control<CMyEdit>(w, "m_edLpfTime")->setText(QStringLiteral("7.25"));
     w.OnOK();
     QCOMPARE(rig.reporter.messages.size(), 2);
     QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Warning);

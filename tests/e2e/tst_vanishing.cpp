@@ -8,6 +8,7 @@
 #include "link/DeviceMessages.h"
 #include "link/DeviceOps.h"
 #include "link/LinkWorker.h"
+#include "support/Controls.h"
 #include "ui/MyEdit.h"
 #include "wizard/LinkRunner.h"
 
@@ -58,7 +59,8 @@ void KillDuring(CDravoDlg& w, CSimProcess& sim, const QString& text, int blocks)
 bool Idle(const Rig& rig)
 {
     return !rig.wizard->m_Link->Busy() && rig.wizard->isEnabled() &&
-           rig.wizard->m_btnNext->isEnabled() && rig.wizard->m_btnExit->isEnabled();
+           Control<QPushButton>(rig.wizard, "m_btnNext")->isEnabled() &&
+           Control<QPushButton>(rig.wizard, "m_btnExit")->isEnabled();
 }
 
 } // namespace
@@ -95,7 +97,7 @@ void TestVanishing::killedWhileReadingTheImage()
     // names it, and the dead line is not kept open.
     QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), kNotFound, kHotplugWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(Idle(rig), kHotplugWaitMs);
-    QCOMPARE(w.m_Page1->m_cbPort->count(), 0);
+    QCOMPARE(Control<QComboBox>(w, "m_cbPort")->count(), 0);
     QVERIFY(rig.app->m_Port.m_PortName.isEmpty());
     QVERIFY(rig.InStage1());
 
@@ -119,7 +121,7 @@ void TestVanishing::killedWhileWriting()
     w.OnOK();
     QVERIFY(rig.InStage2());
     QVERIFY(rig.reporter.messages.isEmpty());
-    w.m_Page2->m_edLpfTime->setText(QStringLiteral("3"));
+    Control<CMyEdit>(w, "m_edLpfTime")->setText(QStringLiteral("3"));
     KillDuring(w, sim, DeviceOpsText::WritingImage(), 8);
 
     QTimer::singleShot(0, &w, &CDravoDlg::OnOK);

@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 #include "model/NumberText.h"
+#include "support/Controls.h"
 #include "support/Recorders.h"
 #include "ui/DlgCalibrDAC.h"
 #include "ui/DlgChangeSensor.h"
@@ -35,10 +36,10 @@ void TestDialogs::sensorListInCatalogOrder()
     UiFixture f;
     CDlgChangeSensor dlg(*f.app);
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Выбор датчика"));
-    QCOMPARE(dlg.m_cbSensor->count(), 36);
+    QCOMPARE(Control<QComboBox>(dlg, "m_cbSensor")->count(), 36);
     for (int i = 0; i < 36; ++i)
-        QCOMPARE(dlg.m_cbSensor->itemText(i), f.app->m_Sensors[i].Name);
-    QCOMPARE(dlg.m_cbSensor->currentIndex(), 7);
+        QCOMPARE(Control<QComboBox>(dlg, "m_cbSensor")->itemText(i), f.app->m_Sensors[i].Name);
+    QCOMPARE(Control<QComboBox>(dlg, "m_cbSensor")->currentIndex(), 7);
     QVERIFY(dlg.findChild<QLabel*>()->text() == QStringLiteral("Выберите тип датчика:"));
 }
 
@@ -47,10 +48,10 @@ void TestDialogs::sensorChosen()
     UiFixture f;
     CDlgChangeSensor dlg(*f.app);
     dlg.show();
-    dlg.m_cbSensor->setFocus();
+    Control<QComboBox>(dlg, "m_cbSensor")->setFocus();
     // The tenth entry: from 7 two steps down.
-    QTest::keyClick(dlg.m_cbSensor, Qt::Key_Down);
-    QTest::keyClick(dlg.m_cbSensor, Qt::Key_Down);
+    QTest::keyClick(Control<QComboBox>(dlg, "m_cbSensor"), Qt::Key_Down);
+    QTest::keyClick(Control<QComboBox>(dlg, "m_cbSensor"), Qt::Key_Down);
     QPushButton* ok = nullptr;
     for (QPushButton* b : dlg.findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("OK"))
@@ -66,7 +67,7 @@ void TestDialogs::sensorNoneForUnknown()
     UiFixture f;
     f.app->m_SensorIndex = -1;
     CDlgChangeSensor dlg(*f.app);
-    QCOMPARE(dlg.m_cbSensor->currentIndex(), -1);
+    QCOMPARE(Control<QComboBox>(dlg, "m_cbSensor")->currentIndex(), -1);
     dlg.show();
     dlg.accept();
     QCOMPARE(dlg.m_nSensor, -1);
@@ -122,17 +123,17 @@ void TestDialogs::calibrationProposal()
     CRecordingReporter reporter;
     CDlgCalibrDAC dlg(*f.app, reporter);
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Калибровка ЦАП"));
-    QCOMPARE(dlg.m_edCalLow->text(), low);
-    QCOMPARE(dlg.m_edCalHigh->text(), high);
-    QCOMPARE(dlg.m_stOutUnitLow->text(), unit);
-    QCOMPARE(dlg.m_stOutUnitHigh->text(), unit);
-    QCOMPARE(dlg.m_edRangeLow->text(), QStringLiteral("0"));
-    QCOMPARE(dlg.m_edRangeHigh->text(), QStringLiteral("1000"));
-    QVERIFY(dlg.m_edRangeLow->isReadOnly());
-    QCOMPARE(dlg.m_stSensorUnitLow->text(), f.app->m_Sensors[7].Unit);
+    QCOMPARE(Control<CMyEdit>(dlg, "m_edCalLow")->text(), low);
+    QCOMPARE(Control<CMyEdit>(dlg, "m_edCalHigh")->text(), high);
+    QCOMPARE(Control<QLabel>(dlg, "m_stOutUnitLow")->text(), unit);
+    QCOMPARE(Control<QLabel>(dlg, "m_stOutUnitHigh")->text(), unit);
+    QCOMPARE(Control<QLineEdit>(dlg, "m_edRangeLow")->text(), QStringLiteral("0"));
+    QCOMPARE(Control<QLineEdit>(dlg, "m_edRangeHigh")->text(), QStringLiteral("1000"));
+    QVERIFY(Control<QLineEdit>(dlg, "m_edRangeLow")->isReadOnly());
+    QCOMPARE(Control<QLabel>(dlg, "m_stSensorUnitLow")->text(), f.app->m_Sensors[7].Unit);
     // OK on the proposal closes the dialog with it.
     dlg.show();
-    QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dlg, "m_btnOk"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY(reporter.messages.isEmpty());
 }
@@ -145,17 +146,20 @@ void TestDialogs::calibrationCancelHasFocus()
     dlg.show();
     QApplication::setActiveWindow(&dlg);
     QVERIFY(QTest::qWaitForWindowActive(&dlg));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dlg.m_btnCancel));
+    QCOMPARE(QApplication::focusWidget(),
+             static_cast<QWidget*>(Control<QPushButton>(dlg, "m_btnCancel")));
     // Tab order: Отмена, 1020, 1021, OK, 1027, 1028.
-    const QList<QWidget*> order{dlg.m_edCalLow,   dlg.m_edCalHigh,   dlg.m_btnOk,
-                                dlg.m_edRangeLow, dlg.m_edRangeHigh, dlg.m_btnCancel};
+    const QList<QWidget*> order{
+        Control<CMyEdit>(dlg, "m_edCalLow"),      Control<CMyEdit>(dlg, "m_edCalHigh"),
+        Control<QPushButton>(dlg, "m_btnOk"),     Control<QLineEdit>(dlg, "m_edRangeLow"),
+        Control<QLineEdit>(dlg, "m_edRangeHigh"), Control<QPushButton>(dlg, "m_btnCancel")};
     for (QWidget* expected : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), expected);
     }
     // Cancel after editing changes nothing.
-    dlg.m_edCalLow->setText(QStringLiteral("5"));
-    QTest::mouseClick(dlg.m_btnCancel, Qt::LeftButton);
+    Control<CMyEdit>(dlg, "m_edCalLow")->setText(QStringLiteral("5"));
+    QTest::mouseClick(Control<QPushButton>(dlg, "m_btnCancel"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QCOMPARE(f.app->m_ParamWork.DacCalLow(), 4.0f);
 }
@@ -201,14 +205,14 @@ void TestDialogs::calibrationRange()
     CDlgCalibrDAC dlg(*f.app, reporter);
     dlg.show();
     QApplication::setActiveWindow(&dlg);
-    for (CMyEdit* e : {dlg.m_edCalLow, dlg.m_edCalHigh}) {
+    for (CMyEdit* e : {Control<CMyEdit>(dlg, "m_edCalLow"), Control<CMyEdit>(dlg, "m_edCalHigh")}) {
         e->setFocus();
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
     }
-    QTest::keyClicks(dlg.m_edCalLow, low);
-    QTest::keyClicks(dlg.m_edCalHigh, high);
-    QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    QTest::keyClicks(Control<CMyEdit>(dlg, "m_edCalLow"), low);
+    QTest::keyClicks(Control<CMyEdit>(dlg, "m_edCalHigh"), high);
+    QTest::mouseClick(Control<QPushButton>(dlg, "m_btnOk"), Qt::LeftButton);
     if (message.isEmpty()) {
         QVERIFY(reporter.messages.isEmpty());
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -219,7 +223,8 @@ void TestDialogs::calibrationRange()
     QCOMPARE(reporter.Texts(), QStringList{message});
     QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Warning);
     QVERIFY(dlg.isVisible());
-    CMyEdit* edit = field == 1 ? dlg.m_edCalLow : dlg.m_edCalHigh;
+    CMyEdit* edit =
+        field == 1 ? Control<CMyEdit>(dlg, "m_edCalLow") : Control<CMyEdit>(dlg, "m_edCalHigh");
     QCOMPARE(dlg.focusWidget(), static_cast<QWidget*>(edit));
     QCOMPARE(edit->selectedText(), edit->text());
 }
@@ -230,12 +235,12 @@ void TestDialogs::calibrationUnreadable()
     CRecordingReporter reporter;
     CDlgCalibrDAC dlg(*f.app, reporter);
     dlg.show();
-    dlg.m_edCalHigh->setText(QStringLiteral("nan"));
-    QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    Control<CMyEdit>(dlg, "m_edCalHigh")->setText(QStringLiteral("nan"));
+    QTest::mouseClick(Control<QPushButton>(dlg, "m_btnOk"), Qt::LeftButton);
     QCOMPARE(reporter.Texts(), QStringList{QStringLiteral("Please enter a number.")});
     QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Plain);
     QVERIFY(dlg.isVisible());
-    QCOMPARE(dlg.focusWidget(), static_cast<QWidget*>(dlg.m_edCalHigh));
+    QCOMPARE(dlg.focusWidget(), static_cast<QWidget*>(Control<CMyEdit>(dlg, "m_edCalHigh")));
 }
 
 void TestDialogs::calibrationUnknownSensor()
@@ -244,10 +249,10 @@ void TestDialogs::calibrationUnknownSensor()
     f.app->m_SensorIndex = -1;
     CRecordingReporter reporter;
     CDlgCalibrDAC dlg(*f.app, reporter);
-    QCOMPARE(dlg.m_stSensorUnitLow->text(), QString());
-    QCOMPARE(dlg.m_edRangeHigh->text(), QStringLiteral("1000"));
+    QCOMPARE(Control<QLabel>(dlg, "m_stSensorUnitLow")->text(), QString());
+    QCOMPARE(Control<QLineEdit>(dlg, "m_edRangeHigh")->text(), QStringLiteral("1000"));
     dlg.show();
-    QTest::mouseClick(dlg.m_btnOk, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(dlg, "m_btnOk"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY(reporter.messages.isEmpty());
 }

@@ -1,3 +1,4 @@
+#include "support/Controls.h"
 #include "ui/ProgressDlg.h"
 
 #include <QElapsedTimer>
@@ -149,7 +150,7 @@ void TestProgressDlg::asProgressSink()
         QCOMPARE(dlg.PercentText(), QStringLiteral("0%"));
         scope.SetPos(32);
         QCOMPARE(dlg.PercentText(), QStringLiteral("50%"));
-        QCOMPARE(dlg.m_Progress->value(), 32);
+        QCOMPARE(Control<QProgressBar>(dlg, "m_Progress")->value(), 32);
     }
     QVERIFY(owner.isEnabled());
     QVERIFY(!dlg.isVisible());

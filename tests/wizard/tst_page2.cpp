@@ -1,6 +1,7 @@
 #include "model/BackupStore.h"
 #include "model/ParamRules.h"
 #include "model/TemplateImage.h"
+#include "support/Controls.h"
 #include "support/ModalDialogs.h"
 #include "support/Recorders.h"
 #include "ui/DlgCalibrDAC.h"
@@ -103,23 +104,26 @@ void TestPage2::loadShowsImage()
     UiFixture f;
     CRecordingReporter reporter;
     CPage2 page(*f.app, reporter);
-    QCOMPARE(page.m_stSensorName->text(), f.app->m_Sensors[7].Name);
-    QCOMPARE(page.m_edRangeLow->text(), QStringLiteral("0"));
-    QCOMPARE(page.m_edRangeHigh->text(), QStringLiteral("1000"));
-    QCOMPARE(page.m_edDacAlarm->text(), QStringLiteral("20"));
-    QCOMPARE(page.m_edFilterBand->text(), QStringLiteral("2"));
-    QCOMPARE(page.m_edLpfTime->text(), QStringLiteral("1"));
-    QCOMPARE(page.m_stCalLow->text(), QStringLiteral("4"));
-    QCOMPARE(page.m_stCalHigh->text(), QStringLiteral("20"));
-    QCOMPARE(page.m_cbDacMode->currentText(), QStringLiteral("Ток 4 - 20 мА"));
-    QCOMPARE(page.m_cbColdJunction->currentText(), QStringLiteral("Не учитывать"));
+    QCOMPARE(Control<QLabel>(page, "m_stSensorName")->text(), f.app->m_Sensors[7].Name);
+    QCOMPARE(Control<CMyEdit>(page, "m_edRangeLow")->text(), QStringLiteral("0"));
+    QCOMPARE(Control<CMyEdit>(page, "m_edRangeHigh")->text(), QStringLiteral("1000"));
+    QCOMPARE(Control<CMyEdit>(page, "m_edDacAlarm")->text(), QStringLiteral("20"));
+    QCOMPARE(Control<CMyEdit>(page, "m_edFilterBand")->text(), QStringLiteral("2"));
+    QCOMPARE(Control<CMyEdit>(page, "m_edLpfTime")->text(), QStringLiteral("1"));
+    QCOMPARE(Control<QLabel>(page, "m_stCalLow")->text(), QStringLiteral("4"));
+    QCOMPARE(Control<QLabel>(page, "m_stCalHigh")->text(), QStringLiteral("20"));
+    QCOMPARE(Control<QComboBox>(page, "m_cbDacMode")->currentText(),
+             QStringLiteral("Ток 4 - 20 мА"));
+    QCOMPARE(Control<QComboBox>(page, "m_cbColdJunction")->currentText(),
+             QStringLiteral("Не учитывать"));
     const QString unit = f.app->m_Sensors[7].Unit;
-    QCOMPARE(page.m_stRangeLowUnit->text(), unit);
-    QCOMPARE(page.m_stRangeHighUnit->text(), unit);
-    QCOMPARE(page.m_stFilterBandUnit->text(), unit);
+    QCOMPARE(Control<QLabel>(page, "m_stRangeLowUnit")->text(), unit);
+    QCOMPARE(Control<QLabel>(page, "m_stRangeHighUnit")->text(), unit);
+    QCOMPARE(Control<QLabel>(page, "m_stFilterBandUnit")->text(), unit);
     // Mode 5's output unit is the unit table's, Latin A included.
-    QCOMPARE(page.m_stCalLowUnit->text(), QStringLiteral("м") + QLatin1Char('A'));
-    QVERIFY(!page.m_stCalLow->isHidden());
+    QCOMPARE(Control<QLabel>(page, "m_stCalLowUnit")->text(),
+             QStringLiteral("м") + QLatin1Char('A'));
+    QVERIFY(!Control<QLabel>(page, "m_stCalLow")->isHidden());
     QVERIFY(reporter.messages.isEmpty());
 }
 
@@ -136,11 +140,15 @@ void TestPage2::texts()
           "Режим работы ЦАП:", "Холодный спай:", "Полоса пикового фильтра:",
           "Постоянная времени НЧ-фильтра:", "сек.", "Калибровки ЦАП:"})
         QVERIFY2(labels.contains(QString::fromUtf8(t)), t);
-    QCOMPARE(page.m_btnChangeSensor->text(), QStringLiteral("Изменить..."));
-    QCOMPARE(page.m_btnCalibrDac->text(), QStringLiteral("Калибровка ЦАП..."));
-    QCOMPARE(page.m_cbColdJunction->count(), 2);
-    QCOMPARE(page.m_cbColdJunction->itemText(0), QStringLiteral("Не учитывать"));
-    QCOMPARE(page.m_cbColdJunction->itemText(1), QStringLiteral("Учитывать"));
+    QCOMPARE(Control<QPushButton>(page, "m_btnChangeSensor")->text(),
+             QStringLiteral("Изменить..."));
+    QCOMPARE(Control<QPushButton>(page, "m_btnCalibrDac")->text(),
+             QStringLiteral("Калибровка ЦАП..."));
+    QCOMPARE(Control<QComboBox>(page, "m_cbColdJunction")->count(), 2);
+    QCOMPARE(Control<QComboBox>(page, "m_cbColdJunction")->itemText(0),
+             QStringLiteral("Не учитывать"));
+    QCOMPARE(Control<QComboBox>(page, "m_cbColdJunction")->itemText(1),
+             QStringLiteral("Учитывать"));
 }
 
 void TestPage2::tabOrder()
@@ -148,17 +156,23 @@ void TestPage2::tabOrder()
     UiFixture f;
     CRecordingReporter reporter;
     CPage2 page(*f.app, reporter);
-    const QList<QWidget*> expected{page.m_edRangeLow, page.m_edRangeHigh,     page.m_edDacAlarm,
-                                   page.m_cbDacMode,  page.m_cbColdJunction,  page.m_edFilterBand,
-                                   page.m_edLpfTime,  page.m_btnChangeSensor, page.m_btnCalibrDac,
-                                   page.m_btnFile};
+    const QList<QWidget*> expected{Control<CMyEdit>(page, "m_edRangeLow"),
+                                   Control<CMyEdit>(page, "m_edRangeHigh"),
+                                   Control<CMyEdit>(page, "m_edDacAlarm"),
+                                   Control<QComboBox>(page, "m_cbDacMode"),
+                                   Control<QComboBox>(page, "m_cbColdJunction"),
+                                   Control<CMyEdit>(page, "m_edFilterBand"),
+                                   Control<CMyEdit>(page, "m_edLpfTime"),
+                                   Control<QPushButton>(page, "m_btnChangeSensor"),
+                                   Control<QPushButton>(page, "m_btnCalibrDac"),
+                                   Control<QPushButton>(page, "m_btnFile")};
     QList<QWidget*> order;
-    QWidget* w = page.m_edRangeLow;
+    QWidget* w = Control<CMyEdit>(page, "m_edRangeLow");
     do {
         if (w->focusPolicy() & Qt::TabFocus)
             order << w;
         w = w->nextInFocusChain();
-    } while (w != page.m_edRangeLow);
+    } while (w != Control<CMyEdit>(page, "m_edRangeLow"));
     QCOMPARE(order, expected);
 }
 
@@ -191,8 +205,8 @@ void TestPage2::modeList()
     CRecordingReporter reporter;
     CPage2 page(*f.app, reporter);
     QStringList shown;
-    for (int i = 0; i < page.m_cbDacMode->count(); ++i)
-        shown << page.m_cbDacMode->itemText(i);
+    for (int i = 0; i < Control<QComboBox>(page, "m_cbDacMode")->count(); ++i)
+        shown << Control<QComboBox>(page, "m_cbDacMode")->itemText(i);
     QCOMPARE(shown, entries);
 }
 
@@ -222,8 +236,8 @@ void TestPage2::modeRule()
     f.app->m_ParamWork.SetDacMode(quint8(mode));
     CRecordingReporter reporter;
     CPage2 page(*f.app, reporter);
-    QCOMPARE(page.m_cbDacMode->currentText(), shown);
-    QCOMPARE(page.m_stCalLowUnit->text(), outUnit);
+    QCOMPARE(Control<QComboBox>(page, "m_cbDacMode")->currentText(), shown);
+    QCOMPARE(Control<QLabel>(page, "m_stCalLowUnit")->text(), outUnit);
     QVERIFY(page.SaveData());
     QCOMPARE(int(f.app->m_ParamWork.DacMode()), saved);
 }
@@ -234,12 +248,12 @@ void TestPage2::selectModeWritesImage()
     CRecordingReporter reporter;
     CPage2 page(*f.app, reporter);
     page.show();
-    page.m_cbDacMode->setFocus();
+    Control<QComboBox>(page, "m_cbDacMode")->setFocus();
     // From 5 (position 4) up to position 3: code 3, and the unit follows.
-    QTest::keyClick(page.m_cbDacMode, Qt::Key_Up);
+    QTest::keyClick(Control<QComboBox>(page, "m_cbDacMode"), Qt::Key_Up);
     QCOMPARE(int(f.app->m_ParamWork.DacMode()), 3);
-    QCOMPARE(page.m_stCalLowUnit->text(), QStringLiteral("В"));
-    QTest::keyClick(page.m_cbDacMode, Qt::Key_Down);
+    QCOMPARE(Control<QLabel>(page, "m_stCalLowUnit")->text(), QStringLiteral("В"));
+    QTest::keyClick(Control<QComboBox>(page, "m_cbDacMode"), Qt::Key_Down);
     QCOMPARE(int(f.app->m_ParamWork.DacMode()), 5);
     QVERIFY(reporter.messages.isEmpty());
 }
@@ -250,16 +264,17 @@ void TestPage2::selectModeWithUnreadableField()
     CRecordingReporter reporter;
     CPage2 page(*f.app, reporter);
     page.show();
-    page.m_edDacAlarm->setText(QStringLiteral("-"));
-    page.m_edLpfTime->setText(QStringLiteral("7"));
-    page.m_cbDacMode->setFocus();
-    QTest::keyClick(page.m_cbDacMode, Qt::Key_Up);
+    Control<CMyEdit>(page, "m_edDacAlarm")->setText(QStringLiteral("-"));
+    Control<CMyEdit>(page, "m_edLpfTime")->setText(QStringLiteral("7"));
+    Control<QComboBox>(page, "m_cbDacMode")->setFocus();
+    QTest::keyClick(Control<QComboBox>(page, "m_cbDacMode"), Qt::Key_Up);
     QCOMPARE(reporter.Texts(), QStringList{kNotANumber});
     // Everything comes back from the image, the list included.
     QCOMPARE(int(f.app->m_ParamWork.DacMode()), 5);
-    QCOMPARE(page.m_cbDacMode->currentText(), QStringLiteral("Ток 4 - 20 мА"));
-    QCOMPARE(page.m_edDacAlarm->text(), QStringLiteral("20"));
-    QCOMPARE(page.m_edLpfTime->text(), QStringLiteral("1"));
+    QCOMPARE(Control<QComboBox>(page, "m_cbDacMode")->currentText(),
+             QStringLiteral("Ток 4 - 20 мА"));
+    QCOMPARE(Control<CMyEdit>(page, "m_edDacAlarm")->text(), QStringLiteral("20"));
+    QCOMPARE(Control<CMyEdit>(page, "m_edLpfTime")->text(), QStringLiteral("1"));
 }
 
 void TestPage2::coldJunctionAnyNonZero()
@@ -268,7 +283,8 @@ void TestPage2::coldJunctionAnyNonZero()
     f.app->m_ParamWork.SetColdJunction(2);
     CRecordingReporter reporter;
     CPage2 page(*f.app, reporter);
-    QCOMPARE(page.m_cbColdJunction->currentText(), QStringLiteral("Учитывать"));
+    QCOMPARE(Control<QComboBox>(page, "m_cbColdJunction")->currentText(),
+             QStringLiteral("Учитывать"));
     QVERIFY(page.SaveData());
     QCOMPARE(int(f.app->m_ParamWork.ColdJunction()), 1);
 }
@@ -291,8 +307,8 @@ void TestPage2::untouchedFieldsKeepTheirBytes()
     CRecordingReporter reporter;
     CPage2 page(*f.app, reporter);
     page.show();
-    QCOMPARE(page.m_edRangeLow->text(), QStringLiteral("12.3457"));
-    QCOMPARE(page.m_stCalLow->text(), QStringLiteral("4.00123"));
+    QCOMPARE(Control<CMyEdit>(page, "m_edRangeLow")->text(), QStringLiteral("12.3457"));
+    QCOMPARE(Control<QLabel>(page, "m_stCalLow")->text(), QStringLiteral("4.00123"));
     for (int i = 0; i < 2; ++i) {
         QVERIFY(page.SaveData());
         QVERIFY(page.CheckParams());
@@ -303,9 +319,9 @@ void TestPage2::untouchedFieldsKeepTheirBytes()
 
     // An edit changes its own field only; a text typed back to what was
     // shown counts as untouched.
-    page.m_edLpfTime->setText(QStringLiteral("2"));
-    page.m_edRangeLow->setText(QStringLiteral("12.3"));
-    page.m_edRangeLow->setText(QStringLiteral("12.3457"));
+    Control<CMyEdit>(page, "m_edLpfTime")->setText(QStringLiteral("2"));
+    Control<CMyEdit>(page, "m_edRangeLow")->setText(QStringLiteral("12.3"));
+    Control<CMyEdit>(page, "m_edRangeLow")->setText(QStringLiteral("12.3457"));
     QVERIFY(page.SaveData());
     CParamDravo expected = read;
     expected.SetLpfTimeConst(2.0f);
@@ -344,22 +360,23 @@ void TestPage2::numberTexts()
     CPage2 page(*f.app, reporter);
     page.show();
     QApplication::setActiveWindow(&page);
-    page.m_edLpfTime->setFocus();
-    page.m_edLpfTime->selectAll();
+    Control<CMyEdit>(page, "m_edLpfTime")->setFocus();
+    Control<CMyEdit>(page, "m_edLpfTime")->selectAll();
     if (pasted) {
         QApplication::clipboard()->setText(text);
-        page.m_edLpfTime->paste();
+        Control<CMyEdit>(page, "m_edLpfTime")->paste();
     } else {
-        QTest::keyClick(page.m_edLpfTime, Qt::Key_Backspace);
-        TypeText(page.m_edLpfTime, text);
+        QTest::keyClick(Control<CMyEdit>(page, "m_edLpfTime"), Qt::Key_Backspace);
+        TypeText(Control<CMyEdit>(page, "m_edLpfTime"), text);
     }
-    page.m_btnCalibrDac->setFocus();
+    Control<QPushButton>(page, "m_btnCalibrDac")->setFocus();
     const CParamDravo before = f.app->m_ParamWork;
     QCOMPARE(page.SaveData(), readable);
     if (!readable) {
         QCOMPARE(reporter.Texts(), QStringList{kNotANumber});
         QVERIFY(f.app->m_ParamWork == before);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page.m_edLpfTime));
+        QCOMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget*>(Control<CMyEdit>(page, "m_edLpfTime")));
         return;
     }
     QVERIFY(page.CheckParams());
@@ -390,17 +407,18 @@ void TestPage2::valueThatIsNotANumber()
     page.show(); // as stage 2 opens: save, rebuild, load
     QApplication::setActiveWindow(&page);
     QVERIFY(reporter.messages.isEmpty());
-    QCOMPARE(page.m_edLpfTime->text(), QString());
+    QCOMPARE(Control<CMyEdit>(page, "m_edLpfTime")->text(), QString());
     QVERIFY(page.SaveData());
     QVERIFY(f.app->m_ParamWork == read);
 
     QVERIFY(!page.CheckParams());
     QCOMPARE(reporter.Texts(), QStringList{kNotANumber});
     QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Plain);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page.m_edLpfTime));
+    QCOMPARE(QApplication::focusWidget(),
+             static_cast<QWidget*>(Control<CMyEdit>(page, "m_edLpfTime")));
 
     reporter.messages.clear();
-    TypeText(page.m_edLpfTime, QStringLiteral("0,5"));
+    TypeText(Control<CMyEdit>(page, "m_edLpfTime"), QStringLiteral("0,5"));
     QVERIFY(page.SaveData());
     QVERIFY(page.CheckParams());
     QVERIFY(reporter.messages.isEmpty());
@@ -415,23 +433,24 @@ void TestPage2::calibrationMustFitTheMode()
     CPage2 page(*f.app, reporter);
     page.show();
     QApplication::setActiveWindow(&page);
-    page.m_cbDacMode->setCurrentIndex(0);
+    Control<QComboBox>(page, "m_cbDacMode")->setCurrentIndex(0);
     page.OnSelEndOkDacMode();
     QCOMPARE(int(f.app->m_ParamWork.DacMode()), 0);
     QVERIFY(page.SaveData());
     QVERIFY(!page.CheckParams());
     QCOMPARE(reporter.Texts(), QStringList{ParamRules::DacCalibrationText(true, -0.5f, 0.5f)});
     QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Warning);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page.m_btnCalibrDac));
+    QCOMPARE(QApplication::focusWidget(),
+             static_cast<QWidget*>(Control<QPushButton>(page, "m_btnCalibrDac")));
 
     // Calibrated for 0-5 V, the write may go on.
     reporter.messages.clear();
     OnModal<CDlgCalibrDAC>([](CDlgCalibrDAC* dlg) {
-        dlg->m_edCalLow->setText(QStringLiteral("0,01"));
-        dlg->m_edCalHigh->setText(QStringLiteral("4,99"));
-        QTest::mouseClick(dlg->m_btnOk, Qt::LeftButton);
+        Control<CMyEdit>(dlg, "m_edCalLow")->setText(QStringLiteral("0,01"));
+        Control<CMyEdit>(dlg, "m_edCalHigh")->setText(QStringLiteral("4,99"));
+        QTest::mouseClick(Control<QPushButton>(dlg, "m_btnOk"), Qt::LeftButton);
     });
-    QTest::mouseClick(page.m_btnCalibrDac, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(page, "m_btnCalibrDac"), Qt::LeftButton);
     QVERIFY(page.SaveData());
     QVERIFY(page.CheckParams());
     QVERIFY(reporter.messages.isEmpty());
@@ -463,7 +482,8 @@ void TestPage2::modeTheConverterDoesNotPermit()
     QVERIFY(page.SaveData());
     QVERIFY(!page.CheckParams());
     QCOMPARE(reporter.Texts(), QStringList{ParamRules::DacModeNotPermittedText(1)});
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page.m_cbDacMode));
+    QCOMPARE(QApplication::focusWidget(),
+             static_cast<QWidget*>(Control<QComboBox>(page, "m_cbDacMode")));
 
     // The converter's own mode, even one it does not offer, is left as it is.
     reporter.messages.clear();
@@ -473,7 +493,7 @@ void TestPage2::modeTheConverterDoesNotPermit()
 
     // A permitted mode chosen in the list passes.
     f.app->m_ParamDevice.SetDacMode(5);
-    page.m_cbDacMode->setCurrentIndex(1);
+    Control<QComboBox>(page, "m_cbDacMode")->setCurrentIndex(1);
     page.OnSelEndOkDacMode();
     QCOMPARE(int(f.app->m_ParamWork.DacMode()), 6);
     QVERIFY(page.SaveData());
@@ -503,11 +523,13 @@ void TestPage2::unreadable()
     CPage2 page(*f.app, reporter);
     page.show();
     QApplication::setActiveWindow(&page);
-    const QList<CMyEdit*> edits{page.m_edRangeLow, page.m_edRangeHigh, page.m_edDacAlarm,
-                                page.m_edFilterBand, page.m_edLpfTime};
+    const QList<CMyEdit*> edits{
+        Control<CMyEdit>(page, "m_edRangeLow"), Control<CMyEdit>(page, "m_edRangeHigh"),
+        Control<CMyEdit>(page, "m_edDacAlarm"), Control<CMyEdit>(page, "m_edFilterBand"),
+        Control<CMyEdit>(page, "m_edLpfTime")};
     // A readable change in an earlier field must not reach the image either.
-    page.m_edRangeLow->setText(QStringLiteral("5"));
-    page.m_edLpfTime->setText(QStringLiteral("9"));
+    Control<CMyEdit>(page, "m_edRangeLow")->setText(QStringLiteral("5"));
+    Control<CMyEdit>(page, "m_edLpfTime")->setText(QStringLiteral("9"));
     edits[field]->setText(text);
     const CParamDravo before = f.app->m_ParamWork;
     QVERIFY(!page.SaveData());
@@ -611,8 +633,10 @@ void TestPage2::checkParams()
     CPage2 page(*f.app, reporter);
     page.show();
     QApplication::setActiveWindow(&page);
-    const QList<CMyEdit*> edits{page.m_edRangeLow, page.m_edRangeHigh, page.m_edDacAlarm,
-                                page.m_edFilterBand, page.m_edLpfTime};
+    const QList<CMyEdit*> edits{
+        Control<CMyEdit>(page, "m_edRangeLow"), Control<CMyEdit>(page, "m_edRangeHigh"),
+        Control<CMyEdit>(page, "m_edDacAlarm"), Control<CMyEdit>(page, "m_edFilterBand"),
+        Control<CMyEdit>(page, "m_edLpfTime")};
     const QStringList texts{low, high, alarm, band, lpf};
     for (int i = 0; i < edits.size(); ++i) {
         edits[i]->setFocus();
@@ -620,7 +644,7 @@ void TestPage2::checkParams()
         QTest::keyClick(edits[i], Qt::Key_Backspace);
         QTest::keyClicks(edits[i], texts[i]);
     }
-    page.m_btnCalibrDac->setFocus();
+    Control<QPushButton>(page, "m_btnCalibrDac")->setFocus();
     QVERIFY(page.SaveData());
     const bool ok = page.CheckParams();
     QCOMPARE(ok, check == ParamRules::ParamCheck::Ok);
@@ -654,7 +678,7 @@ void TestPage2::bandTooSmallSwitchesFilterOff()
     QCOMPARE(reporter.Texts(), QStringList{ParamRules::BandTooSmallText()});
     QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Warning);
     QCOMPARE(f.app->m_ParamWork.PeakFilterBand(), 0.0f);
-    QCOMPARE(page.m_edFilterBand->text(), QStringLiteral("0"));
+    QCOMPARE(Control<CMyEdit>(page, "m_edFilterBand")->text(), QStringLiteral("0"));
 }
 
 void TestPage2::unknownSensor()
@@ -668,13 +692,14 @@ void TestPage2::unknownSensor()
     page.show();
     QApplication::setActiveWindow(&page);
     // The image's own values, with no sensor name or unit.
-    QCOMPARE(page.m_edRangeHigh->text(), QStringLiteral("77"));
-    QCOMPARE(page.m_stSensorName->text(), QString());
-    QCOMPARE(page.m_stRangeLowUnit->text(), QString());
+    QCOMPARE(Control<CMyEdit>(page, "m_edRangeHigh")->text(), QStringLiteral("77"));
+    QCOMPARE(Control<QLabel>(page, "m_stSensorName")->text(), QString());
+    QCOMPARE(Control<QLabel>(page, "m_stRangeLowUnit")->text(), QString());
     QVERIFY(page.SaveData());
     QVERIFY(!page.CheckParams());
     QCOMPARE(reporter.Texts(), QStringList{ParamRules::UnknownSensorText()});
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(page.m_btnChangeSensor));
+    QCOMPARE(QApplication::focusWidget(),
+             static_cast<QWidget*>(Control<QPushButton>(page, "m_btnChangeSensor")));
 }
 
 void TestPage2::unsetCalibrationKeepsItsBytes()
@@ -684,11 +709,12 @@ void TestPage2::unsetCalibrationKeepsItsBytes()
         f.app->m_ParamWork.SetRaw32(CParamDravo::OffDacCalLow, bits);
         CRecordingReporter reporter;
         CPage2 page(*f.app, reporter);
-        for (QWidget* w : std::initializer_list<QWidget*>{page.m_stCalCaption, page.m_stCalLow,
-                                                          page.m_stCalLowUnit, page.m_stCalHigh,
-                                                          page.m_stCalHighUnit})
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 Control<QLabel>(page, "m_stCalCaption"), Control<QLabel>(page, "m_stCalLow"),
+                 Control<QLabel>(page, "m_stCalLowUnit"), Control<QLabel>(page, "m_stCalHigh"),
+                 Control<QLabel>(page, "m_stCalHighUnit")})
             QVERIFY(w->isHidden());
-        QVERIFY(!page.m_btnCalibrDac->isHidden());
+        QVERIFY(!Control<QPushButton>(page, "m_btnCalibrDac")->isHidden());
         for (int i = 0; i < 3; ++i) {
             QVERIFY(page.SaveData());
             page.LoadData();
@@ -708,21 +734,21 @@ void TestPage2::calibrationDialogSetsValues()
     CPage2 page(*f.app, reporter);
     page.show();
     // The page's edit reaches the image before the dialog reads it.
-    page.m_edRangeHigh->setText(QStringLiteral("900"));
+    Control<CMyEdit>(page, "m_edRangeHigh")->setText(QStringLiteral("900"));
     OnModal<CDlgCalibrDAC>([](CDlgCalibrDAC* dlg) {
-        QCOMPARE(dlg->m_edCalLow->text(), QStringLiteral("4"));
-        QCOMPARE(dlg->m_edCalHigh->text(), QStringLiteral("20"));
-        QCOMPARE(dlg->m_edRangeHigh->text(), QStringLiteral("900"));
-        dlg->m_edCalLow->setText(QStringLiteral("4.1"));
-        dlg->m_edCalHigh->setText(QStringLiteral("19.9"));
-        QTest::mouseClick(dlg->m_btnOk, Qt::LeftButton);
+        QCOMPARE(Control<CMyEdit>(dlg, "m_edCalLow")->text(), QStringLiteral("4"));
+        QCOMPARE(Control<CMyEdit>(dlg, "m_edCalHigh")->text(), QStringLiteral("20"));
+        QCOMPARE(Control<QLineEdit>(dlg, "m_edRangeHigh")->text(), QStringLiteral("900"));
+        Control<CMyEdit>(dlg, "m_edCalLow")->setText(QStringLiteral("4.1"));
+        Control<CMyEdit>(dlg, "m_edCalHigh")->setText(QStringLiteral("19.9"));
+        QTest::mouseClick(Control<QPushButton>(dlg, "m_btnOk"), Qt::LeftButton);
     });
-    QTest::mouseClick(page.m_btnCalibrDac, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(page, "m_btnCalibrDac"), Qt::LeftButton);
     QCOMPARE(f.app->m_ParamWork.DacCalLow(), 4.1f);
     QCOMPARE(f.app->m_ParamWork.DacCalHigh(), 19.9f);
-    QVERIFY(!page.m_stCalLow->isHidden());
-    QCOMPARE(page.m_stCalLow->text(), QStringLiteral("4.1"));
-    QCOMPARE(page.m_stCalHigh->text(), QStringLiteral("19.9"));
+    QVERIFY(!Control<QLabel>(page, "m_stCalLow")->isHidden());
+    QCOMPARE(Control<QLabel>(page, "m_stCalLow")->text(), QStringLiteral("4.1"));
+    QCOMPARE(Control<QLabel>(page, "m_stCalHigh")->text(), QStringLiteral("19.9"));
 }
 
 void TestPage2::changeSensorKeepsUserSettings()
@@ -753,11 +779,11 @@ void TestPage2::changeSensorKeepsUserSettings()
     watcher.owner = &host;
     qApp->installEventFilter(&watcher);
     OnModal<CDlgChangeSensor>([](CDlgChangeSensor* dlg) {
-        QCOMPARE(dlg->m_cbSensor->currentIndex(), 7);
-        dlg->m_cbSensor->setCurrentIndex(8);
+        QCOMPARE(Control<QComboBox>(dlg, "m_cbSensor")->currentIndex(), 7);
+        Control<QComboBox>(dlg, "m_cbSensor")->setCurrentIndex(8);
         dlg->accept();
     });
-    QTest::mouseClick(page->m_btnChangeSensor, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(page, "m_btnChangeSensor"), Qt::LeftButton);
     qApp->removeEventFilter(&watcher);
 
     QVERIFY(reporter.messages.isEmpty());
@@ -774,10 +800,11 @@ void TestPage2::changeSensorKeepsUserSettings()
     QCOMPARE(w.LpfTimeConst(), 12.0f);
     QCOMPARE(w.DacCalLow(), 4.0f);
     QCOMPARE(w.DacAlarm(), 20.0f);
-    QCOMPARE(page->m_stSensorName->text(), f.app->m_Sensors[8].Name);
-    QCOMPARE(page->m_edRangeLow->text(), QStringLiteral("-100"));
-    QCOMPARE(page->m_cbColdJunction->currentIndex(), 1);
-    QCOMPARE(page->m_cbDacMode->currentText(), QStringLiteral("Ток 0 - 20 мА"));
+    QCOMPARE(Control<QLabel>(page, "m_stSensorName")->text(), f.app->m_Sensors[8].Name);
+    QCOMPARE(Control<CMyEdit>(page, "m_edRangeLow")->text(), QStringLiteral("-100"));
+    QCOMPARE(Control<QComboBox>(page, "m_cbColdJunction")->currentIndex(), 1);
+    QCOMPARE(Control<QComboBox>(page, "m_cbDacMode")->currentText(),
+             QStringLiteral("Ток 0 - 20 мА"));
 }
 
 // A template that is missing or cannot give a whole image: the window says so
@@ -810,15 +837,15 @@ void TestPage2::changeSensorTemplateRefused()
     page.show();
     const CParamDravo before = f.app->m_ParamWork;
     OnModal<CDlgChangeSensor>([](CDlgChangeSensor* dlg) {
-        dlg->m_cbSensor->setCurrentIndex(7);
+        Control<QComboBox>(dlg, "m_cbSensor")->setCurrentIndex(7);
         dlg->accept();
     });
-    QTest::mouseClick(page.m_btnChangeSensor, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(page, "m_btnChangeSensor"), Qt::LeftButton);
     QCOMPARE(reporter.Texts(), QStringList{message.replace(QStringLiteral("@PATH@"), path)});
     QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Error);
     QVERIFY(f.app->m_ParamWork == before);
     QCOMPARE(f.app->m_SensorIndex, 7);
-    QCOMPARE(page.m_edRangeHigh->text(), QStringLiteral("900"));
+    QCOMPARE(Control<CMyEdit>(page, "m_edRangeHigh")->text(), QStringLiteral("900"));
     QVERIFY(page.isEnabled());
 }
 
@@ -832,10 +859,10 @@ void TestPage2::calibrationDialogKeepsUntouchedValues()
     CPage2 page(*f.app, reporter);
     page.show();
     OnModal<CDlgCalibrDAC>([](CDlgCalibrDAC* dlg) {
-        QCOMPARE(dlg->m_edCalLow->text(), QStringLiteral("4.00123"));
-        QTest::mouseClick(dlg->m_btnOk, Qt::LeftButton);
+        QCOMPARE(Control<CMyEdit>(dlg, "m_edCalLow")->text(), QStringLiteral("4.00123"));
+        QTest::mouseClick(Control<QPushButton>(dlg, "m_btnOk"), Qt::LeftButton);
     });
-    QTest::mouseClick(page.m_btnCalibrDac, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(page, "m_btnCalibrDac"), Qt::LeftButton);
     QVERIFY(f.app->m_ParamWork == read);
     QVERIFY(reporter.messages.isEmpty());
 }
@@ -848,7 +875,7 @@ void TestPage2::changeSensorCancel()
     page.show();
     const CParamDravo before = f.app->m_ParamWork;
     OnModal<CDlgChangeSensor>([](CDlgChangeSensor* dlg) { dlg->reject(); });
-    QTest::mouseClick(page.m_btnChangeSensor, Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(page, "m_btnChangeSensor"), Qt::LeftButton);
     QVERIFY(reporter.messages.isEmpty());
     QVERIFY(f.app->m_ParamWork == before);
 }
@@ -863,12 +890,13 @@ void TestPage2::showRefreshes()
     // A new image arrives while the page is hidden (as after a read).
     f.app->m_ParamWork.SetDacModeMin(5);
     f.app->m_ParamWork.SetRangeLow(3);
-    page.m_edRangeLow->setText(QStringLiteral("8"));
+    Control<CMyEdit>(page, "m_edRangeLow")->setText(QStringLiteral("8"));
     page.show();
     // The edit reached the image first, then the list was rebuilt and loaded.
     QCOMPARE(f.app->m_ParamWork.RangeLow(), 8.0f);
-    QCOMPARE(page.m_cbDacMode->count(), 2);
-    QCOMPARE(page.m_cbDacMode->currentText(), QStringLiteral("Ток 4 - 20 мА"));
+    QCOMPARE(Control<QComboBox>(page, "m_cbDacMode")->count(), 2);
+    QCOMPARE(Control<QComboBox>(page, "m_cbDacMode")->currentText(),
+             QStringLiteral("Ток 4 - 20 мА"));
 }
 
 void TestPage2::enterAndEscapeStayInPage()
@@ -886,11 +914,11 @@ void TestPage2::enterAndEscapeStayInPage()
     host.show();
     QApplication::setActiveWindow(&host);
     QVERIFY(QTest::qWaitForWindowActive(&host));
-    page->m_edLpfTime->setFocus();
-    QTest::keyClick(page->m_edLpfTime, Qt::Key_Return);
+    Control<CMyEdit>(page, "m_edLpfTime")->setFocus();
+    QTest::keyClick(Control<CMyEdit>(page, "m_edLpfTime"), Qt::Key_Return);
     QVERIFY(host.isVisible());
     QCOMPARE(host.result(), 0);
-    QTest::keyClick(page->m_edLpfTime, Qt::Key_Escape);
+    QTest::keyClick(Control<CMyEdit>(page, "m_edLpfTime"), Qt::Key_Escape);
     QVERIFY(host.isVisible());
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&host));
 }
@@ -907,8 +935,8 @@ void TestPage2::screenshots()
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     QVERIFY(page.grab().save(out + QStringLiteral("/page2.png")));
     // Two values that a write would change, marked.
-    page.m_edRangeHigh->setText(QStringLiteral("900"));
-    page.m_edLpfTime->setText(QStringLiteral("2.5"));
+    Control<CMyEdit>(page, "m_edRangeHigh")->setText(QStringLiteral("900"));
+    Control<CMyEdit>(page, "m_edLpfTime")->setText(QStringLiteral("2.5"));
     QCOMPARE(page.m_ChangedCount, 2);
     QVERIFY(page.grab().save(out + QStringLiteral("/page2-changed.png")));
     // Two kept copies of the unit, listed against the page.

@@ -2,6 +2,7 @@
 
 #include "link/FrameCodec.h"
 #include "link/Trace.h"
+#include "support/Controls.h"
 #include "wizard/TraceDlg.h"
 
 #include <QFile>
@@ -19,7 +20,7 @@ private slots:
     {
         Trace::KeepRecent(100);
         CTraceDlg empty;
-        QVERIFY(!empty.m_btnSave->isEnabled());
+        QVERIFY(!Control<QPushButton>(empty, "m_btnSave")->isEnabled());
 
         for (int i = 0; i < 60; ++i) {
             Trace::Sent(QStringLiteral("/dev/ttyUSB0"), FrameCodec::BuildVersionsRequest(), true);
@@ -30,11 +31,11 @@ private slots:
         QCOMPARE(Trace::Recent().size(), 100);
 
         CTraceDlg dlg;
-        const QString shown = dlg.m_Text->toPlainText();
+        const QString shown = Control<QPlainTextEdit>(dlg, "m_Text")->toPlainText();
         QCOMPARE(shown.count(u'\n'), 100);
         QVERIFY(shown.contains(QStringLiteral("/dev/ttyUSB0  ->  GGGI")));
         QVERIFY(shown.trimmed().endsWith(QStringLiteral("версии 258/5")));
-        QVERIFY(dlg.m_btnSave->isEnabled());
+        QVERIFY(Control<QPushButton>(dlg, "m_btnSave")->isEnabled());
 
         QTemporaryDir dir;
         QString error;

@@ -6,6 +6,7 @@
 #include "model/Language.h"
 #include "model/ParamRules.h"
 #include "support/CliProcess.h"
+#include "support/Controls.h"
 #include "support/Recorders.h"
 #include "support/SimProcess.h"
 #include "ui/ChangeMarks.h"
@@ -46,19 +47,19 @@ using TextOf = std::function<QString(EmptyRig&)>;
 TextOf Text(const QString& name)
 {
     if (name == QLatin1String("next"))
-        return [](EmptyRig& r) { return r.wizard.m_btnNext->text(); };
+        return [](EmptyRig& r) { return Control<QPushButton>(r.wizard, "m_btnNext")->text(); };
     if (name == QLatin1String("stage 1"))
-        return [](EmptyRig& r) { return r.wizard.m_Title->Text(); };
+        return [](EmptyRig& r) { return Control<CTitlePage>(r.wizard, "m_Title")->Text(); };
     if (name == QLatin1String("retry"))
-        return [](EmptyRig& r) { return r.wizard.m_Page1->m_btnRetry->text(); };
+        return [](EmptyRig& r) { return Control<QPushButton>(r.wizard, "m_btnRetry")->text(); };
     if (name == QLatin1String("calibration caption"))
         return [](EmptyRig& r) { return CDlgCalibrDAC(r.app, r.reporter).windowTitle(); };
     if (name == QLatin1String("sensor caption"))
         return [](EmptyRig& r) { return CDlgChangeSensor(r.app).windowTitle(); };
     if (name == QLatin1String("page 2 label"))
-        return [](EmptyRig& r) { return r.wizard.m_Page2->m_stCalCaption->text(); };
+        return [](EmptyRig& r) { return Control<QLabel>(r.wizard, "m_stCalCaption")->text(); };
     if (name == QLatin1String("page 2 button"))
-        return [](EmptyRig& r) { return r.wizard.m_Page2->m_btnCalibrDac->text(); };
+        return [](EmptyRig& r) { return Control<QPushButton>(r.wizard, "m_btnCalibrDac")->text(); };
     if (name == QLatin1String("count line"))
         return [](EmptyRig&) { return CChangeMarks::CountText(3); };
     if (name == QLatin1String("menu item"))
@@ -216,7 +217,7 @@ void TestWindowLanguage::languageMenuKeepsTheNextStart()
              QStringLiteral("Язык будет изменён при следующем запуске программы."));
     QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Information);
     QCOMPARE(checked(), QStringList{QStringLiteral("English")});
-    QCOMPARE(rig.wizard.m_btnNext->text(), QStringLiteral("Далее >>"));
+    QCOMPARE(Control<QPushButton>(rig.wizard, "m_btnNext")->text(), QStringLiteral("Далее >>"));
 
     // Under English the message is English; Russian can be chosen back.
     QVERIFY(Language::Install(Language::Code::English));

@@ -3,6 +3,7 @@
 
 #include "app/DravoApp.h"
 #include "link/LinkWorker.h"
+#include "support/Controls.h"
 #include "support/Recorders.h"
 #include "support/SimProcess.h"
 #include "wizard/AboutDlg.h"
@@ -46,16 +47,17 @@ void TestWizardShell::startsInStage1WithNothingFound()
     CDravoDlg& w = rig.wizard;
     QCOMPARE(w.windowTitle(), QStringLiteral("Конфигуратор Dravo"));
     QCOMPARE(w.m_Stage, 0);
-    QCOMPARE(w.m_Title->Text(), QStringLiteral("Этап 1\tПодключение прибора и чтение настроек"));
-    QCOMPARE(w.m_btnNext->text(), QStringLiteral("Далее >>"));
-    QCOMPARE(w.m_btnBack->text(), QStringLiteral("<< Назад"));
-    QCOMPARE(w.m_btnExit->text(), QStringLiteral("Выход"));
-    QVERIFY(!w.m_btnBack->isEnabled());
-    QVERIFY(w.m_btnNext->isDefault());
-    QCOMPARE(w.m_Page1->m_stStatus->text(), QStringLiteral("Прибор не обнаружен."));
-    QCOMPARE(w.m_Page1->m_cbPort->count(), 0);
-    QCOMPARE(w.m_Page1->m_cbPort->currentIndex(), -1);
-    QCOMPARE(w.m_LinkText->text(), QStringLiteral("Прибор не подключен"));
+    QCOMPARE(Control<CTitlePage>(w, "m_Title")->Text(),
+             QStringLiteral("Этап 1\tПодключение прибора и чтение настроек"));
+    QCOMPARE(Control<QPushButton>(w, "m_btnNext")->text(), QStringLiteral("Далее >>"));
+    QCOMPARE(Control<QPushButton>(w, "m_btnBack")->text(), QStringLiteral("<< Назад"));
+    QCOMPARE(Control<QPushButton>(w, "m_btnExit")->text(), QStringLiteral("Выход"));
+    QVERIFY(!Control<QPushButton>(w, "m_btnBack")->isEnabled());
+    QVERIFY(Control<QPushButton>(w, "m_btnNext")->isDefault());
+    QCOMPARE(Control<QLabel>(w, "m_stStatus")->text(), QStringLiteral("Прибор не обнаружен."));
+    QCOMPARE(Control<QComboBox>(w, "m_cbPort")->count(), 0);
+    QCOMPARE(Control<QComboBox>(w, "m_cbPort")->currentIndex(), -1);
+    QCOMPARE(Control<QLabel>(w, "m_LinkText")->text(), QStringLiteral("Прибор не подключен"));
     QVERIFY(w.isEnabled());
     QVERIFY(!w.m_Link->Busy());
     QVERIFY(rig.reporter.messages.isEmpty());
@@ -78,12 +80,13 @@ void TestWizardShell::indicatorFollowsTheFlag()
     EmptyRig rig;
     rig.app.m_Connected = quint8(connected);
     // Setting the flag alone changes nothing on the screen.
-    QCOMPARE(rig.wizard.m_LinkText->text(), QStringLiteral("Прибор не подключен"));
+    QCOMPARE(Control<QLabel>(rig.wizard, "m_LinkText")->text(),
+             QStringLiteral("Прибор не подключен"));
     for (int i = 0; i < 2; ++i) {
         rig.wizard.ShowLinkState();
-        QCOMPARE(rig.wizard.m_LinkText->text(), text);
+        QCOMPARE(Control<QLabel>(rig.wizard, "m_LinkText")->text(), text);
         QCOMPARE(rig.wizard.m_LinkPictureName, picture);
-        QVERIFY(!rig.wizard.m_LinkPicture->pixmap().isNull());
+        QVERIFY(!Control<QLabel>(rig.wizard, "m_LinkPicture")->pixmap().isNull());
     }
 }
 
@@ -94,8 +97,8 @@ void TestWizardShell::enterAndEscapeInsideThePage()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QSignalSpy operations(&w.m_Link->Worker(), &CLinkWorker::finished);
-    QTest::keyClick(w.m_Page1->m_cbPort, Qt::Key_Return);
-    QTest::keyClick(w.m_Page1, Qt::Key_Escape);
+    QTest::keyClick(Control<QComboBox>(w, "m_cbPort"), Qt::Key_Return);
+    QTest::keyClick(Control<CPage1>(w, "m_Page1"), Qt::Key_Escape);
     // Neither reached the wizard: no Next (no message, no operation), no exit.
     QVERIFY(rig.reporter.messages.isEmpty());
     QCOMPARE(operations.size(), 0);
@@ -114,9 +117,10 @@ void TestWizardShell::aboutBox()
     connect(&rig.wizard, &CDravoDlg::aboutShown, this, [&](QDialog* box) {
         auto* about = qobject_cast<CAboutDlg*>(box);
         QVERIFY(about);
-        seen << about->windowTitle() << about->m_Name->text() << about->m_Version->text()
-             << about->m_Maker->text();
-        QVERIFY(about->m_btnOk->isDefault());
+        seen << about->windowTitle() << Control<QLabel>(about, "m_Name")->text()
+             << Control<QLabel>(about, "m_Version")->text()
+             << Control<QLabel>(about, "m_Maker")->text();
+        QVERIFY(Control<QPushButton>(about, "m_btnOk")->isDefault());
         QTest::keyClick(about, Qt::Key_Escape);
     });
     rig.wizard.OnAbout();
