@@ -1,6 +1,5 @@
 #pragma once
 
-#include "link/SerialPort.h"
 #include "model/BackupStore.h"
 #include "model/ParamDravo.h"
 #include "model/SensorCatalog.h"
@@ -9,7 +8,8 @@
 #include <QStringList>
 
 // The application-wide state: created once before the first window and handed
-// to every window that needs it.
+// to every window that needs it. The serial port is not part of it: the link
+// thread owns the port (CLinkWorker), so that the windows never touch it.
 class CDravoApp
 {
 public:
@@ -17,7 +17,6 @@ public:
     explicit CDravoApp(const QString& programDir, const QStringList& portPatterns = {});
 
     QString m_ProgramDir;
-    CSerialPort m_Port;
     CParamDravo m_ParamWork;
     CParamDravo m_ParamDevice;
     int m_SensorIndex = 0;

@@ -62,7 +62,7 @@ void KeepCopy(const CLinkRequest& request, CLinkResult& r, CBackupStore::Origin 
 
 } // namespace
 
-CLinkWorker::CLinkWorker(CSerialPort& port, QObject* parent) : QObject(parent), m_Port(port)
+CLinkWorker::CLinkWorker(QObject* parent) : QObject(parent), m_Port(std::make_unique<CSerialPort>())
 {
     static const int registered = qRegisterMetaType<CLinkResult>();
     Q_UNUSED(registered);
@@ -87,11 +87,12 @@ bool CLinkWorker::Start(const CLinkRequest& request)
         m_Agent,
         [this, request] {
             CRelayProgress progress(this);
-            const CLinkResult result = Run(m_Port, request, &progress);
+            const CLinkResult result = Run(*m_Port, request, &progress);
             QMetaObject::invokeMethod(
                 this,
-                [this, result] {
+                [this, result, portName = m_Port->m_PortName] {
                     m_Busy = false;
+                    m_PortName = portName;
                     emit finished(result);
                 },
                 Qt::QueuedConnection);
@@ -110,7 +111,7 @@ void CLinkWorker::Shutdown()
     QMetaObject::invokeMethod(
         m_Agent,
         [this, mainThread] {
-            m_Port.Close();
+            m_Port->Close();
             m_Agent->moveToThread(mainThread);
             QThread::currentThread()->quit();
         },
@@ -121,6 +122,7 @@ void CLinkWorker::Shutdown()
     delete m_Thread;
     m_Thread = nullptr;
     m_Busy = false;
+    m_PortName.clear();
 }
 
 CLinkResult CLinkWorker::Run(CSerialPort& port, const CLinkRequest& request,

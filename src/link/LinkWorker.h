@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class CSerialPort;
 class QThread;
 
@@ -88,14 +90,14 @@ Q_DECLARE_METATYPE(CLinkResult)
 // The link thread: one QThread that owns the serial port and runs one
 // operation at a time, so that the window never waits on the serial line.
 // Progress and the result come back as queued signals on the thread that
-// made the worker.
+// made the worker. Nothing outside the link thread touches the port: the
+// window knows it only by the requests it sends and the results it gets.
 class CLinkWorker : public QObject
 {
     Q_OBJECT
 
 public:
-    // From here on `port` is used on the link thread only.
-    explicit CLinkWorker(CSerialPort& port, QObject* parent = nullptr);
+    explicit CLinkWorker(QObject* parent = nullptr);
     ~CLinkWorker() override;
 
     bool Busy() const { return m_Busy; }
@@ -104,6 +106,8 @@ public:
     // Waits for a running operation to end (a write is never cut), closes the
     // port on the link thread and ends the thread. Idempotent.
     void Shutdown();
+    // The port left open by the last operation that ended; empty: none.
+    QString PortName() const { return m_PortName; }
 
     // The operation itself, synchronous, on the calling thread: the link
     // thread runs it; exposed for the tests of the request semantics.
@@ -115,7 +119,8 @@ signals:
     void finished(const CLinkResult& result);
 
 private:
-    CSerialPort& m_Port;
+    std::unique_ptr<CSerialPort> m_Port; // used on the link thread only
+    QString m_PortName;
     QThread* m_Thread = nullptr;
     QObject* m_Agent = nullptr; // lives on the link thread; its events run there
     bool m_Busy = false;

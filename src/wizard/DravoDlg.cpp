@@ -147,7 +147,7 @@ CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    m_Link = new CLinkRunner(m_App.m_Port, this, m_Reporter, this);
+    m_Link = new CLinkRunner(this, m_Reporter, this);
     connect(m_Link, &CLinkRunner::idle, this, &CDravoDlg::OnIdle, Qt::QueuedConnection);
 
     // Watching starts before the first search: what changes during it is

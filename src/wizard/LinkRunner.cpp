@@ -6,8 +6,8 @@
 #include <QEventLoop>
 #include <QWidget>
 
-CLinkRunner::CLinkRunner(CSerialPort& port, QWidget* window, CReporter& reporter, QObject* parent)
-    : QObject(parent), m_Worker(port), m_Window(window), m_Reporter(reporter)
+CLinkRunner::CLinkRunner(QWidget* window, CReporter& reporter, QObject* parent)
+    : QObject(parent), m_Window(window), m_Reporter(reporter)
 {
 }
 

@@ -7,7 +7,6 @@
 #include <QPointer>
 
 class CReporter;
-class CSerialPort;
 class QWidget;
 
 // The GUI's side of the link thread. Run sends one operation to the thread
@@ -23,7 +22,7 @@ class CLinkRunner : public QObject
     Q_OBJECT
 
 public:
-    CLinkRunner(CSerialPort& port, QWidget* window, CReporter& reporter, QObject* parent = nullptr);
+    CLinkRunner(QWidget* window, CReporter& reporter, QObject* parent = nullptr);
     ~CLinkRunner() override;
 
     // Runs the operation; the messages the operation itself reported are

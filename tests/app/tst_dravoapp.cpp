@@ -19,7 +19,6 @@ private slots:
         QCOMPARE(app.m_Connected, quint8(0));
         QCOMPARE(app.m_DeviceVersion, quint16(0));
         QCOMPARE(app.m_LoaderVersion, quint16(0));
-        QVERIFY(!app.m_Port.IsOpen());
         QCOMPARE(app.m_Sensors.size(), 36); // no catalog file: the built-in table
         QCOMPARE(app.m_Sensors[30].Name, QStringLiteral("TCM W100 = 1,4260"));
         QCOMPARE(app.m_ProgramDir, dir.path());

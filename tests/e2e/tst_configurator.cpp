@@ -171,7 +171,7 @@ void TestConfigurator::writeGoesToThePortThatWasRead()
     w.OnOK();
     QVERIFY(rig.InStage2());
     w.OnDeviceChange(CDravoDlg::Notice::Arrived);
-    QCOMPARE(rig.app->m_Port.m_PortName, rig.PortPath("b"));
+    QCOMPARE(rig.wizard->m_Link->Worker().PortName(), rig.PortPath("b"));
     const CParamDravo before = ImageFromFile(rig.ImagePath("b"));
 
     Control<CMyEdit>(w, "m_edLpfTime")->setText(QStringLiteral("4"));
@@ -213,7 +213,7 @@ void TestConfigurator::removalInStage2SearchesAndKeepsThePage()
     QCOMPARE(rig.LinkText(), kNotConnected);
     QCOMPARE(Control<QComboBox>(w, "m_cbPort")->count(), 0);
     QVERIFY(rig.InStage2());
-    QVERIFY(rig.app->m_Port.m_PortName.isEmpty());
+    QVERIFY(rig.wizard->m_Link->Worker().PortName().isEmpty());
 
     // A converter arriving is found again, still without leaving stage 2.
     rig.AddSim(QStringLiteral("b"));

@@ -98,7 +98,7 @@ void TestVanishing::killedWhileReadingTheImage()
     QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), kNotFound, kHotplugWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(Idle(rig), kHotplugWaitMs);
     QCOMPARE(Control<QComboBox>(w, "m_cbPort")->count(), 0);
-    QVERIFY(rig.app->m_Port.m_PortName.isEmpty());
+    QVERIFY(rig.wizard->m_Link->Worker().PortName().isEmpty());
     QVERIFY(rig.InStage1());
 
     // Back on the same path: found again, and Next reads it.
