@@ -813,10 +813,9 @@ int ImageFiles(const uint8_t* data, size_t size)
 
     // The template load.
     CParamDravo work = work0;
-    int index = -7;
     CRecordingReporter reporter;
     // A template shorter than an image is refused with a message, changing nothing.
-    FUZZ_CHECK(LoadSensorTemplate(kIndex, sensors, dir, {work, device, index}, nullptr, reporter) ==
+    FUZZ_CHECK(LoadSensorTemplate(kIndex, sensors, dir, {work, device}, nullptr, reporter) ==
                whole);
     FUZZ_CHECK(reporter.m_Texts.isEmpty() == whole);
     reporter.m_Texts.clear();
@@ -826,16 +825,14 @@ int ImageFiles(const uint8_t* data, size_t size)
         MergeDeviceData(expected, device);
     }
     FUZZ_CHECK(work == expected);
-    FUZZ_CHECK(index == (whole ? FindSensor(sensors, expected) : -7));
     for (int i = 0; i < CParamDravo::Size; ++i)
         if (whole && IsDeviceOwned(i))
             FUZZ_CHECK(work.Byte(i) == device.Byte(i));
     // An index outside the catalog changes nothing and says nothing.
     for (int bad : {-1, kSensorCount}) {
         CParamDravo w = work0;
-        int i = -7;
-        FUZZ_CHECK(!LoadSensorTemplate(bad, sensors, dir, {w, device, i}, nullptr, reporter));
-        FUZZ_CHECK(w == work0 && i == -7 && reporter.m_Texts.isEmpty());
+        FUZZ_CHECK(!LoadSensorTemplate(bad, sensors, dir, {w, device}, nullptr, reporter));
+        FUZZ_CHECK(w == work0 && reporter.m_Texts.isEmpty());
     }
 
     // dravo-cli show: the file's read, then its report.

@@ -31,6 +31,11 @@ QString CDravoApp::UnitOfMode(int mode) const
     return m_Units.value(qBound(0, mode, 6));
 }
 
+void CDravoApp::DeriveSensorIndex()
+{
+    m_SensorIndex = FindSensor(m_Sensors, m_ParamWork);
+}
+
 const tagSTSENSORS* CDravoApp::CurrentSensor() const
 {
     if (m_SensorIndex < 0 || m_SensorIndex >= m_Sensors.size())

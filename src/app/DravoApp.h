@@ -33,6 +33,9 @@ public:
 
     // The output unit of a DAC mode (a mode above 6 counts as 6).
     QString UnitOfMode(int mode) const;
+    // After every change of the working image: m_SensorIndex follows its
+    // sensor bytes, the catalog position or -1.
+    void DeriveSensorIndex();
     // The current sensor's record, or nullptr when the image's sensor is not in the catalog.
     const tagSTSENSORS* CurrentSensor() const;
 };

@@ -442,9 +442,8 @@ int RunSensor(CliContext& ctx, const QStringList& args)
         return EditImageFile(ctx, a.file, [&](CParamDravo& work, int& st) {
             // The file's own bytes stay, as a converter's would.
             const CParamDravo own = work;
-            int sensorIndex = -1;
-            if (LoadSensorTemplate(index, ctx.sensors, ctx.dataDir, {work, own, sensorIndex},
-                                   nullptr, ctx.reporter))
+            if (LoadSensorTemplate(index, ctx.sensors, ctx.dataDir, {work, own}, nullptr,
+                                   ctx.reporter))
                 return true;
             st = ExitUsage;
             return false;
@@ -453,9 +452,8 @@ int RunSensor(CliContext& ctx, const QStringList& args)
     if (!s.Connect(a.port, status) || !s.Read(status))
         return status;
     CParamDravo work = s.m_ParamWork;
-    int sensorIndex = s.m_SensorIndex;
-    if (!LoadSensorTemplate(index, ctx.sensors, ctx.dataDir, {work, s.m_ParamDevice, sensorIndex},
-                            nullptr, ctx.reporter))
+    if (!LoadSensorTemplate(index, ctx.sensors, ctx.dataDir, {work, s.m_ParamDevice}, nullptr,
+                            ctx.reporter))
         return ExitUsage;
     return WriteAndReport(ctx, s, work, !a.noVerify);
 }

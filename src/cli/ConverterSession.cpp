@@ -41,8 +41,9 @@ bool CConverterSession::Connect(const QString& portName, int& status)
 
 bool CConverterSession::Read(int& status)
 {
-    if (!ReadImage(m_Port, m_DeviceVersion, m_LoaderVersion, m_ParamDevice, m_ParamWork,
-                   m_SensorIndex, m_Ctx.sensors, nullptr)) {
+    // The reports derive the sensor from the image they show.
+    if (int sensorIndex = -1; !ReadImage(m_Port, m_DeviceVersion, m_LoaderVersion, m_ParamDevice,
+                                         m_ParamWork, sensorIndex, {}, nullptr)) {
         status = m_Ctx.Fail(ExitDevice, DeviceMessages::ImageReadFailed());
         return false;
     }

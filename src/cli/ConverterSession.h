@@ -31,7 +31,6 @@ public:
     quint16 m_LoaderVersion = 0;
     CParamDravo m_ParamDevice;
     CParamDravo m_ParamWork;
-    int m_SensorIndex = -1;
     // null (not checked), true or false
     int m_Verified = -1;
 

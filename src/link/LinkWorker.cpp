@@ -136,7 +136,6 @@ CLinkResult CLinkWorker::Run(CSerialPort& port, const CLinkRequest& request,
     r.loaderVersion = request.loaderVersion;
     r.device = request.device;
     r.work = request.work;
-    r.sensorIndex = request.sensorIndex;
 
     switch (request.kind) {
     case Kind::CloseAndSearch:
@@ -168,8 +167,9 @@ CLinkResult CLinkWorker::Run(CSerialPort& port, const CLinkRequest& request,
             break;
         }
         r.versionsRead = true;
-        if (!ReadImage(port, r.deviceVersion, r.loaderVersion, r.device, r.work, r.sensorIndex,
-                       request.sensors, progress)) {
+        // The window derives the sensor position from the image it takes.
+        if (int sensorIndex = -1; !ReadImage(port, r.deviceVersion, r.loaderVersion, r.device,
+                                             r.work, sensorIndex, {}, progress)) {
             r.failure = Failure::Image;
             break;
         }

@@ -36,10 +36,8 @@ struct CLinkRequest
     QString port;
     quint16 deviceVersion = 0;
     quint16 loaderVersion = 0;
-    CParamDravo device; // OpenAndRead: the image the read starts from
-    CParamDravo work;   // OpenAndRead: unchanged on failure; Write: what is sent
-    int sensorIndex = 0;
-    SensorCatalog sensors;
+    CParamDravo device;  // OpenAndRead: the image the read starts from
+    CParamDravo work;    // OpenAndRead: unchanged on failure; Write: what is sent
     CReadConverter read; // Identify: the converter to look for
     QString backupDir;   // where copies of read and proved images go; empty: none
 };
@@ -75,7 +73,6 @@ struct CLinkResult
     quint16 loaderVersion = 0;
     CParamDravo device;
     CParamDravo work;
-    int sensorIndex = 0;
     // Identify: what answers on the port that was read, or elsewhere.
     SafeWrite::Found found;
     // Write: how far the write got, and the offsets the converter holds otherwise.

@@ -54,7 +54,6 @@ bool LoadSensorTemplate(int index, const SensorCatalog& sensors, const QString& 
             if (read) {
                 CopyTemplateData(target.work, image);
                 MergeDeviceData(target.work, target.device);
-                target.sensorIndex = FindSensor(sensors, target.work);
             }
             scope.SetPos(100);
         }

@@ -8,13 +8,13 @@ class CParamDravo;
 class CProgressSink;
 class CReporter;
 
-// What a template load works on: the working image it changes, the image
-// last read from the converter, and the sensor position derived afterwards.
+// What a template load works on: the working image it changes and the image
+// last read from the converter. The sensor position is the caller's to derive
+// from the working image afterwards, as after any other change of it.
 struct TemplateTarget
 {
     CParamDravo& work;
     const CParamDravo& device;
-    int& sensorIndex;
 };
 
 // Path of a catalog record's template: <dataDir>/ImgEEPROM/<ImageFile>.
@@ -22,7 +22,7 @@ QString TemplatePath(const QString& dataDir, const tagSTSENSORS& rec);
 
 // Reads the template of catalog record `index` and takes its sensor-dependent
 // stretches into the working image; the device-owned bytes then come from the
-// device image and the sensor position is derived again. A longer file counts
+// device image. A longer file counts
 // as its first 512 bytes. False, with everything unchanged, for an index
 // outside the catalog (no message), a file that cannot be opened (the message
 // names the bare file), or one that cannot be read whole or is shorter than an

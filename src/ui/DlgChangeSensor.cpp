@@ -47,9 +47,7 @@ CDlgChangeSensor::CDlgChangeSensor(CDravoApp& app, QWidget* parent) : QDialog(pa
     // Unsorted: each entry's position is its catalog index.
     for (const tagSTSENSORS& rec : m_App.m_Sensors)
         m_cbSensor->addItem(rec.Name);
-    m_cbSensor->setCurrentIndex(
-        m_App.m_SensorIndex >= 0 && m_App.m_SensorIndex < m_cbSensor->count() ? m_App.m_SensorIndex
-                                                                              : -1);
+    m_cbSensor->setCurrentIndex(m_App.CurrentSensor() ? m_App.m_SensorIndex : -1);
 
     setTabOrder(m_cbSensor, ok);
     setTabOrder(ok, cancel);

@@ -266,8 +266,6 @@ void CDravoDlg::OnOK()
         request.loaderVersion = m_App.m_LoaderVersion;
         request.device = m_App.m_ParamDevice;
         request.work = m_App.m_ParamWork;
-        request.sensorIndex = m_App.m_SensorIndex;
-        request.sensors = m_App.m_Sensors;
         request.backupDir = m_App.m_BackupDir;
         const CLinkResult r = m_Link->Run(request);
         if (r.versionsRead) {
@@ -290,7 +288,7 @@ void CDravoDlg::OnOK()
         }
         m_App.m_ParamDevice = r.device;
         m_App.m_ParamWork = r.work;
-        m_App.m_SensorIndex = r.sensorIndex;
+        m_App.DeriveSensorIndex();
         m_Read.port = request.port;
         m_Read.deviceVersion = r.deviceVersion;
         m_Read.loaderVersion = r.loaderVersion;
@@ -338,6 +336,7 @@ void CDravoDlg::OnWrite()
     }
 
     MergeDeviceData(m_App.m_ParamWork, m_Read.device);
+    m_App.DeriveSensorIndex();
     CLinkRequest request;
     request.kind = CLinkRequest::Kind::Write;
     request.port = m_Read.port;
@@ -372,6 +371,7 @@ bool CDravoDlg::TakeOtherConverter(const SafeWrite::Found& found)
                                                                found.loaderVersion)))
         return false;
     SafeWrite::Adopt(found, m_Read, m_App.m_ParamWork);
+    m_App.DeriveSensorIndex();
     m_App.m_ParamDevice = m_Read.device;
     m_App.m_DeviceVersion = m_Read.deviceVersion;
     m_App.m_LoaderVersion = m_Read.loaderVersion;

@@ -480,10 +480,11 @@ void CPage2::OnChangeSensor()
     if (dlg.exec() != QDialog::Accepted)
         return;
     CProgressDlg progress(this);
-    const TemplateTarget target{m_App.m_ParamWork, m_App.m_ParamDevice, m_App.m_SensorIndex};
+    const TemplateTarget target{m_App.m_ParamWork, m_App.m_ParamDevice};
     if (!LoadSensorTemplate(dlg.m_nSensor, m_App.m_Sensors, m_App.m_ProgramDir, target, &progress,
                             m_Reporter))
         return;
+    m_App.DeriveSensorIndex();
     FillDacModeList();
     LoadData();
 }
@@ -524,8 +525,7 @@ bool CPage2::OpenImageFile(const QString& path)
     }
     // As a template load: the converter's own bytes stay the converter's.
     MergeDeviceData(image, m_App.m_ParamDevice);
-    const int index = FindSensor(m_App.m_Sensors, image);
-    if (index < 0) {
+    if (FindSensor(m_App.m_Sensors, image) < 0) {
         m_Reporter.Report(QString(),
                           tr("В файле %1 датчик, которого нет в каталоге (класс %2, "
                              "тип %3). Файл не загружен.")
@@ -536,7 +536,7 @@ bool CPage2::OpenImageFile(const QString& path)
         return false;
     }
     m_App.m_ParamWork = image;
-    m_App.m_SensorIndex = index;
+    m_App.DeriveSensorIndex();
     FillDacModeList();
     LoadData();
     return true;

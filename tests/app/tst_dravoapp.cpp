@@ -24,6 +24,30 @@ private slots:
         QCOMPARE(app.m_ProgramDir, dir.path());
     }
 
+    // The position follows the working image's sensor bytes, whatever it was.
+    void sensorIndexFollowsTheImage_data()
+    {
+        QTest::addColumn<int>("sensorClass");
+        QTest::addColumn<int>("sensorType");
+        QTest::addColumn<int>("index");
+        QTest::newRow("in the catalog") << 0 << 1 << 7;
+        QTest::newRow("not in it") << 0 << 99 << -1;
+    }
+    void sensorIndexFollowsTheImage()
+    {
+        QFETCH(int, sensorClass);
+        QFETCH(int, sensorType);
+        QFETCH(int, index);
+        QTemporaryDir dir;
+        CDravoApp app(dir.path());
+        app.m_SensorIndex = 3;
+        app.m_ParamWork.SetSensorClass(quint8(sensorClass));
+        app.m_ParamWork.SetSensorType(quint8(sensorType));
+        app.DeriveSensorIndex();
+        QCOMPARE(app.m_SensorIndex, index);
+        QCOMPARE(app.CurrentSensor() != nullptr, index >= 0);
+    }
+
     void unitTable()
     {
         QTemporaryDir dir;

@@ -32,7 +32,6 @@ class TestTemplateImage : public QObject
     SensorCatalog m_Sensors;
     CParamDravo m_Work;
     CParamDravo m_Device;
-    int m_Index = 0;
     CRecordingReporter m_Reporter;
 
     void WriteTemplate(const QByteArray& bytes)
@@ -45,8 +44,8 @@ class TestTemplateImage : public QObject
 
     bool Load(int index, CProgressSink* progress = nullptr)
     {
-        return LoadSensorTemplate(index, m_Sensors, m_Dir.path(), {m_Work, m_Device, m_Index},
-                                  progress, m_Reporter);
+        return LoadSensorTemplate(index, m_Sensors, m_Dir.path(), {m_Work, m_Device}, progress,
+                                  m_Reporter);
     }
 
 private slots:
@@ -65,7 +64,6 @@ private slots:
         m_Work.SetDacCalHigh(19.9f);
         m_Work.SetLpfTimeConst(2.0f);
         m_Device.m_Data.fill(0xDD);
-        m_Index = 1;
     }
 
     void wholeTemplateTakesItsStretches_data()
@@ -82,7 +80,7 @@ private slots:
         const CParamDravo before = m_Work;
         CRecordingProgress progress;
         QVERIFY(Load(7, &progress));
-        QCOMPARE(m_Index, 7);
+        QCOMPARE(FindSensor(m_Sensors, m_Work), 7);
         for (int i = 0; i < CParamDravo::Size; ++i) {
             const bool tmpl = (i >= 92 && i <= 119) || (i >= 143 && i <= 147) || i >= 152;
             const quint8 expected = IsDeviceOwned(i) ? quint8(0xDD)
@@ -111,7 +109,7 @@ private slots:
         CRecordingProgress progress;
         QVERIFY(!Load(7, &progress));
         QVERIFY(m_Work == before);
-        QCOMPARE(m_Index, 1);
+        QCOMPARE(FindSensor(m_Sensors, m_Work), 1);
         QCOMPARE(m_Reporter.Texts(),
                  QStringList(QStringLiteral("Файл образа %1 слишком короткий: 511 байт вместо 512")
                                  .arg(m_Dir.filePath(QStringLiteral("ImgEEPROM/TcplK.dat")))));
@@ -125,7 +123,7 @@ private slots:
         CRecordingProgress progress;
         QVERIFY(!Load(7, &progress));
         QVERIFY(m_Work == before);
-        QCOMPARE(m_Index, 1);
+        QCOMPARE(FindSensor(m_Sensors, m_Work), 1);
         QCOMPARE(m_Reporter.Texts(),
                  QStringList(QStringLiteral(
                      "Невозможно открыть файл образа EEPROM для данного датчика (TcplK.dat)!")));
@@ -158,7 +156,7 @@ private slots:
         t[96] = 5; // no such sensor
         WriteTemplate(t);
         QVERIFY(Load(7));
-        QCOMPARE(m_Index, -1);
+        QCOMPARE(FindSensor(m_Sensors, m_Work), -1);
         QCOMPARE(m_Work.SensorType(), quint8(5));
     }
 };

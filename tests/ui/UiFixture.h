@@ -36,7 +36,7 @@ struct UiFixture
         p.SetDacCalLow(4);
         p.SetDacCalHigh(20);
         app->m_ParamDevice = p;
-        app->m_SensorIndex = FindSensor(app->m_Sensors, p);
+        app->DeriveSensorIndex();
     }
 };
 

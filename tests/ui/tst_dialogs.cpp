@@ -65,7 +65,8 @@ void TestDialogs::sensorChosen()
 void TestDialogs::sensorNoneForUnknown()
 {
     UiFixture f;
-    f.app->m_SensorIndex = -1;
+    f.app->m_ParamWork.SetSensorType(99); // in no catalog record
+    f.app->DeriveSensorIndex();
     CDlgChangeSensor dlg(*f.app);
     QCOMPARE(Control<QComboBox>(dlg, "m_cbSensor")->currentIndex(), -1);
     dlg.show();
@@ -246,7 +247,8 @@ void TestDialogs::calibrationUnreadable()
 void TestDialogs::calibrationUnknownSensor()
 {
     UiFixture f;
-    f.app->m_SensorIndex = -1;
+    f.app->m_ParamWork.SetSensorType(99); // in no catalog record
+    f.app->DeriveSensorIndex();
     CRecordingReporter reporter;
     CDlgCalibrDAC dlg(*f.app, reporter);
     QCOMPARE(Control<QLabel>(dlg, "m_stSensorUnitLow")->text(), QString());

@@ -685,7 +685,7 @@ void TestPage2::unknownSensor()
 {
     UiFixture f;
     f.app->m_ParamWork.SetSensorType(99);
-    f.app->m_SensorIndex = -1;
+    f.app->DeriveSensorIndex();
     f.app->m_ParamWork.SetRangeHigh(77);
     CRecordingReporter reporter;
     CPage2 page(*f.app, reporter);
