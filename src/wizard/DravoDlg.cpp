@@ -148,7 +148,9 @@ CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 
     m_Link = new CLinkRunner(this, m_Reporter, this);
-    connect(m_Link, &CLinkRunner::idle, this, &CDravoDlg::OnIdle, Qt::QueuedConnection);
+    // What waited for an operation's end comes back as if it had just come.
+    connect(&Ops(), &COperationState::noticeDue, this, &CDravoDlg::OnDeviceChange);
+    connect(&Ops(), &COperationState::exitDue, this, &CDravoDlg::OnCancel);
 
     // Watching starts before the first search: what changes during it is
     // held and searched for afterwards.
@@ -247,9 +249,9 @@ void CDravoDlg::Fail(const QString& text, const QString& details)
 
 void CDravoDlg::OnOK()
 {
-    if (m_Ended || m_Link->Busy())
+    if (!Ops().IsIdle())
         return;
-    CLinkRunner::Scope scope(*m_Link);
+    COperationState::Operation operation(Ops());
 
     if (m_Stage == -1) {
         EnterStage1();
@@ -397,7 +399,7 @@ void CDravoDlg::accept()
 
 void CDravoDlg::OnBack()
 {
-    if (m_Ended || m_Link->Busy() || m_Stage != 1)
+    if (!Ops().IsIdle() || m_Stage != 1)
         return;
     // Nothing is asked and nothing stored: the next Next reads anew.
     EnterStage1();
@@ -405,14 +407,9 @@ void CDravoDlg::OnBack()
 
 void CDravoDlg::OnCancel()
 {
-    if (m_Ended)
+    // Never in the middle of an exchange: the wizard ends when it is over.
+    if (!Ops().RequestExit())
         return;
-    if (m_Link->Busy()) {
-        // Never in the middle of an exchange: the wizard ends when it is over.
-        m_ExitPending = true;
-        return;
-    }
-    m_Ended = true;
     for (QWidget* page : m_Pages)
         page->hide();
     QDialog::done(QDialog::Rejected);
@@ -425,7 +422,7 @@ void CDravoDlg::reject()
 
 void CDravoDlg::closeEvent(QCloseEvent* event)
 {
-    if (m_Ended) {
+    if (Ops().HasEnded()) {
         event->accept();
         return;
     }
@@ -435,29 +432,9 @@ void CDravoDlg::closeEvent(QCloseEvent* event)
 
 void CDravoDlg::OnDeviceChange(Notice notice)
 {
-    if (m_Ended || notice == Notice::None)
-        return;
-    if (m_Link->Busy()) {
-        // One search after the operation; a removal also closes the port.
-        if (m_Held != Notice::Removed)
-            m_Held = notice;
-        return;
-    }
-    m_Page1->SearchDevice(notice == Notice::Removed);
-}
-
-void CDravoDlg::OnIdle()
-{
-    if (m_Link->Busy())
-        return;
-    if (m_ExitPending) {
-        m_ExitPending = false;
-        OnCancel();
-        return;
-    }
-    const Notice held = m_Held;
-    m_Held = Notice::None;
-    OnDeviceChange(held);
+    // One search after a running operation; a removal also closes the port.
+    if (Ops().Notify(notice))
+        m_Page1->SearchDevice(notice == Notice::Removed);
 }
 
 void CDravoDlg::OnAbout()
@@ -515,4 +492,9 @@ void CDravoDlg::ChooseLanguage(Language::Code code)
     m_Reporter.Report(DeviceMessages::AppCaption(),
                       tr("Язык будет изменён при следующем запуске программы."),
                       CReporter::Kind::Information);
+}
+
+COperationState& CDravoDlg::Ops() const
+{
+    return m_Link->Ops();
 }

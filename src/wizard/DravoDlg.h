@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OperationState.h"
 #include "link/SafeWrite.h"
 #include "model/Language.h"
 
@@ -32,12 +33,7 @@ public:
     CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent = nullptr);
     ~CDravoDlg() override;
 
-    enum class Notice
-    {
-        None,
-        Arrived,
-        Removed
-    };
+    using Notice = COperationState::Notice;
 
     // Next in stage 1, Write in stage 2.
     void OnOK();
@@ -99,14 +95,12 @@ private:
     void AddPage(QWidget* page, const QString& title);
     void ShowStage(int stage);
     void EnterStage1();
-    void OnIdle();
     void Fail(const QString& text, const QString& details = QString());
     void OnWrite();
     bool TakeOtherConverter(const SafeWrite::Found& found);
+    // Idle, running, a held notice, a pending exit, ended: the link runner's.
+    COperationState& Ops() const;
 
     CDravoApp& m_App;
     CReporter& m_Reporter;
-    Notice m_Held = Notice::None;
-    bool m_ExitPending = false;
-    bool m_Ended = false;
 };

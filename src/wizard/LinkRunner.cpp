@@ -16,16 +16,10 @@ CLinkRunner::~CLinkRunner()
     m_Worker.Shutdown();
 }
 
-void CLinkRunner::Leave()
-{
-    if (--m_Depth == 0)
-        emit idle();
-}
-
 CLinkResult CLinkRunner::Run(const CLinkRequest& request)
 {
     Q_ASSERT(!m_Running);
-    Scope scope(*this);
+    COperationState::Operation operation(m_Ops);
     m_Running = true;
 
     // The window stays disabled from the request to the result, also between

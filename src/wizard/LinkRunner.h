@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OperationState.h"
 #include "link/LinkWorker.h"
 #include "ui/ProgressDlg.h"
 
@@ -14,9 +15,9 @@ class QWidget;
 // while the wizard's handlers read as straight lines. Meanwhile the window is
 // disabled and the progress dialog shows what the operation reports.
 //
-// A wizard handler that runs several operations, or shows messages between
-// them, holds a CLinkRunner::Scope: until the outermost scope ends, Busy()
-// is true and device notifications must wait.
+// A wizard handler that runs several requests, or shows messages between
+// them, holds a COperationState::Operation on Ops() around them all: until
+// it ends, Busy() is true and device notices and the exit wait.
 class CLinkRunner : public QObject
 {
     Q_OBJECT
@@ -30,35 +31,20 @@ public:
     // check Busy() first.
     CLinkResult Run(const CLinkRequest& request);
 
-    bool Busy() const { return m_Depth > 0; }
+    bool Busy() const { return m_Ops.Busy(); }
+    COperationState& Ops() { return m_Ops; }
     CLinkWorker& Worker() { return m_Worker; }
     // Waits for a running operation and ends the link thread.
     void Shutdown() { m_Worker.Shutdown(); }
 
-    class Scope
-    {
-    public:
-        explicit Scope(CLinkRunner& runner) : m_Runner(runner) { ++m_Runner.m_Depth; }
-        ~Scope() { m_Runner.Leave(); }
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-
-    private:
-        CLinkRunner& m_Runner;
-    };
-
 signals:
     // A progress window was shown for the running operation.
     void progressShown(CProgressDlg* progress);
-    // The outermost scope has ended: held work may run now.
-    void idle();
 
 private:
-    void Leave();
-
+    COperationState m_Ops;
     CLinkWorker m_Worker;
     QPointer<QWidget> m_Window;
     CReporter& m_Reporter;
-    int m_Depth = 0;
     bool m_Running = false;
 };

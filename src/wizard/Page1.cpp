@@ -94,7 +94,7 @@ bool CPage1::UpdateData(bool save)
 
 void CPage1::SearchDevice(bool portRemoved)
 {
-    CLinkRunner::Scope scope(m_Link);
+    COperationState::Operation operation(m_Link.Ops());
     CLinkRequest request;
     request.kind = portRemoved ? CLinkRequest::Kind::CloseAndSearch : CLinkRequest::Kind::Search;
     request.portPatterns = m_App.m_PortPatterns;
@@ -187,7 +187,7 @@ void CPage1::OnSelEndOkPort()
     // disabled), but a test or a stray queued signal could get here.
     if (m_Link.Busy())
         return;
-    CLinkRunner::Scope scope(m_Link);
+    COperationState::Operation operation(m_Link.Ops());
     UpdateData(true);
     CLinkRequest request;
     request.kind = CLinkRequest::Kind::SelectPort;
