@@ -352,8 +352,11 @@ void CDravoDlg::OnWrite()
     m_App.m_DeviceVersion = r.deviceVersion;
     m_App.m_LoaderVersion = r.loaderVersion;
     if (r.proof != SafeWrite::Proof::Proved) {
-        m_Reporter.Report(DeviceMessages::AppCaption(), SafeWrite::ProofMessage(r.proof, r.differ),
-                          CReporter::Kind::Error);
+        // A converter that refused the image has said why, with its versions,
+        // in the one message the user gets; the general one is for the rest.
+        if (r.messages.isEmpty())
+            m_Reporter.Report(DeviceMessages::AppCaption(),
+                              SafeWrite::ProofMessage(r.proof, r.differ), CReporter::Kind::Error);
         return;
     }
     m_App.m_ParamDevice = r.device;

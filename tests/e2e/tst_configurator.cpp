@@ -190,10 +190,11 @@ void TestConfigurator::rejectedWriteStaysInStage2()
     w.OnOK();
     QVERIFY(rig.InStage2());
 
+    // One message: the converter's refusal with its versions, not a second
+    // general one after it.
     w.OnOK();
-    QCOMPARE(rig.reporter.Texts(),
-             (QStringList{DeviceOpsText::WriteRejected(7, 9), DeviceMessages::ImageWriteFailed()}));
-    QCOMPARE(rig.reporter.messages[1].kind, CReporter::Kind::Error);
+    QCOMPARE(rig.reporter.Texts(), QStringList{DeviceOpsText::WriteRejected(7, 9)});
+    QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Error);
     QVERIFY(rig.InStage2());
     QCOMPARE(rig.LinkText(), kConnected);
     QVERIFY(w.isEnabled());
