@@ -14,19 +14,44 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
 
+// Gives the file dialog `path` and accepts, as the dialog's own button does
+// (QFileDialog's accept() is protected). A dialog that turns the answer down
+// is asked again a little later, and one that never takes it is closed with a
+// failure instead of leaving the test hanging in its exec().
+void AnswerFileDialog(const QPointer<QFileDialog>& dlg, const QString& path, int triesLeft)
+{
+    if (!dlg || !dlg->isVisible())
+        return;
+    dlg->selectFile(path);
+    // selectFile() leaves the name field as it is while the field has the
+    // focus, which it gets whenever the dialog is active: type it there too.
+    if (auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+    static_cast<QDialog*>(dlg.data())->accept();
+    if (!dlg || !dlg->isVisible())
+        return;
+    if (triesLeft > 0) {
+        QTimer::singleShot(50, dlg,
+                           [dlg, path, triesLeft] { AnswerFileDialog(dlg, path, triesLeft - 1); });
+        return;
+    }
+    dlg->reject();
+    QTest::qFail(qPrintable(QStringLiteral("the file dialog did not take %1").arg(path)), __FILE__,
+                 __LINE__);
+}
+
 // Answers the next file dialog with `path`.
 void ChooseFile(const QString& path)
 {
-    OnModal<QFileDialog>([path](QFileDialog* dlg) {
-        dlg->selectFile(path);
-        // As the dialog's own button does: QFileDialog's accept() is protected.
-        static_cast<QDialog*>(dlg)->accept();
-    });
+    OnModal<QFileDialog>([path](QFileDialog* dlg) { AnswerFileDialog(dlg, path, 100); });
 }
 
 void WriteBytes(const QString& path, const QByteArray& bytes)

@@ -45,7 +45,16 @@ template <class T, class F> void OnModal(F act, int waitMs = kModalWaitMs)
         QString why = QStringLiteral("%1 asked for a modal %2, which did not come up within %3 ms")
                           .arg(asker, wanted)
                           .arg(waitMs);
-        if (modal) {
+        // A T that is up but not the active modal widget is closed too, so
+        // that its exec() returns and the failure is told at once.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* stray = qobject_cast<T*>(w); stray && stray->isVisible()) {
+                if (auto* d = qobject_cast<QDialog*>(stray))
+                    d->reject();
+                else
+                    stray->close();
+            }
+        if (modal && !qobject_cast<T*>(modal)) {
             why += QStringLiteral("; up instead: %1 \"%2\", closed")
                        .arg(QString::fromLatin1(modal->metaObject()->className()),
                             modal->windowTitle());
