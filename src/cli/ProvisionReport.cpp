@@ -43,27 +43,28 @@ QString CsvRow(const ProvisionRecord& r)
     return out.join(QLatin1Char(','));
 }
 
+namespace {
+bool OpenForAppend(QFile& f, QString& error)
+{
+    if (f.open(QIODevice::Append | QIODevice::Text))
+        return true;
+    error = QCoreApplication::translate("ProvisionReport", "Не удаётся открыть файл отчёта %1: %2")
+                .arg(f.fileName(), f.errorString());
+    return false;
+}
+} // namespace
+
 bool CanAppend(const QString& path, QString& error)
 {
     QFile f(path);
-    if (!f.open(QIODevice::Append | QIODevice::Text)) {
-        error =
-            QCoreApplication::translate("ProvisionReport", "Не удаётся открыть файл отчёта %1: %2")
-                .arg(path, f.errorString());
-        return false;
-    }
-    return true;
+    return OpenForAppend(f, error);
 }
 
 bool Append(const QString& path, const ProvisionRecord& record, QString& error)
 {
     QFile f(path);
-    if (!f.open(QIODevice::Append | QIODevice::Text)) {
-        error =
-            QCoreApplication::translate("ProvisionReport", "Не удаётся открыть файл отчёта %1: %2")
-                .arg(path, f.errorString());
+    if (!OpenForAppend(f, error))
         return false;
-    }
     QByteArray text;
     if (f.size() == 0)
         text = CsvHeader().toUtf8() + '\n';

@@ -17,18 +17,6 @@ namespace {
 
 const QString kTemplates = QStringLiteral(DRAVO_BIN_DIR "/ImgEEPROM/");
 
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray Bytes(const CParamDravo& image)
-{
-    return QByteArray(reinterpret_cast<const char*>(image.data()), CParamDravo::Size);
-}
-
 // The demo template of sensor 7 (thermocouple K, -200..1360 °C) as a
 // converter would hold it: every DAC mode permitted, a calibration, a unit
 // of its own in the device bytes.

@@ -3,6 +3,7 @@
 #include "WizardRig.h"
 #include "model/ImageDiff.h"
 #include "support/Controls.h"
+#include "support/ImageBytes.h"
 #include "support/ModalDialogs.h"
 #include "ui/DlgCalibrDAC.h"
 #include "ui/DlgChangeSensor.h"
@@ -52,18 +53,6 @@ void AnswerFileDialog(const QPointer<QFileDialog>& dlg, const QString& path, int
 void ChooseFile(const QString& path)
 {
     OnModal<QFileDialog>([path](QFileDialog* dlg) { AnswerFileDialog(dlg, path, 100); });
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray Bytes(const CParamDravo& image)
-{
-    return QByteArray(reinterpret_cast<const char*>(image.data()), CParamDravo::Size);
 }
 
 // Reads the converter on ports/<name> into stage 2.
@@ -199,7 +188,7 @@ private slots:
         const int sensor = rig.app->m_SensorIndex;
         const QString path = rig.dir.filePath(QStringLiteral("x.img"));
         if (create)
-            WriteBytes(path, bytes);
+            WriteAll(path, bytes);
 
         QVERIFY(!page->OpenImageFile(path));
         QCOMPARE(rig.reporter.messages.size(), 1);
@@ -310,7 +299,7 @@ private slots:
 
         // Opening what the converter holds brings the count back to 0.
         const QString file = rig.dir.filePath(QStringLiteral("device.img"));
-        WriteBytes(file, Bytes(device));
+        WriteAll(file, Bytes(device));
         QVERIFY(page->OpenImageFile(file));
         QCOMPARE(page->m_ChangedCount, 0);
         QVERIFY(!Marked(Control<QLabel>(page, "m_stSensorName")));

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTest>
 
 #include <cstring>
 
@@ -23,4 +24,18 @@ inline CParamDravo Image(const QString& path)
     if (b.size() == CParamDravo::Size)
         std::memcpy(p.data(), b.constData(), CParamDravo::Size);
     return p;
+}
+
+// An image's 512 bytes, for comparing images byte for byte.
+inline QByteArray Bytes(const CParamDravo& image)
+{
+    return QByteArray(reinterpret_cast<const char*>(image.data()), CParamDravo::Size);
+}
+
+// Writes `bytes` as the whole file; a failure fails the test.
+inline void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
 }
