@@ -7,7 +7,6 @@
 #include "link/DeviceOps.h"
 #include "link/SerialPort.h"
 #include "model/ParamDravo.h"
-#include "model/Reporter.h"
 #include "model/SensorCatalog.h"
 
 #include <QCoreApplication>
@@ -44,9 +43,8 @@ int main(int argc, char** argv)
             return 1;
         }
         readMs.push_back(double(t.nsecsElapsed()) / 1e6);
-        CNullReporter reporter;
         t.restart();
-        if (!WriteImage(port, dev, ldr, work, nullptr, reporter)) {
+        if (!WriteImage(port, dev, ldr, work, nullptr)) {
             std::fprintf(stderr, "write failed\n");
             return 1;
         }

@@ -8,7 +8,6 @@
 #include "link/SafeWrite.h"
 #include "link/SerialPort.h"
 #include "model/ParamDravo.h"
-#include "model/Reporter.h"
 #include "model/SensorCatalog.h"
 
 #include <QCoreApplication>
@@ -52,15 +51,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "identity failed\n");
             return 1;
         }
-        CNullReporter reporter;
         CParamDravo back;
         QList<int> differ;
         t.restart();
-        const SafeWrite::Proof proof =
-            SafeWrite::WriteAndProve(port, read.deviceVersion, read.loaderVersion, work, true, back,
-                                     differ, nullptr, reporter);
+        const CResultOf<SafeWrite::Proof> written = SafeWrite::WriteAndProve(
+            port, read.deviceVersion, read.loaderVersion, work, true, back, differ, nullptr);
         writeMs.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (proof != SafeWrite::Proof::Proved) {
+        if (written.Value() != SafeWrite::Proof::Proved) {
             std::fprintf(stderr, "write not proved\n");
             return 1;
         }

@@ -25,7 +25,7 @@ bool SequentialSearch(const QStringList& ports, CSerialPort& port, QString& chos
     for (const QString& name : ports) {
         if (!port.Open(name))
             continue;
-        port.SetTimeouts(kSearchTimeoutMs);
+        (void)port.SetTimeouts(kSearchTimeoutMs); // a failure closes it: no answer
         quint16 d = 0, l = 0;
         if (ReadVersions(port, d, l, nullptr)) {
             chosen = name;

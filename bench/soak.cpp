@@ -242,9 +242,8 @@ public:
                         QStringLiteral("--save"), m_File}))
             return false;
         sim.Stop();
-        QString error;
-        if (!ReadImageFile(m_File, m_Owned, error)) {
-            Say(error);
+        if (const CResult read = ReadImageFile(m_File, m_Owned); !read) {
+            Say(read.Message());
             return false;
         }
         FillDefaultSensors(m_Sensors);
@@ -256,17 +255,17 @@ public:
         const Faults f = Draw(m_Rng);
         m_Violations.clear();
         CParamDravo before;
-        QString error;
-        if (!ReadImageFile(m_File, before, error))
-            return Violation(QStringLiteral("image file unreadable before the cycle: ") + error);
+        if (const CResult read = ReadImageFile(m_File, before); !read)
+            return Violation(QStringLiteral("image file unreadable before the cycle: ") +
+                             read.Message());
 
         CParamDravo sent;
         bool wrote = false;
         const bool ok = RunOnce(f, before, sent, wrote);
 
         CParamDravo after;
-        if (!ReadImageFile(m_File, after, error))
-            Violation(QStringLiteral("image file unreadable after the cycle: ") + error);
+        if (const CResult read = ReadImageFile(m_File, after); !read)
+            Violation(QStringLiteral("image file unreadable after the cycle: ") + read.Message());
         CheckOwned(after);
         if (wrote && !(after == sent))
             Violation(QStringLiteral("write reported success, the unit holds something else"));
@@ -289,7 +288,7 @@ public:
             bool wroteAgain = false;
             const bool recovered = RunOnce(none, after, again, wroteAgain);
             CParamDravo now;
-            if (ReadImageFile(m_File, now, error)) {
+            if (ReadImageFile(m_File, now)) {
                 CheckOwned(now);
                 if (wroteAgain && !(now == again))
                     Violation(QStringLiteral("write after the restart not in the unit"));
@@ -364,9 +363,11 @@ private:
             return false;
         }
         CSerialPort port;
-        if (!port.Open(sim.Port()) ||
-            !port.SetTimeouts(f.paced ? kPacedReadTimeoutMs : kReadTimeoutMs)) {
-            Violation(QStringLiteral("cannot open %1: %2").arg(sim.Port(), port.m_LastError));
+        CResult opened = port.Open(sim.Port());
+        if (opened)
+            opened = port.SetTimeouts(f.paced ? kPacedReadTimeoutMs : kReadTimeoutMs);
+        if (!opened) {
+            Violation(QStringLiteral("cannot open %1: %2").arg(sim.Port(), opened.Message()));
             return false;
         }
         CTimedChannel ch(port);
@@ -424,7 +425,9 @@ private:
         m_Step = QStringLiteral("write");
         CCountingReporter reporter;
         t.restart();
-        wrote = WriteImage(ch, device, loader, work, nullptr, reporter);
+        const CResult written = WriteImage(ch, device, loader, work, nullptr);
+        written.ShowTo(reporter);
+        wrote = written.Ok();
         CheckOp("WriteImage", t.elapsed(), ch, port, CParamDravo::BlockCount + 1);
         if (wrote && f.rejectBlock >= 0)
             Violation(

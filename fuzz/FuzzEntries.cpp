@@ -603,8 +603,10 @@ int DeviceOps(const uint8_t* data, size_t size)
         go = real.readOk;
     }
     if (go && (op == 2 || op == 3)) {
-        real.writeOk =
-            WriteImage(realCh, real.device, real.loader, real.work, &writeProgress, reporter);
+        const CResult written =
+            WriteImage(realCh, real.device, real.loader, real.work, &writeProgress);
+        written.ShowTo(reporter);
+        real.writeOk = written.Ok();
         real.messages = reporter.m_Texts;
         ref.writeOk = RefWriteImage(refCh, ref.device, ref.loader, ref.work, ref.messages);
         FUZZ_CHECK(writeProgress.m_Ended);
@@ -815,8 +817,9 @@ int ImageFiles(const uint8_t* data, size_t size)
     CParamDravo work = work0;
     CRecordingReporter reporter;
     // A template shorter than an image is refused with a message, changing nothing.
-    FUZZ_CHECK(LoadSensorTemplate(kIndex, sensors, dir, {work, device}, nullptr, reporter) ==
-               whole);
+    const CResult loaded = LoadSensorTemplate(kIndex, sensors, dir, {work, device}, nullptr);
+    loaded.ShowTo(reporter);
+    FUZZ_CHECK(loaded.Ok() == whole);
     FUZZ_CHECK(reporter.m_Texts.isEmpty() == whole);
     reporter.m_Texts.clear();
     CParamDravo expected = work0;
@@ -831,14 +834,16 @@ int ImageFiles(const uint8_t* data, size_t size)
     // An index outside the catalog changes nothing and says nothing.
     for (int bad : {-1, kSensorCount}) {
         CParamDravo w = work0;
-        FUZZ_CHECK(!LoadSensorTemplate(bad, sensors, dir, {w, device}, nullptr, reporter));
-        FUZZ_CHECK(w == work0 && reporter.m_Texts.isEmpty());
+        const CResult refused = LoadSensorTemplate(bad, sensors, dir, {w, device}, nullptr);
+        FUZZ_CHECK(!refused && !refused.HasMessage());
+        FUZZ_CHECK(w == work0);
     }
 
     // dravo-cli show: the file's read, then its report.
     CParamDravo shown = work0;
-    QString error;
-    const bool read = ReadImageFile(path, shown, error);
+    const CResult readFile = ReadImageFile(path, shown);
+    const bool read = readFile.Ok();
+    const QString error = readFile.Message();
     FUZZ_CHECK(read == whole);
     FUZZ_CHECK(read ? (shown == file && error.isEmpty()) : (shown == work0 && !error.isEmpty()));
     if (!whole) {

@@ -13,6 +13,11 @@ void CStderrReporter::Report(const QString&, const QString& text, Kind)
     err << OneLine(text) << Qt::endl;
 }
 
+int CliContext::Fail(int status, const CResult& result)
+{
+    return result.HasMessage() ? Fail(status, result.Message()) : status;
+}
+
 int CliContext::Fail(int status, const QString& message)
 {
     out.flush();

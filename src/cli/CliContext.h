@@ -2,6 +2,7 @@
 
 #include "model/BackupStore.h"
 #include "model/Reporter.h"
+#include "model/Result.h"
 #include "model/SensorCatalog.h"
 
 #include <QStringList>
@@ -42,4 +43,6 @@ struct CliContext
     // The message as one line on standard error; returns `status` so a command can `return
     // Fail(...)`.
     int Fail(int status, const QString& message);
+    // The same for a core result that failed; one without a message prints nothing.
+    int Fail(int status, const CResult& result);
 };

@@ -299,14 +299,13 @@ bool ApplyAssignments(CliContext& ctx, const QList<Assignment>& items, CParamDra
 template <class Change> int EditImageFile(CliContext& ctx, const QString& path, Change change)
 {
     CParamDravo image;
-    QString error;
-    if (!ReadWholeImageFile(path, image, error))
-        return ctx.Fail(ExitUsage, error);
+    if (const CResult read = ReadWholeImageFile(path, image); !read)
+        return ctx.Fail(ExitUsage, read);
     int status = ExitOk;
     if (!change(image, status) || !CheckWorkImage(ctx, image, status))
         return status;
-    if (!WriteImageFile(path, image, error))
-        return ctx.Fail(ExitUsage, error);
+    if (const CResult written = WriteImageFile(path, image); !written)
+        return ctx.Fail(ExitUsage, written);
     if (ctx.json) {
         QJsonObject o = ImageReport::ToJson(image, ctx.sensors);
         o.insert(QStringLiteral("file"), path);
@@ -334,11 +333,9 @@ int RunRead(CliContext& ctx, const QStringList& args)
     CConverterSession s(ctx);
     if (!s.Connect(a.port, status) || !s.Read(status))
         return status;
-    if (!a.out.isEmpty()) {
-        QString error;
-        if (!WriteImageFile(a.out, s.m_ParamDevice, error))
-            return ctx.Fail(ExitUsage, error);
-    }
+    if (!a.out.isEmpty())
+        if (const CResult written = WriteImageFile(a.out, s.m_ParamDevice); !written)
+            return ctx.Fail(ExitUsage, written);
     if (ctx.json) {
         PrintJson(ctx, ImageJson(ctx, s, s.m_ParamDevice));
     } else {
@@ -370,9 +367,8 @@ int RunWrite(CliContext& ctx, const QStringList& args)
                                                     "write: не задан файл образа (--in FILE)"));
     // The file is read before the converter is touched.
     CParamDravo fromFile;
-    QString error;
-    if (!ReadImageFile(a.in, fromFile, error))
-        return ctx.Fail(ExitUsage, error);
+    if (const CResult read = ReadImageFile(a.in, fromFile); !read)
+        return ctx.Fail(ExitUsage, read);
     CConverterSession s(ctx);
     if (!s.Connect(a.port, status) || !s.Read(status))
         return status;
@@ -442,18 +438,20 @@ int RunSensor(CliContext& ctx, const QStringList& args)
         return EditImageFile(ctx, a.file, [&](CParamDravo& work, int& st) {
             // The file's own bytes stay, as a converter's would.
             const CParamDravo own = work;
-            if (LoadSensorTemplate(index, ctx.sensors, ctx.dataDir, {work, own}, nullptr,
-                                   ctx.reporter))
+            const CResult loaded =
+                LoadSensorTemplate(index, ctx.sensors, ctx.dataDir, {work, own}, nullptr);
+            if (loaded)
                 return true;
-            st = ExitUsage;
+            st = ctx.Fail(ExitUsage, loaded);
             return false;
         });
     CConverterSession s(ctx);
     if (!s.Connect(a.port, status) || !s.Read(status))
         return status;
     CParamDravo work = s.m_ParamWork;
-    if (!LoadSensorTemplate(index, ctx.sensors, ctx.dataDir, {work, s.m_ParamDevice}, nullptr,
-                            ctx.reporter))
-        return ExitUsage;
+    if (const CResult loaded =
+            LoadSensorTemplate(index, ctx.sensors, ctx.dataDir, {work, s.m_ParamDevice}, nullptr);
+        !loaded)
+        return ctx.Fail(ExitUsage, loaded);
     return WriteAndReport(ctx, s, work, !a.noVerify);
 }

@@ -21,14 +21,14 @@ bool CConverterSession::Connect(const QString& portName, int& status)
         status = m_Ctx.Fail(ExitUsage, tr("Не задан порт (--port P)."));
         return false;
     }
-    if (!m_Port.Open(portName) || !m_Port.IsOpen()) {
+    if (const CResult opened = m_Port.Open(portName); !opened || !m_Port.IsOpen()) {
         m_Ctx.Fail(ExitDevice, DeviceMessages::OpenFailed() + QStringLiteral(" ") +
-                                   m_Port.m_LastError + QStringLiteral(": ") +
+                                   opened.Message() + QStringLiteral(": ") +
                                    PortStatusText::Reason(m_Port.m_OpenStatus));
         return false;
     }
-    if (!m_Port.SetTimeouts(kCliTimeoutMs)) {
-        m_Ctx.Fail(ExitDevice, m_Port.m_LastError);
+    if (const CResult timed = m_Port.SetTimeouts(kCliTimeoutMs); !timed) {
+        m_Ctx.Fail(ExitDevice, timed);
         return false;
     }
     if (!ReadVersions(m_Port, m_DeviceVersion, m_LoaderVersion, nullptr)) {
@@ -47,7 +47,7 @@ bool CConverterSession::Read(int& status)
         status = m_Ctx.Fail(ExitDevice, DeviceMessages::ImageReadFailed());
         return false;
     }
-    m_Ctx.backups.Keep(m_ParamDevice, CBackupStore::Origin::Read, m_Ctx.reporter);
+    m_Ctx.backups.Keep(m_ParamDevice, CBackupStore::Origin::Read).ShowTo(m_Ctx.reporter);
     status = ExitOk;
     return true;
 }
@@ -68,9 +68,11 @@ bool CConverterSession::Write(const CParamDravo& work, bool verify, int& status)
     }
     CParamDravo back;
     QList<int> differ;
-    const SafeWrite::Proof proof =
-        SafeWrite::WriteAndProve(m_Port, m_DeviceVersion, m_LoaderVersion, work, verify, back,
-                                 differ, nullptr, m_Ctx.reporter);
+    const CResultOf<SafeWrite::Proof> written = SafeWrite::WriteAndProve(
+        m_Port, m_DeviceVersion, m_LoaderVersion, work, verify, back, differ, nullptr);
+    // The converter's refusal in its own words, then what it means here.
+    written.ShowTo(m_Ctx.reporter);
+    const SafeWrite::Proof proof = written.Value();
     switch (proof) {
     case SafeWrite::Proof::NotWritten:
         status = m_Ctx.Fail(ExitDevice, DeviceMessages::ImageWriteFailed() +
@@ -94,7 +96,7 @@ bool CConverterSession::Write(const CParamDravo& work, bool verify, int& status)
     m_ParamWork = work;
     m_ParamDevice = back;
     m_Verified = 1;
-    m_Ctx.backups.Keep(back, CBackupStore::Origin::Written, m_Ctx.reporter);
+    m_Ctx.backups.Keep(back, CBackupStore::Origin::Written).ShowTo(m_Ctx.reporter);
     status = ExitOk;
     return true;
 }

@@ -33,11 +33,10 @@ bool LoadSource(CliContext& ctx, const QString& source, CParamDravo& image)
         image = s.m_ParamDevice;
         return true;
     }
-    QString error;
-    if (ReadImageFile(source, image, error))
-        return true;
-    ctx.Fail(kDiffError, error);
-    return false;
+    const CResult read = ReadImageFile(source, image);
+    if (!read)
+        ctx.Fail(kDiffError, read);
+    return read.Ok();
 }
 
 QString SensorText(const SensorCatalog& sensors, const CParamDravo& image)

@@ -50,8 +50,7 @@ int RunHistory(CliContext& ctx, const QStringList& args)
     for (const QString& u : unit.isEmpty() ? units : QStringList{unit}) {
         for (const CBackupStore::Entry& e : ctx.backups.List(u)) {
             CParamDravo image;
-            QString error;
-            const bool read = ReadWholeImageFile(e.path, image, error);
+            const bool read = ReadWholeImageFile(e.path, image).Ok();
             const int index = read ? FindSensor(ctx.sensors, image) : -1;
             const QString sensor =
                 read ? ImageReport::SensorText(ctx.sensors, index)

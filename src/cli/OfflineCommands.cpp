@@ -56,9 +56,8 @@ int RunShow(CliContext& ctx, const QStringList& args)
         return ctx.Fail(ExitUsage, QCoreApplication::translate(
                                        "OfflineCommands", "show: нужен ровно один файл образа"));
     CParamDravo image;
-    QString error;
-    if (!ReadImageFile(args.first(), image, error))
-        return ctx.Fail(ExitUsage, error);
+    if (const CResult read = ReadImageFile(args.first(), image); !read)
+        return ctx.Fail(ExitUsage, read);
     if (ctx.json)
         ctx.out
             << QJsonDocument(ImageReport::ToJson(image, ctx.sensors)).toJson(QJsonDocument::Compact)

@@ -41,11 +41,11 @@ int RunProvision(CliContext& ctx, const QStringList& args)
                         QCoreApplication::translate("ProvisionCommand",
                                                     "provision: не задан файл образа (--in FILE)"));
     // The file and the report are made sure of before any converter is touched.
-    QString error;
-    if (!ReadImageFile(golden, options.golden, error))
-        return ctx.Fail(ExitUsage, error);
-    if (!options.report.isEmpty() && !ProvisionReport::CanAppend(options.report, error))
-        return ctx.Fail(ExitUsage, error);
+    if (const CResult read = ReadImageFile(golden, options.golden); !read)
+        return ctx.Fail(ExitUsage, read);
+    if (!options.report.isEmpty())
+        if (const CResult report = ProvisionReport::CanAppend(options.report); !report)
+            return ctx.Fail(ExitUsage, report);
 
     CProvisionRun run(ctx, options);
     run.Start();

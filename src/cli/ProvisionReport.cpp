@@ -44,38 +44,36 @@ QString CsvRow(const ProvisionRecord& r)
 }
 
 namespace {
-bool OpenForAppend(QFile& f, QString& error)
+CResult OpenForAppend(QFile& f)
 {
     if (f.open(QIODevice::Append | QIODevice::Text))
-        return true;
-    error = QCoreApplication::translate("ProvisionReport", "Не удаётся открыть файл отчёта %1: %2")
-                .arg(f.fileName(), f.errorString());
-    return false;
+        return CResult();
+    return CResult::Failed(
+        QCoreApplication::translate("ProvisionReport", "Не удаётся открыть файл отчёта %1: %2")
+            .arg(f.fileName(), f.errorString()));
 }
 } // namespace
 
-bool CanAppend(const QString& path, QString& error)
+CResult CanAppend(const QString& path)
 {
     QFile f(path);
-    return OpenForAppend(f, error);
+    return OpenForAppend(f);
 }
 
-bool Append(const QString& path, const ProvisionRecord& record, QString& error)
+CResult Append(const QString& path, const ProvisionRecord& record)
 {
     QFile f(path);
-    if (!OpenForAppend(f, error))
-        return false;
+    if (CResult opened = OpenForAppend(f); !opened)
+        return opened;
     QByteArray text;
     if (f.size() == 0)
         text = CsvHeader().toUtf8() + '\n';
     text += CsvRow(record).toUtf8() + '\n';
-    if (f.write(text) != text.size() || !f.flush()) {
-        error =
+    if (f.write(text) != text.size() || !f.flush())
+        return CResult::Failed(
             QCoreApplication::translate("ProvisionReport", "Не удаётся дописать файл отчёта %1: %2")
-                .arg(path, f.errorString());
-        return false;
-    }
-    return true;
+                .arg(path, f.errorString()));
+    return CResult();
 }
 
 QJsonObject Json(const ProvisionRecord& r)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProvisionUnit.h"
+#include "model/Result.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -15,10 +16,10 @@ QString CsvRow(const ProvisionRecord& record);
 QString CsvField(const QString& text);
 
 // Appends the row to `path`, with the header first when the file is new or
-// empty. False with a message naming the file and the cause.
-bool Append(const QString& path, const ProvisionRecord& record, QString& error);
+// empty. A failure names the file and the cause.
+CResult Append(const QString& path, const ProvisionRecord& record);
 // Whether rows can be appended to `path`: checked before any converter is touched.
-bool CanAppend(const QString& path, QString& error);
+CResult CanAppend(const QString& path);
 
 QJsonObject Json(const ProvisionRecord& record);
 

@@ -259,10 +259,10 @@ void CProvisionRun::OnFinished(const ProvisionRecord& record)
     if (m_Options.watch)
         m_Display.Bell();
     if (!m_Options.report.isEmpty()) {
-        QString error;
-        if (!ProvisionReport::Append(m_Options.report, record, error)) {
+        if (const CResult appended = ProvisionReport::Append(m_Options.report, record);
+            !appended) {
             m_ReportFailed = true;
-            m_Display.Message(error);
+            m_Display.Message(appended.Message());
         }
     }
     if (m_Running.isEmpty() && (!m_Options.watch || m_Stopping))

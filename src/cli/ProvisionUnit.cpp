@@ -9,7 +9,6 @@
 #include "model/BackupStore.h"
 #include "model/ParamRules.h"
 #include "model/ProgressSink.h"
-#include "model/Reporter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -76,15 +75,6 @@ namespace {
 
 constexpr int kReadTimeoutMs = 500;
 constexpr int kBlocks = CParamDravo::BlockCount;
-
-// Keeps what the device layer reports (a rejection) for the unit's record
-// instead of printing it from a worker thread.
-class CRecordingReporter final : public CReporter
-{
-public:
-    void Report(const QString&, const QString& text, Kind) override { m_Texts << OneLine(text); }
-    QStringList m_Texts;
-};
 
 // The blocks of each operation as steps of the whole road: every operation
 // that begins takes the next expected phase, so that one sink serves a call
@@ -192,12 +182,16 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
     clock.start();
     const SensorCatalog& sensors = *job.sensors;
     // Warnings about the copies (a full disk) go into the record, never fail it.
-    CRecordingReporter warnings;
+    QStringList warnings;
+    const auto keep = [&](const CParamDravo& image, CBackupStore::Origin origin) {
+        if (const CResult kept = job.backups->Keep(image, origin); !kept)
+            warnings << OneLine(kept.Message());
+    };
     ProvisionRecord rec;
     rec.port = job.port;
     rec.adapter = job.adapter;
     const auto finish = [&](ProvisionResult result, QString message) {
-        for (const QString& w : std::as_const(warnings.m_Texts))
+        for (const QString& w : std::as_const(warnings))
             message += (message.isEmpty() ? QString() : QStringLiteral(" ")) + w;
         rec.result = result;
         rec.message = message;
@@ -213,11 +207,11 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
     sink.Show(ProvisionPhase::Connecting, 0);
 
     CSerialPort port;
-    if (!port.Open(job.port) || !port.IsOpen())
+    if (const CResult opened = port.Open(job.port); !opened || !port.IsOpen())
         return finish(ProvisionResult::ReadFailed,
-                      OneLine(DeviceMessages::OpenFailed()) + QLatin1Char(' ') + port.m_LastError);
-    if (!port.SetTimeouts(kReadTimeoutMs))
-        return finish(ProvisionResult::ReadFailed, port.m_LastError);
+                      OneLine(DeviceMessages::OpenFailed()) + QLatin1Char(' ') + opened.Message());
+    if (const CResult timed = port.SetTimeouts(kReadTimeoutMs); !timed)
+        return finish(ProvisionResult::ReadFailed, timed.Message());
     CReadConverter read{job.port, 0, 0, CParamDravo()};
     if (!ReadVersions(port, read.deviceVersion, read.loaderVersion, nullptr))
         return finish(ProvisionResult::ReadFailed, OneLine(DeviceMessages::VersionsFailed()));
@@ -234,7 +228,7 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
     rec.unit = UnitFingerprint(read.device);
     rec.sensor = SensorName(sensors, read.device);
     if (job.backups)
-        job.backups->Keep(read.device, CBackupStore::Origin::Read, warnings);
+        keep(read.device, CBackupStore::Origin::Read);
 
     sink.Show(ProvisionPhase::Checking, kBlocks);
     CParamDravo work = job.golden;
@@ -257,19 +251,20 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
                                         read.port, found.deviceVersion, found.loaderVersion)
                                   : DeviceMessages::ImageWriteFailed()));
     sink.Expect({{ProvisionPhase::Writing, writeAt}, {ProvisionPhase::Proving, writeAt + kBlocks}});
-    CRecordingReporter reporter;
     CParamDravo back;
     QList<int> differ;
     quint16 deviceVersion = read.deviceVersion;
     quint16 loaderVersion = read.loaderVersion;
-    const SafeWrite::Proof proof = SafeWrite::WriteAndProve(
-        port, deviceVersion, loaderVersion, work, job.verify, back, differ, &sink, reporter);
+    const CResultOf<SafeWrite::Proof> written = SafeWrite::WriteAndProve(
+        port, deviceVersion, loaderVersion, work, job.verify, back, differ, &sink);
+    const SafeWrite::Proof proof = written.Value();
     rec.deviceVersion = deviceVersion;
     rec.loaderVersion = loaderVersion;
     switch (proof) {
     case SafeWrite::Proof::NotWritten:
-        if (!reporter.m_Texts.isEmpty())
-            return finish(ProvisionResult::Rejected, reporter.m_Texts.join(QLatin1Char(' ')));
+        // Only a converter that refused the image says why.
+        if (written.HasMessage())
+            return finish(ProvisionResult::Rejected, OneLine(written.Message()));
         return finish(ProvisionResult::WriteFailed, OneLine(DeviceMessages::ImageWriteFailed()));
     case SafeWrite::Proof::ReadBackFailed:
     case SafeWrite::Proof::Differs:
@@ -284,6 +279,6 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
         break;
     }
     if (job.backups)
-        job.backups->Keep(back, CBackupStore::Origin::Written, warnings);
+        keep(back, CBackupStore::Origin::Written);
     return finish(ProvisionResult::Ok, warning);
 }

@@ -78,9 +78,8 @@ int main(int argc, char** argv)
     CliContext ctx;
     if (!parser.parse(global))
         return UsageError(ctx, parser, parser.errorText());
-    QString languageError;
-    if (!CommonOptions::ApplyLanguage(parser, languageError))
-        return UsageError(ctx, parser, languageError);
+    if (const CResult language = CommonOptions::ApplyLanguage(parser); !language)
+        return UsageError(ctx, parser, language.Message());
     if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
     if (parser.isSet(QStringLiteral("help"))) {
@@ -92,9 +91,8 @@ int main(int argc, char** argv)
                           QCoreApplication::translate("CliMain", "Не задана команда."));
 
     CommonOptions::ApplyLine(parser);
-    QString traceError;
-    if (!CommonOptions::StartTrace(parser, traceError))
-        return UsageError(ctx, parser, traceError);
+    if (const CResult trace = CommonOptions::StartTrace(parser); !trace)
+        return UsageError(ctx, parser, trace.Message());
     ctx.portPatterns = CommonOptions::PortPatterns(parser);
     ctx.dataDir = CommonOptions::DataDir(parser);
     ctx.json = parser.isSet(QStringLiteral("json"));
@@ -112,11 +110,11 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--rs485")) {
             CSerialPort::SetKernelRs485(true);
         } else if (a == QLatin1String("--trace") && k + 1 < args.size()) {
-            if (!Trace::OpenFile(args[++k], traceError))
-                return UsageError(ctx, parser, traceError);
+            if (const CResult trace = Trace::OpenFile(args[++k]); !trace)
+                return UsageError(ctx, parser, trace.Message());
         } else if (a == QLatin1String("--lang") && k + 1 < args.size()) {
-            if (!CommonOptions::ApplyLanguage(args[++k], languageError))
-                return UsageError(ctx, parser, languageError);
+            if (const CResult language = CommonOptions::ApplyLanguage(args[++k]); !language)
+                return UsageError(ctx, parser, language.Message());
         } else if (a == QLatin1String("--no-backup")) {
             noBackup = true;
         } else if (a == QLatin1String("--backup-dir") && k + 1 < args.size()) {

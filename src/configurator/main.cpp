@@ -38,18 +38,17 @@ int main(int argc, char* argv[])
     CommonOptions::AddTrace(parser);
     CommonOptions::AddBackupDir(parser);
     parser.process(application);
-    QString languageError;
-    if (!CommonOptions::ApplyLanguage(parser, languageError, Language::Stored())) {
-        std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(languageError));
+    if (const CResult language = CommonOptions::ApplyLanguage(parser, Language::Stored());
+        !language) {
+        std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(language.Message()));
         return 2;
     }
     QApplication::setApplicationDisplayName(DeviceMessages::AppCaption());
     CommonOptions::ApplyLine(parser);
     // The window's exchange log shows the recent trace, file or not.
     Trace::KeepRecent(kRecentTraceLines);
-    QString traceError;
-    if (!CommonOptions::StartTrace(parser, traceError)) {
-        std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(traceError));
+    if (const CResult trace = CommonOptions::StartTrace(parser); !trace) {
+        std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(trace.Message()));
         return 2;
     }
 

@@ -45,7 +45,7 @@ QString UnknownLanguage(const QString& name)
 }
 } // namespace
 
-bool ApplyLanguage(const QCommandLineParser& parser, QString& error, const QString& stored)
+CResult ApplyLanguage(const QCommandLineParser& parser, const QString& stored)
 {
     const QString option = parser.value(QStringLiteral("lang"));
     const bool known = !parser.isSet(QStringLiteral("lang")) || Language::Parse(option);
@@ -53,19 +53,17 @@ bool ApplyLanguage(const QCommandLineParser& parser, QString& error, const QStri
     Language::Install(Language::Choose(known ? option : QString(), stored,
                                        QLocale::system().uiLanguages()));
     if (!known)
-        error = UnknownLanguage(option);
-    return known;
+        return CResult::Failed(UnknownLanguage(option));
+    return CResult();
 }
 
-bool ApplyLanguage(const QString& name, QString& error)
+CResult ApplyLanguage(const QString& name)
 {
     const auto code = Language::Parse(name);
-    if (!code) {
-        error = UnknownLanguage(name);
-        return false;
-    }
+    if (!code)
+        return CResult::Failed(UnknownLanguage(name));
     Language::Install(*code);
-    return true;
+    return CResult();
 }
 
 void ApplyLine(const QCommandLineParser& parser)
@@ -81,10 +79,12 @@ void AddTrace(QCommandLineParser& parser)
                       QStringLiteral("FILE")});
 }
 
-bool StartTrace(const QCommandLineParser& parser, QString& error)
+CResult StartTrace(const QCommandLineParser& parser)
 {
     const QString path = parser.value(QStringLiteral("trace"));
-    return path.isEmpty() || Trace::OpenFile(path, error);
+    if (path.isEmpty())
+        return CResult();
+    return Trace::OpenFile(path);
 }
 
 QStringList PortPatterns(const QCommandLineParser& parser)

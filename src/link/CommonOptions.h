@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,17 +19,16 @@ QString DataDir(const QCommandLineParser& parser);
 // --rs485: ports are opened in the kernel's RS-485 mode from now on.
 void ApplyLine(const QCommandLineParser& parser);
 // --lang ru|en, else `stored` (the configurator's saved choice), else the
-// user's locale: installs that language's texts. False with `error` for an
+// user's locale: installs that language's texts. Fails, saying why, for an
 // unknown --lang.
-bool ApplyLanguage(const QCommandLineParser& parser, QString& error,
-                   const QString& stored = QString());
+CResult ApplyLanguage(const QCommandLineParser& parser, const QString& stored = QString());
 // The same for a --lang met where the parser does not see it.
-bool ApplyLanguage(const QString& name, QString& error);
+CResult ApplyLanguage(const QString& name);
 
 // --trace FILE, on the programs that talk to a converter.
 void AddTrace(QCommandLineParser& parser);
-// Starts the trace file when asked; false with `error` when it cannot be written.
-bool StartTrace(const QCommandLineParser& parser, QString& error);
+// Starts the trace file when asked; fails, saying why, when it cannot be written.
+CResult StartTrace(const QCommandLineParser& parser);
 
 // --backup-dir DIR, of the programs that talk to a converter: the folder of
 // the image copies, by default the one under $XDG_DATA_HOME.

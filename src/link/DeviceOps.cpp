@@ -5,7 +5,6 @@
 
 #include "model/ParamDravo.h"
 #include "model/ProgressSink.h"
-#include "model/Reporter.h"
 
 #include <QCoreApplication>
 
@@ -101,8 +100,8 @@ bool ReadImage(IDeviceChannel& channel, quint16 deviceVersion, quint16 loaderVer
     return true;
 }
 
-bool WriteImage(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
-                const CParamDravo& work, CProgressSink* progress, CReporter& reporter)
+CResult WriteImage(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
+                   const CParamDravo& work, CProgressSink* progress)
 {
     CProgressScope scope(progress, DeviceOpsText::WritingImage(), 0, CParamDravo::BlockCount);
     // Once for the whole image, unlike the read's two attempts a block.
@@ -120,16 +119,14 @@ bool WriteImage(IDeviceChannel& channel, quint16& deviceVersion, quint16& loader
                 QByteArray rest;
                 if (channel.IsOpen() && channel.ReadExact(kRejectionRestSize, rest)) {
                     FrameCodec::ParseVersions(first + rest, deviceVersion, loaderVersion);
-                    reporter.Report(QString(),
-                                    DeviceOpsText::WriteRejected(deviceVersion, loaderVersion),
-                                    CReporter::Kind::Error);
-                    return false;
+                    return CResult::Failed(
+                        DeviceOpsText::WriteRejected(deviceVersion, loaderVersion));
                 }
             }
             if (--attempts == 0)
-                return false;
+                return CResult::Failed();
         }
         scope.SetPos(index + 1);
     }
-    return true;
+    return CResult();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "model/Result.h"
 #include "model/SensorCatalog.h"
 
 #include <QtGlobal>
 
 class CParamDravo;
 class CProgressSink;
-class CReporter;
 class IDeviceChannel;
 
 // The three exchanges with the converter, as plain synchronous calls on an
@@ -34,9 +34,10 @@ bool ReadImage(IDeviceChannel& channel, quint16 deviceVersion, quint16 loaderVer
 // The 64 blocks of `work` to the converter, each acknowledged by "U". One
 // failed exchange is tolerated over the whole image, the second ends it. A
 // rejection (another first byte and three more) ends it at once: the versions
-// take the ones it carries and the reporter shows them.
-bool WriteImage(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
-                const CParamDravo& work, CProgressSink* progress, CReporter& reporter);
+// take the ones it carries, and the failure's message is the converter's
+// refusal with them. Any other failure has no message: the caller words it.
+CResult WriteImage(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
+                   const CParamDravo& work, CProgressSink* progress);
 
 // Texts of the progress display.
 namespace DeviceOpsText {

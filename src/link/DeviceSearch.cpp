@@ -101,13 +101,14 @@ void Probe(PortProbe& probe, const QHash<quint64, PortHolder>& held)
     CSerialPort port;
     // The search looked into /proc once for all ports.
     port.m_LookForHolders = false;
-    probe.opened = port.Open(probe.port);
+    probe.opened = port.Open(probe.port).Ok();
     if (!probe.opened) {
         probe.status = port.m_OpenStatus;
         return;
     }
+    // A port that fails here ends closed, and the versions read says so.
     if (port.IsOpen())
-        port.SetTimeouts(kSearchTimeoutMs);
+        (void)port.SetTimeouts(kSearchTimeoutMs);
     probe.answered = ReadVersions(port, probe.deviceVersion, probe.loaderVersion, nullptr);
     probe.status.state = probe.answered ? PortState::Answered : PortState::Silent;
 }
@@ -200,7 +201,7 @@ SearchResult SearchDevice(const QStringList& ports, CSerialPort& port, CProgress
         }
     }
     if (!lastOpened.isEmpty() && port.Open(lastOpened))
-        port.SetTimeouts(kSearchTimeoutMs);
+        (void)port.SetTimeouts(kSearchTimeoutMs); // a failure leaves it closed, as not found
     return result;
 }
 
@@ -209,7 +210,8 @@ bool SelectPort(CSerialPort& port, const QString& name, quint16& deviceVersion,
 {
     if (!port.Open(name))
         return false;
-    port.SetTimeouts(kSearchTimeoutMs);
+    // A port that fails here ends closed, and the versions read says so.
+    (void)port.SetTimeouts(kSearchTimeoutMs);
     connected = ReadVersions(port, deviceVersion, loaderVersion, nullptr) ? 1 : 0;
     return true;
 }

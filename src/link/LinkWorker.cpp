@@ -13,18 +13,6 @@ namespace {
 // Read time-out after Next: the converter answers a block well within it.
 constexpr int kReadTimeoutMs = 500;
 
-// Keeps what an operation reports on the link thread; the GUI shows it when
-// the result arrives, so that no message box is opened from this thread.
-class CCollectingReporter final : public CReporter
-{
-public:
-    void Report(const QString& caption, const QString& text, Kind kind) override
-    {
-        messages.append({caption, text, kind});
-    }
-    QList<CLinkResult::Message> messages;
-};
-
 // Passes progress from the link thread to the worker's own thread.
 class CRelayProgress final : public CProgressSink
 {
@@ -55,9 +43,8 @@ void KeepCopy(const CLinkRequest& request, CLinkResult& r, CBackupStore::Origin 
 {
     if (request.backupDir.isEmpty())
         return;
-    CCollectingReporter reporter;
-    CBackupStore(request.backupDir).Keep(r.device, origin, reporter);
-    r.messages += reporter.messages;
+    if (CResult kept = CBackupStore(request.backupDir).Keep(r.device, origin); !kept)
+        r.messages += kept;
 }
 
 } // namespace
@@ -161,7 +148,8 @@ CLinkResult CLinkWorker::Run(CSerialPort& port, const CLinkRequest& request,
             r.failure = Failure::Open;
             break;
         }
-        port.SetTimeouts(kReadTimeoutMs);
+        // A port that fails here ends closed, and the versions read says so.
+        (void)port.SetTimeouts(kReadTimeoutMs);
         if (!ReadVersions(port, r.deviceVersion, r.loaderVersion, progress)) {
             r.failure = Failure::Versions;
             break;
@@ -192,12 +180,15 @@ CLinkResult CLinkWorker::Run(CSerialPort& port, const CLinkRequest& request,
                 r.failure = Failure::Write;
                 break;
             }
-            port.SetTimeouts(kReadTimeoutMs);
+            // A port that fails here ends closed, and the write says so.
+            (void)port.SetTimeouts(kReadTimeoutMs);
         }
-        CCollectingReporter reporter;
-        r.proof = SafeWrite::WriteAndProve(port, r.deviceVersion, r.loaderVersion, request.work,
-                                           true, r.device, r.differ, progress, reporter);
-        r.messages = reporter.messages;
+        const CResultOf<SafeWrite::Proof> written =
+            SafeWrite::WriteAndProve(port, r.deviceVersion, r.loaderVersion, request.work, true,
+                                     r.device, r.differ, progress);
+        r.proof = written.Value();
+        if (written.HasMessage())
+            r.messages += written;
         r.ok = r.proof == SafeWrite::Proof::Proved;
         if (!r.ok)
             r.failure = Failure::Write;

@@ -3,7 +3,7 @@
 #include "DeviceSearch.h"
 #include "SafeWrite.h"
 #include "model/ParamDravo.h"
-#include "model/Reporter.h"
+#include "model/Result.h"
 #include "model/SensorCatalog.h"
 
 #include <QList>
@@ -53,13 +53,6 @@ struct CLinkResult
         Image,
         Write // Identify: nothing answered; Write: see `proof`
     };
-    struct Message
-    {
-        QString caption;
-        QString text;
-        CReporter::Kind kind = CReporter::Kind::Plain;
-    };
-
     CLinkRequest::Kind kind = CLinkRequest::Kind::Search;
     Failure failure = Failure::None;
     bool ok = false;
@@ -78,8 +71,9 @@ struct CLinkResult
     // Write: how far the write got, and the offsets the converter holds otherwise.
     SafeWrite::Proof proof = SafeWrite::Proof::NotWritten;
     QList<int> differ;
-    // What the operation itself had to tell the user, in order.
-    QList<Message> messages;
+    // What the operation itself had to tell the user, in order: the GUI shows
+    // each when the result arrives, since no message box opens on this thread.
+    QList<CResult> messages;
 };
 
 Q_DECLARE_METATYPE(CLinkResult)

@@ -5,7 +5,6 @@
 #include "SerialPort.h"
 
 #include "model/ProgressSink.h"
-#include "model/Reporter.h"
 
 #include <QCoreApplication>
 
@@ -80,7 +79,8 @@ Found Identify(CSerialPort& port, const CReadConverter& read, const QStringList&
 {
     Found found;
     const auto askOpen = [&](const QString& name) {
-        port.SetTimeouts(kReadTimeoutMs);
+        // A port that fails here ends closed, and the identity read says so.
+        (void)port.SetTimeouts(kReadTimeoutMs);
         found.device = read.device;
         if (!ReadIdentity(port, found.deviceVersion, found.loaderVersion, found.device, progress))
             return false;
@@ -124,27 +124,30 @@ void Adopt(const Found& found, CReadConverter& read, CParamDravo& work)
     MergeDeviceData(work, found.device);
 }
 
-Proof WriteAndProve(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
-                    const CParamDravo& work, bool verify, CParamDravo& back, QList<int>& differ,
-                    CProgressSink* progress, CReporter& reporter)
+CResultOf<Proof> WriteAndProve(IDeviceChannel& channel, quint16& deviceVersion,
+                               quint16& loaderVersion, const CParamDravo& work, bool verify,
+                               CParamDravo& back, QList<int>& differ, CProgressSink* progress)
 {
     differ.clear();
-    if (!WriteImage(channel, deviceVersion, loaderVersion, work, progress, reporter))
-        return Proof::NotWritten;
+    if (CResult written = WriteImage(channel, deviceVersion, loaderVersion, work, progress);
+        !written)
+        return {Proof::NotWritten, written};
     if (!verify)
         return Proof::Unchecked;
     CProgressScope scope(progress, ReadingBackText(), 0, CParamDravo::BlockCount);
     CParamDravo read;
     for (int index = 0; index < CParamDravo::BlockCount; ++index) {
         if (!ReadBlock(channel, deviceVersion, loaderVersion, index, read))
-            return Proof::ReadBackFailed;
+            return {Proof::ReadBackFailed, CResult::Failed()};
         scope.SetPos(index + 1);
     }
     back = read;
     for (int i = 0; i < CParamDravo::Size; ++i)
         if (read.m_Data[i] != work.m_Data[i])
             differ << i;
-    return differ.isEmpty() ? Proof::Proved : Proof::Differs;
+    if (!differ.isEmpty())
+        return {Proof::Differs, CResult::Failed()};
+    return Proof::Proved;
 }
 
 QString ProofMessage(Proof proof, const QList<int>& differ)

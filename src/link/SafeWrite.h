@@ -1,13 +1,13 @@
 #pragma once
 
 #include "model/ParamDravo.h"
+#include "model/Result.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class CProgressSink;
-class CReporter;
 class CSerialPort;
 class IDeviceChannel;
 
@@ -68,7 +68,7 @@ void Adopt(const Found& found, CReadConverter& read, CParamDravo& work);
 enum class Proof
 {
     Proved,         // the read-back matches all 512 bytes
-    NotWritten,     // the write failed (a rejection has been reported)
+    NotWritten,     // the write failed (a rejection carries its message)
     ReadBackFailed, // written, but the converter could not be read back
     Differs,        // the converter holds other bytes than were sent
     Unchecked       // written, no read-back asked for
@@ -76,10 +76,12 @@ enum class Proof
 
 // Writes `work` sealed with the versions (which a rejection updates), then,
 // when `verify`, reads the whole image back into `back` and compares.
-// `differ` gets the offsets that differ.
-Proof WriteAndProve(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
-                    const CParamDravo& work, bool verify, CParamDravo& back, QList<int>& differ,
-                    CProgressSink* progress, CReporter& reporter);
+// `differ` gets the offsets that differ. Succeeds for Proved and Unchecked;
+// a failure's message is the converter's refusal, when it refused the image:
+// the caller words every other failure (ProofMessage).
+CResultOf<Proof> WriteAndProve(IDeviceChannel& channel, quint16& deviceVersion,
+                               quint16& loaderVersion, const CParamDravo& work, bool verify,
+                               CParamDravo& back, QList<int>& differ, CProgressSink* progress);
 
 // The user's text for a proof that failed (empty for Proved and Unchecked).
 QString ProofMessage(Proof proof, const QList<int>& differ);

@@ -67,13 +67,12 @@ bool CSerialPort::IsOpen() const
     return m_Serial && m_Serial->isOpen();
 }
 
-bool CSerialPort::Open(const QString& name)
+CResult CSerialPort::Open(const QString& name)
 {
     if (name == QLatin1String("None"))
-        return true;
+        return CResult();
     if (m_Serial)
         Close();
-    m_LastError.clear();
     m_OpenStatus = PortStatus();
     const QString openError =
         QCoreApplication::translate("SerialPort", "Ошибка oткрытия порта <%1>").arg(name);
@@ -83,9 +82,8 @@ bool CSerialPort::Open(const QString& name)
                                 : (QStringLiteral("/dev/") + name).toLocal8Bit();
     const auto fail = [&](const PortStatus& status) {
         m_OpenStatus = status;
-        m_LastError = openError;
         Trace::Note(name, QStringLiteral("не открыт: ") + PortStatusText::Short(status));
-        return false;
+        return CResult::Failed(openError);
     };
     // A program that opened the port without exclusive use would take the
     // converter's replies: such a port is busy, and gets nothing from us.
@@ -141,12 +139,12 @@ bool CSerialPort::Open(const QString& name)
         m_Serial->setFlowControl(QSerialPort::NoFlowControl);
     if (!lineSet) {
         Close();
-        m_LastError =
+        const QString error =
             QCoreApplication::translate("SerialPort", "Ошибка установки параметров порта <%1>")
                 .arg(name);
         m_OpenStatus.state = PortState::Failed;
-        m_OpenStatus.systemError = m_LastError;
-        return false;
+        m_OpenStatus.systemError = error;
+        return CResult::Failed(error);
     }
 
     // The line is half-duplex: RTS goes up only while a request is on it, so
@@ -179,7 +177,7 @@ bool CSerialPort::Open(const QString& name)
     m_PortName = name;
     m_OpenStatus.state = PortState::Free;
     Trace::Note(name, QStringLiteral("открыт"));
-    return true;
+    return CResult();
 }
 
 bool CSerialPort::Close()
@@ -199,22 +197,23 @@ bool CSerialPort::Close()
     return true;
 }
 
-bool CSerialPort::SetTimeouts(int readTotalMs)
+CResult CSerialPort::SetTimeouts(int readTotalMs)
 {
     if (!IsOpen())
-        return false;
+        return CResult::Failed();
     // There is no time-out record to hand to the driver here; what can fail
     // is the driver itself, as on a port whose device has gone away.
     termios tio{};
     if (readTotalMs < 0 || ::tcgetattr(m_Fd, &tio) != 0) {
-        m_LastError = QCoreApplication::translate("SerialPort", "Ошибка установки тайм-аутов <%1>")
-                          .arg(m_PortName);
+        const QString error =
+            QCoreApplication::translate("SerialPort", "Ошибка установки тайм-аутов <%1>")
+                .arg(m_PortName);
         Close();
-        return false;
+        return CResult::Failed(error);
     }
     m_ReadTimeoutMs = readTotalMs;
     m_WriteTimeoutMs = 0;
-    return true;
+    return CResult();
 }
 
 void CSerialPort::RaiseRts(bool on)

@@ -3,6 +3,7 @@
 #include "DeviceChannel.h"
 #include "PortStatus.h"
 #include "Trace.h"
+#include "model/Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,18 +29,18 @@ public:
 
     // "None" succeeds and changes nothing; an open port is closed first.
     // A port that another program holds exclusively fails, even for root.
-    bool Open(const QString& name);
+    // A failure's message names the port; m_OpenStatus says why.
+    CResult Open(const QString& name);
     bool Close();
     // Read total time-out in ms; also makes the next Write fix the write time-out.
-    // False on a closed port (m_LastError untouched) and when the device no
-    // longer answers to line control (then the port ends closed).
-    bool SetTimeouts(int readTotalMs);
+    // Fails without a message on a closed port, and with one when the device
+    // no longer answers to line control (then the port ends closed).
+    CResult SetTimeouts(int readTotalMs);
 
     bool IsOpen() const override;
     bool Write(const QByteArray& bytes) override;
     bool ReadExact(int count, QByteArray& out) override;
 
-    QString m_LastError;
     // Why the last Open failed (Free after one that succeeded).
     PortStatus m_OpenStatus;
     // Open looks into /proc for other holders; off when the caller has just done so.

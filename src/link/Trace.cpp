@@ -130,19 +130,18 @@ QString ReplyMeaning(PortState& p, const QByteArray& bytes, int expected)
 
 } // namespace
 
-bool OpenFile(const QString& path, QString& error)
+CResult OpenFile(const QString& path)
 {
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        error = QCoreApplication::translate("Trace", "Не удалось открыть файл журнала %1: %2")
-                    .arg(path, file->errorString());
-        return false;
-    }
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return CResult::Failed(
+            QCoreApplication::translate("Trace", "Не удалось открыть файл журнала %1: %2")
+                .arg(path, file->errorString()));
     State& s = Get();
     std::lock_guard lock(s.mutex);
     s.file = std::move(file);
     UpdateEnabled(s);
-    return true;
+    return CResult();
 }
 
 bool OpenDescriptor(int fd)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -13,7 +15,7 @@
 namespace Trace {
 
 // Every line from now on also goes to `path` (truncated first).
-bool OpenFile(const QString& path, QString& error);
+CResult OpenFile(const QString& path);
 // Every line from now on also goes to the open descriptor `fd` (standard error).
 bool OpenDescriptor(int fd);
 void CloseFile();

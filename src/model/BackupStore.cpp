@@ -2,7 +2,6 @@
 
 #include "ImageFile.h"
 #include "ParamDravo.h"
-#include "Reporter.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -66,16 +65,15 @@ bool CBackupStore::ParseFileName(const QString& name, QDateTime& utc, Origin& or
     return true;
 }
 
-bool CBackupStore::Save(const CParamDravo& image, Origin origin, QString& error, QString* path,
-                        const QDateTime& utc) const
+CResult CBackupStore::Save(const CParamDravo& image, Origin origin, QString* path,
+                           const QDateTime& utc) const
 {
     if (!Enabled())
-        return true;
+        return CResult();
     const QString dir = UnitDir(UnitFingerprint(image));
-    if (!QDir().mkpath(dir)) {
-        error = QCoreApplication::translate("BackupStore", "Невозможно создать папку %1").arg(dir);
-        return false;
-    }
+    if (!QDir().mkpath(dir))
+        return CResult::Failed(
+            QCoreApplication::translate("BackupStore", "Невозможно создать папку %1").arg(dir));
     // Never over an older copy: a read and a write can share a millisecond.
     QString name = dir + QLatin1Char('/') + FileName(utc, origin);
     for (int n = 2; QFileInfo::exists(name); ++n) {
@@ -83,25 +81,23 @@ bool CBackupStore::Save(const CParamDravo& image, Origin origin, QString& error,
         numbered.insert(numbered.size() - kSuffix.size(), QStringLiteral("-%1").arg(n));
         name = dir + QLatin1Char('/') + numbered;
     }
-    if (!WriteImageFile(name, image, error))
-        return false;
+    if (CResult written = WriteImageFile(name, image); !written)
+        return written;
     if (path)
         *path = name;
-    return true;
+    return CResult();
 }
 
-bool CBackupStore::Keep(const CParamDravo& image, Origin origin, CReporter& reporter) const
+CResult CBackupStore::Keep(const CParamDravo& image, Origin origin) const
 {
-    QString error;
-    if (Save(image, origin, error))
-        return true;
-    reporter.Report(QString(),
-                    QCoreApplication::translate(
-                        "BackupStore", "Копия образа не сохранена:\n%1\nНастройки прибора не "
-                                       "затронуты.")
-                        .arg(error),
-                    CReporter::Kind::Warning);
-    return false;
+    const CResult saved = Save(image, origin);
+    if (saved)
+        return saved;
+    return CResult::Failed(QCoreApplication::translate(
+                               "BackupStore", "Копия образа не сохранена:\n%1\nНастройки прибора не "
+                                              "затронуты.")
+                               .arg(saved.Message()),
+                           CReporter::Kind::Warning);
 }
 
 QList<CBackupStore::Entry> CBackupStore::List(const QString& unit) const

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 class CParamDravo;
-class CReporter;
 
 // A short stable name of one converter: the first 12 hex digits of the
 // SHA-256 of its device-owned bytes, in offset order. The same unit gives the
@@ -40,13 +41,13 @@ public:
     bool Enabled() const { return !m_Root.isEmpty(); }
     QString UnitDir(const QString& unit) const;
 
-    // Writes the copy atomically; false with a message naming the file and the
-    // cause. `path` gets the file written. A disabled store succeeds at once.
-    bool Save(const CParamDravo& image, Origin origin, QString& error, QString* path = nullptr,
-              const QDateTime& utc = QDateTime::currentDateTimeUtc()) const;
-    // Save, and a warning through the reporter when the copy could not be
-    // kept: a missing copy never fails the read or write it belongs to.
-    bool Keep(const CParamDravo& image, Origin origin, CReporter& reporter) const;
+    // Writes the copy atomically; a failure names the file and the cause.
+    // `path` gets the file written. A disabled store succeeds at once.
+    CResult Save(const CParamDravo& image, Origin origin, QString* path = nullptr,
+                 const QDateTime& utc = QDateTime::currentDateTimeUtc()) const;
+    // Save, worded for the user as a warning when the copy could not be kept:
+    // a missing copy never fails the read or write it belongs to.
+    CResult Keep(const CParamDravo& image, Origin origin) const;
 
     // The copies of one unit, oldest first; files with other names are skipped.
     QList<Entry> List(const QString& unit) const;

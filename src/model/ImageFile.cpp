@@ -8,72 +8,70 @@
 
 namespace {
 
-bool OpenImageFile(QFile& file, QString& error)
+CResult OpenImageFile(QFile& file)
 {
     if (file.open(QIODevice::ReadOnly))
-        return true;
-    error = QCoreApplication::translate("ImageFile", "Невозможно открыть файл образа %1: %2")
-                .arg(file.fileName(), file.errorString());
-    return false;
+        return CResult();
+    return CResult::Failed(
+        QCoreApplication::translate("ImageFile", "Невозможно открыть файл образа %1: %2")
+            .arg(file.fileName(), file.errorString()));
 }
 
 } // namespace
 
-bool ReadImageFile(const QString& path, CParamDravo& image, QString& error)
+CResult ReadImageFile(const QString& path, CParamDravo& image)
 {
     QFile file(path);
-    return OpenImageFile(file, error) && ReadImageData(file, path, image, error);
+    if (CResult opened = OpenImageFile(file); !opened)
+        return opened;
+    return ReadImageData(file, path, image);
 }
 
-bool ReadWholeImageFile(const QString& path, CParamDravo& image, QString& error)
+CResult ReadWholeImageFile(const QString& path, CParamDravo& image)
 {
     QFile file(path);
-    if (!OpenImageFile(file, error))
-        return false;
+    if (CResult opened = OpenImageFile(file); !opened)
+        return opened;
     // A pipe has no size to look at: its first 512 bytes count, as elsewhere.
-    if (!file.isSequential() && file.size() != CParamDravo::Size) {
-        error = QCoreApplication::translate(
-                    "ImageFile", "Файл %1 не является образом параметров: %2 байт вместо %3")
-                    .arg(path)
-                    .arg(file.size())
-                    .arg(CParamDravo::Size);
-        return false;
-    }
-    return ReadImageData(file, path, image, error);
+    if (!file.isSequential() && file.size() != CParamDravo::Size)
+        return CResult::Failed(
+            QCoreApplication::translate("ImageFile",
+                                        "Файл %1 не является образом параметров: %2 байт вместо %3")
+                .arg(path)
+                .arg(file.size())
+                .arg(CParamDravo::Size));
+    return ReadImageData(file, path, image);
 }
 
-bool ReadImageData(QIODevice& file, const QString& path, CParamDravo& image, QString& error)
+CResult ReadImageData(QIODevice& file, const QString& path, CParamDravo& image)
 {
     CParamDravo read;
     const qint64 got = file.read(reinterpret_cast<char*>(read.data()), CParamDravo::Size);
-    if (got < 0) {
-        error = QCoreApplication::translate("ImageFile", "Ошибка чтения файла образа %1: %2")
-                    .arg(path, file.errorString());
-        return false;
-    }
-    if (got < CParamDravo::Size) {
-        error = QCoreApplication::translate("ImageFile",
-                                            "Файл образа %1 слишком короткий: %2 байт вместо %3")
-                    .arg(path)
-                    .arg(got)
-                    .arg(CParamDravo::Size);
-        return false;
-    }
+    if (got < 0)
+        return CResult::Failed(
+            QCoreApplication::translate("ImageFile", "Ошибка чтения файла образа %1: %2")
+                .arg(path, file.errorString()));
+    if (got < CParamDravo::Size)
+        return CResult::Failed(
+            QCoreApplication::translate("ImageFile",
+                                        "Файл образа %1 слишком короткий: %2 байт вместо %3")
+                .arg(path)
+                .arg(got)
+                .arg(CParamDravo::Size));
     image = read;
-    return true;
+    return CResult();
 }
 
-bool WriteImageFile(const QString& path, const CParamDravo& image, QString& error)
+CResult WriteImageFile(const QString& path, const CParamDravo& image)
 {
     // Written whole or not at all: a half-written configuration is worse than none.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(reinterpret_cast<const char*>(image.data()), CParamDravo::Size) !=
             CParamDravo::Size ||
-        !file.commit()) {
-        error = QCoreApplication::translate("ImageFile", "Невозможно записать файл образа %1: %2")
-                    .arg(path, file.errorString());
-        return false;
-    }
-    return true;
+        !file.commit())
+        return CResult::Failed(
+            QCoreApplication::translate("ImageFile", "Невозможно записать файл образа %1: %2")
+                .arg(path, file.errorString()));
+    return CResult();
 }

@@ -1,22 +1,24 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 class CParamDravo;
 class QIODevice;
 
 // Image files of the command line: raw 512 bytes, a longer file counting as
-// its first 512. False with a message naming the file and what is wrong.
-bool ReadImageFile(const QString& path, CParamDravo& image, QString& error);
-bool WriteImageFile(const QString& path, const CParamDravo& image, QString& error);
+// its first 512. A failure names the file and what is wrong.
+CResult ReadImageFile(const QString& path, CParamDravo& image);
+CResult WriteImageFile(const QString& path, const CParamDravo& image);
 
 // An image file that is to be taken whole or rewritten: exactly 512 bytes,
 // since a file of another size is not an image of this converter and
 // rewriting it would cut it short.
-bool ReadWholeImageFile(const QString& path, CParamDravo& image, QString& error);
+CResult ReadWholeImageFile(const QString& path, CParamDravo& image);
 
 // Reads the image from a file already open as `path`: the same decision for
 // every kind of image file (a read error or fewer than 512 bytes is refused
 // with a message, a longer file counts as its first 512). `image` changes only
 // on success.
-bool ReadImageData(QIODevice& file, const QString& path, CParamDravo& image, QString& error);
+CResult ReadImageData(QIODevice& file, const QString& path, CParamDravo& image);

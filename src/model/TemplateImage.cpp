@@ -4,7 +4,6 @@
 #include "ImageFile.h"
 #include "ParamDravo.h"
 #include "ProgressSink.h"
-#include "Reporter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,15 +22,15 @@ QString TemplateOpenErrorText(const QString& imageFile)
         .arg(imageFile);
 }
 
-bool LoadSensorTemplate(int index, const SensorCatalog& sensors, const QString& dataDir,
-                        TemplateTarget target, CProgressSink* progress, CReporter& reporter)
+CResult LoadSensorTemplate(int index, const SensorCatalog& sensors, const QString& dataDir,
+                           TemplateTarget target, CProgressSink* progress)
 {
     if (index < 0 || index >= sensors.size())
-        return false;
+        return CResult::Failed();
     const tagSTSENSORS& rec = sensors[index];
 
     bool opened = false;
-    QString error;
+    CResult read;
     {
         CProgressScope scope(
             progress,
@@ -48,7 +47,7 @@ bool LoadSensorTemplate(int index, const SensorCatalog& sensors, const QString& 
             // A short or unreadable template is refused as dravo-cli refuses
             // it: taking nothing while reporting success would leave the old
             // sensor in place unnoticed.
-            const bool read = ReadImageData(file, file.fileName(), image, error);
+            read = ReadImageData(file, file.fileName(), image);
             scope.SetPos(80);
             file.close();
             if (read) {
@@ -59,10 +58,6 @@ bool LoadSensorTemplate(int index, const SensorCatalog& sensors, const QString& 
         }
     }
     if (!opened)
-        error = TemplateOpenErrorText(rec.ImageFile);
-    if (!error.isEmpty()) {
-        reporter.Report(QString(), error, CReporter::Kind::Error);
-        return false;
-    }
-    return true;
+        return CResult::Failed(TemplateOpenErrorText(rec.ImageFile));
+    return read;
 }

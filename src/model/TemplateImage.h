@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Result.h"
 #include "SensorCatalog.h"
 
 #include <QString>
 
 class CParamDravo;
 class CProgressSink;
-class CReporter;
 
 // What a template load works on: the working image it changes and the image
 // last read from the converter. The sensor position is the caller's to derive
@@ -22,13 +22,13 @@ QString TemplatePath(const QString& dataDir, const tagSTSENSORS& rec);
 
 // Reads the template of catalog record `index` and takes its sensor-dependent
 // stretches into the working image; the device-owned bytes then come from the
-// device image. A longer file counts
-// as its first 512 bytes. False, with everything unchanged, for an index
-// outside the catalog (no message), a file that cannot be opened (the message
-// names the bare file), or one that cannot be read whole or is shorter than an
-// image (the message of an image file that dravo-cli gives).
-bool LoadSensorTemplate(int index, const SensorCatalog& sensors, const QString& dataDir,
-                        TemplateTarget target, CProgressSink* progress, CReporter& reporter);
+// device image. A longer file counts as its first 512 bytes. Fails, with
+// everything unchanged, for an index outside the catalog (no message), a file
+// that cannot be opened (the message names the bare file), or one that cannot
+// be read whole or is shorter than an image (the message of an image file that
+// dravo-cli gives).
+CResult LoadSensorTemplate(int index, const SensorCatalog& sensors, const QString& dataDir,
+                           TemplateTarget target, CProgressSink* progress);
 
 // The message of a template that cannot be opened.
 QString TemplateOpenErrorText(const QString& imageFile);

@@ -184,9 +184,8 @@ std::optional<QByteArray> CSimDevice::HandleWrite(const Request& request)
     }
     std::memcpy(m_Image.data() + address, request.BlockData(), Protocol::kBlockDataSize);
     Log(QStringLiteral("#%1 write %2: accepted").arg(m_Requests).arg(Hex(address)));
-    QString error;
-    if (!Save(error))
-        std::fprintf(stderr, "dravo-sim: %s\n", qUtf8Printable(error));
+    if (const CResult saved = Save(); !saved)
+        std::fprintf(stderr, "dravo-sim: %s\n", qUtf8Printable(saved.Message()));
     return QByteArray(1, Protocol::kAck);
 }
 
@@ -197,11 +196,11 @@ QByteArray CSimDevice::WithGarbage(QByteArray reply)
     return reply;
 }
 
-bool CSimDevice::Save(QString& error) const
+CResult CSimDevice::Save() const
 {
     if (m_Config.SavePath.isEmpty())
-        return true;
-    return WriteImageFile(m_Config.SavePath, m_Image, error);
+        return CResult();
+    return WriteImageFile(m_Config.SavePath, m_Image);
 }
 
 void CSimDevice::Log(const QString& text) const

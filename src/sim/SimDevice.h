@@ -5,6 +5,7 @@
 #include "link/FrameCodec.h"
 
 #include "model/ParamDravo.h"
+#include "model/Result.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>
@@ -28,7 +29,7 @@ public:
 
     const CParamDravo& Image() const { return m_Image; }
     // Writes the image to the --save file, if there is one.
-    bool Save(QString& error) const;
+    CResult Save() const;
 
 private:
     std::optional<QByteArray> HandleLine(const QByteArray& line);

@@ -162,9 +162,8 @@ int main(int argc, char** argv)
     opt("log", "One line per request and reply on standard error, in the form of the host "
                "programs' --trace, and a line for each fault applied.");
     parser.process(app);
-    QString languageError;
-    if (!CommonOptions::ApplyLanguage(parser, languageError))
-        return Fail(ExitUsage, languageError);
+    if (const CResult language = CommonOptions::ApplyLanguage(parser); !language)
+        return Fail(ExitUsage, language.Message());
     if (!parser.positionalArguments().isEmpty())
         return Fail(
             ExitUsage,
@@ -237,8 +236,8 @@ int main(int argc, char** argv)
 
     CParamDravo image;
     if (parser.isSet(QStringLiteral("image"))) {
-        if (!ReadImageFile(parser.value(QStringLiteral("image")), image, error))
-            return Fail(ExitUsage, error);
+        if (const CResult read = ReadImageFile(parser.value(QStringLiteral("image")), image); !read)
+            return Fail(ExitUsage, read.Message());
         if (parser.isSet(QStringLiteral("mode-min")))
             image.SetDacModeMin(quint8(modeMin));
         if (parser.isSet(QStringLiteral("mode-max")))
@@ -247,14 +246,15 @@ int main(int argc, char** argv)
         const QString dataDir = CommonOptions::DataDir(parser);
         const SensorCatalog sensors = LoadSensorCatalog(DataFiles::CatalogPath(dataDir));
         CParamDravo tmpl;
-        if (!ReadImageFile(TemplatePath(dataDir, sensors.at(int(sensor))), tmpl, error))
-            return Fail(ExitUsage, error);
+        if (const CResult read = ReadImageFile(TemplatePath(dataDir, sensors.at(int(sensor))), tmpl);
+            !read)
+            return Fail(ExitUsage, read.Message());
         image = MakeFreshImage(tmpl, quint32(serial), quint8(modeMin), quint8(modeMax));
     }
 
     CSimDevice sim(cfg, image);
-    if (!sim.Save(error))
-        return Fail(ExitUsage, error);
+    if (const CResult saved = sim.Save(); !saved)
+        return Fail(ExitUsage, saved.Message());
 
     CPtyServer server(sim, cfg);
     if (!server.Open(error))

@@ -98,11 +98,10 @@ void CDlgHistory::AddCopy(const CDravoApp& app, const CParamDravo& page,
     item->setData(ColTime, Qt::UserRole, copy.path);
     item->setToolTip(ColTime, copy.path);
     CParamDravo image;
-    QString error;
-    if (!ReadWholeImageFile(copy.path, image, error)) {
+    if (const CResult read = ReadWholeImageFile(copy.path, image); !read) {
         // Listed, so that a damaged copy is seen, but it cannot be loaded.
         item->setText(ColSensor, tr("файл не читается"));
-        item->setToolTip(ColSensor, error);
+        item->setToolTip(ColSensor, read.Message());
         item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
         return;
     }

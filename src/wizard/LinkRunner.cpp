@@ -65,7 +65,7 @@ CLinkResult CLinkRunner::Run(const CLinkRequest& request)
         window->setEnabled(true);
     m_Running = false;
 
-    for (const CLinkResult::Message& m : result.messages)
-        m_Reporter.Report(m.caption, m.text, m.kind);
+    for (const CResult& message : result.messages)
+        message.ShowTo(m_Reporter);
     return result;
 }

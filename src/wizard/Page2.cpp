@@ -481,9 +481,12 @@ void CPage2::OnChangeSensor()
         return;
     CProgressDlg progress(this);
     const TemplateTarget target{m_App.m_ParamWork, m_App.m_ParamDevice};
-    if (!LoadSensorTemplate(dlg.m_nSensor, m_App.m_Sensors, m_App.m_ProgramDir, target, &progress,
-                            m_Reporter))
+    const CResult loaded =
+        LoadSensorTemplate(dlg.m_nSensor, m_App.m_Sensors, m_App.m_ProgramDir, target, &progress);
+    if (!loaded) {
+        loaded.ShowTo(m_Reporter);
         return;
+    }
     m_App.DeriveSensorIndex();
     FillDacModeList();
     LoadData();
@@ -518,9 +521,8 @@ void CPage2::OnOpenFile()
 bool CPage2::OpenImageFile(const QString& path)
 {
     CParamDravo image;
-    QString error;
-    if (!ReadWholeImageFile(path, image, error)) {
-        m_Reporter.Report(QString(), error, CReporter::Kind::Error);
+    if (const CResult read = ReadWholeImageFile(path, image); !read) {
+        read.ShowTo(m_Reporter);
         return false;
     }
     // As a template load: the converter's own bytes stay the converter's.
@@ -554,11 +556,9 @@ void CPage2::OnSaveFile()
 
 bool CPage2::SaveImageFile(const QString& path)
 {
-    QString error;
-    if (WriteImageFile(path, m_App.m_ParamWork, error))
-        return true;
-    m_Reporter.Report(QString(), error, CReporter::Kind::Error);
-    return false;
+    const CResult written = WriteImageFile(path, m_App.m_ParamWork);
+    written.ShowTo(m_Reporter);
+    return written.Ok();
 }
 
 void CPage2::OnHistory()

@@ -63,15 +63,14 @@ void CTraceDlg::Refresh()
     m_btnSave->setEnabled(!lines.isEmpty());
 }
 
-bool CTraceDlg::SaveTo(const QString& path, QString& error) const
+CResult CTraceDlg::SaveTo(const QString& path) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text) ||
-        file.write(m_Text->toPlainText().toUtf8()) < 0 || !file.commit()) {
-        error = tr("Не удалось сохранить журнал в файл %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+        file.write(m_Text->toPlainText().toUtf8()) < 0 || !file.commit())
+        return CResult::Failed(
+            tr("Не удалось сохранить журнал в файл %1: %2").arg(path, file.errorString()));
+    return CResult();
 }
 
 void CTraceDlg::OnSave()
@@ -83,7 +82,6 @@ void CTraceDlg::OnSave()
                                                       suggested, tr("Текст (*.txt *.log)"));
     if (path.isEmpty())
         return;
-    QString error;
-    if (!SaveTo(path, error))
-        QMessageBox::critical(this, windowTitle(), error);
+    if (const CResult saved = SaveTo(path); !saved)
+        QMessageBox::critical(this, windowTitle(), saved.Message());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Result.h"
+
 #include <QDialog>
 
 class QPlainTextEdit;
@@ -19,7 +21,7 @@ public:
     // Shows the trace as it is now.
     void Refresh();
     // Writes what is shown to `path`; false with `error` when it cannot.
-    bool SaveTo(const QString& path, QString& error) const;
+    CResult SaveTo(const QString& path) const;
     // Asks for a file and saves; a failure is said in a message box.
     void OnSave();
 

@@ -32,9 +32,8 @@ inline const QString kNotConnected = QStringLiteral("Прибор не подк�
 inline CParamDravo ImageFromFile(const QString& path)
 {
     CParamDravo image;
-    QString error;
-    if (!ReadImageFile(path, image, error))
-        qWarning() << "cannot read" << path << error;
+    if (const CResult read = ReadImageFile(path, image); !read)
+        qWarning() << "cannot read" << path << read.Message();
     return image;
 }
 

@@ -46,9 +46,8 @@ class TestExactValues : public QObject
     {
         const CParamDravo image = FineImage();
         const QString path = rig.dir.filePath(QStringLiteral("fine.img"));
-        QString error;
-        if (!WriteImageFile(path, image, error))
-            qWarning() << error;
+        if (const CResult written = WriteImageFile(path, image); !written)
+            qWarning() << written.Message();
         rig.AddSim(QStringLiteral("a"), {QStringLiteral("--image"), path});
         CDravoDlg& w = rig.StartWizard();
         w.OnOK();

@@ -9,6 +9,7 @@
 #include "model/SensorCatalog.h"
 
 #include <QByteArray>
+#include <QDebug>
 #include <QList>
 #include <QString>
 
@@ -34,8 +35,8 @@ inline CParamDravo FilledImage(quint8 value)
 inline CParamDravo ReadBackImage(const QString& path)
 {
     CParamDravo image;
-    QString error;
-    ReadImageFile(path, image, error);
+    if (const CResult read = ReadImageFile(path, image); !read)
+        qWarning() << read.Message();
     return image;
 }
 

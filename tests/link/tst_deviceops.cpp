@@ -221,13 +221,14 @@ private slots:
         CCountingChannel channel(line);
         channel.damageRequest = damageRequest;
         CRecordingProgress progress;
-        CRecordingReporter reporter;
         const CParamDravo work = PatternImage(m_Sensors, 9, 101);
         quint16 dev = 258, ldr = 5;
-        const bool ok = ::WriteImage(channel, dev, ldr, work, &progress, reporter);
+        const CResult written = ::WriteImage(channel, dev, ldr, work, &progress);
+        const bool ok = written.Ok();
         QCOMPARE(ok, failBlock < 0);
         QCOMPARE(channel.writes, writes);
-        QVERIFY(reporter.messages.isEmpty());
+        // A line that fails has nothing to say: the caller words it.
+        QVERIFY(!written.HasMessage());
         QCOMPARE(int(dev), 258);
         QCOMPARE(int(ldr), 5);
         const int last = ok ? 64 : failBlock;
@@ -249,20 +250,18 @@ private slots:
         CMemoryLine line(&sim);
         CCountingChannel channel(line);
         CRecordingProgress progress;
-        CRecordingReporter reporter;
         const CParamDravo work = PatternImage(m_Sensors, 9, 101);
         quint16 dev = 258, ldr = 5;
-        QVERIFY(!::WriteImage(channel, dev, ldr, work, &progress, reporter));
+        const CResult written = ::WriteImage(channel, dev, ldr, work, &progress);
+        QVERIFY(!written);
         // At once: no second attempt on the rejected block.
         QCOMPARE(channel.writes, 6);
         QCOMPARE(int(dev), 300);
         QCOMPARE(int(ldr), 9);
-        QCOMPARE(reporter.messages.size(), 1);
-        QCOMPARE(reporter.messages[0].caption, QString());
-        QCOMPARE(reporter.messages[0].text,
+        QCOMPARE(written.Message(),
                  QStringLiteral(
                      "Ошибка записи параметров!\nВерсия прибора: 300. Версия загрузчика: 9."));
-        QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Error);
+        QCOMPARE(written.Kind(), CReporter::Kind::Error);
         QCOMPARE(progress.calls.mid(progress.calls.size() - 2), QStringList({"5", "end"}));
         for (int b = 0; b < CParamDravo::BlockCount; ++b)
             QCOMPARE(Block(sim.Image(), b), Block(b < 5 ? work : m_Image, b));
@@ -274,16 +273,17 @@ private slots:
     {
         CSimDevice sim(Versions(300, 9), m_Image);
         CMemoryLine line(&sim);
-        CRecordingReporter reporter;
         const CParamDravo work = PatternImage(m_Sensors, 2, 7);
         quint16 dev = 258, ldr = 5;
-        QVERIFY(!::WriteImage(line, dev, ldr, work, nullptr, reporter));
+        const CResult refused = ::WriteImage(line, dev, ldr, work, nullptr);
+        QVERIFY(!refused);
         QCOMPARE(int(dev), 300);
         QCOMPARE(int(ldr), 9);
-        QCOMPARE(reporter.messages.size(), 1);
+        QVERIFY(refused.HasMessage());
         QVERIFY(sim.Image() == m_Image);
-        QVERIFY(::WriteImage(line, dev, ldr, work, nullptr, reporter));
-        QCOMPARE(reporter.messages.size(), 1);
+        const CResult written = ::WriteImage(line, dev, ldr, work, nullptr);
+        QVERIFY(written);
+        QVERIFY(!written.HasMessage());
         QVERIFY(sim.Image() == work);
     }
 };

@@ -4,11 +4,11 @@
 // exchange, is in tst_deviceops.
 
 #include "LinkFixtures.h"
-#include "support/Recorders.h"
 #include "support/SimProcess.h"
 
 #include "link/DeviceOps.h"
 #include "link/SerialPort.h"
+#include "model/ProgressSink.h"
 
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -55,8 +55,8 @@ private slots:
         m_Image = PatternImage(m_Sensors, 5);
         m_ImagePath = m_Dir.filePath(QStringLiteral("device.bin"));
         m_SavePath = m_Dir.filePath(QStringLiteral("saved.bin"));
-        QString error;
-        QVERIFY2(WriteImageFile(m_ImagePath, m_Image, error), qPrintable(error));
+        const CResult written = WriteImageFile(m_ImagePath, m_Image);
+        QVERIFY2(written, qPrintable(written.Message()));
     }
 
     void readVersions()
@@ -104,12 +104,12 @@ private slots:
         CSerialPort port;
         QVERIFY(Connect(sim, port, {QStringLiteral("--garbage-after"), QStringLiteral("5")}));
         CCountingChannel channel(port);
-        CRecordingReporter reporter;
         const CParamDravo work = PatternImage(m_Sensors, 9, 101);
         quint16 dev = 258, ldr = 5;
-        QVERIFY(::WriteImage(channel, dev, ldr, work, nullptr, reporter));
+        const CResult written = ::WriteImage(channel, dev, ldr, work, nullptr);
+        QVERIFY(written);
         QCOMPARE(channel.writes, 64);
-        QVERIFY(reporter.messages.isEmpty());
+        QVERIFY(!written.HasMessage());
         sim.Stop();
         QVERIFY(ReadBackImage(m_SavePath) == work);
     }

@@ -54,24 +54,23 @@ void TestLanguage::unknownOptionIsRefused()
     QCommandLineParser parser;
     CommonOptions::Add(parser);
     QVERIFY(parser.parse({"prog", "--lang", "de"}));
-    QString error;
-    QVERIFY(!CommonOptions::ApplyLanguage(parser, error));
-    QCOMPARE(error, QString("--lang: неизвестный язык \"de\" (ожидается ru или en)."));
-    QVERIFY(!CommonOptions::ApplyLanguage(QStringLiteral("fr"), error));
+    const CResult refused = CommonOptions::ApplyLanguage(parser);
+    QVERIFY(!refused);
+    QCOMPARE(refused.Message(), QString("--lang: неизвестный язык \"de\" (ожидается ru или en)."));
+    QVERIFY(!CommonOptions::ApplyLanguage(QStringLiteral("fr")));
 }
 
 void TestLanguage::catalogsSwitchBothWays()
 {
-    QString error;
-    QVERIFY(CommonOptions::ApplyLanguage(QStringLiteral("en"), error));
+    QVERIFY(CommonOptions::ApplyLanguage(QStringLiteral("en")));
     QCOMPARE(Language::Current(), Language::Code::English);
-    QVERIFY(!CommonOptions::ApplyLanguage(QStringLiteral("xx"), error));
-    QCOMPARE(error, QString("--lang: unknown language \"xx\" (expected ru or en)."));
+    QCOMPARE(CommonOptions::ApplyLanguage(QStringLiteral("xx")).Message(),
+             QString("--lang: unknown language \"xx\" (expected ru or en)."));
 
-    QVERIFY(CommonOptions::ApplyLanguage(QStringLiteral("ru"), error));
+    QVERIFY(CommonOptions::ApplyLanguage(QStringLiteral("ru")));
     QCOMPARE(Language::Current(), Language::Code::Russian);
-    QVERIFY(!CommonOptions::ApplyLanguage(QStringLiteral("xx"), error));
-    QCOMPARE(error, QString("--lang: неизвестный язык \"xx\" (ожидается ru или en)."));
+    QCOMPARE(CommonOptions::ApplyLanguage(QStringLiteral("xx")).Message(),
+             QString("--lang: неизвестный язык \"xx\" (ожидается ru или en)."));
 }
 
 QTEST_GUILESS_MAIN(TestLanguage)

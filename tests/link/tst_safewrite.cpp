@@ -174,13 +174,16 @@ private slots:
         quint16 dv = config.DeviceVersion, lv = config.LoaderVersion;
         CParamDravo back = FilledImage(0x5A);
         QList<int> offsets{1, 2};
-        CRecordingReporter reporter;
         CRecordingProgress progress;
-        const SafeWrite::Proof result = SafeWrite::WriteAndProve(line, dv, lv, work, verify, back,
-                                                                 offsets, &progress, reporter);
+        const CResultOf<SafeWrite::Proof> written =
+            SafeWrite::WriteAndProve(line, dv, lv, work, verify, back, offsets, &progress);
+        const SafeWrite::Proof result = written.Value();
         QCOMPARE(int(result), proof);
         QCOMPARE(offsets, differ);
-        QVERIFY(reporter.messages.isEmpty());
+        QCOMPARE(written.Ok(),
+                 result == SafeWrite::Proof::Proved || result == SafeWrite::Proof::Unchecked);
+        // Only a converter's refusal has words of its own.
+        QVERIFY(!written.HasMessage());
         if (result == SafeWrite::Proof::Proved)
             QVERIFY(back == work);
         if (result == SafeWrite::Proof::Proved || result == SafeWrite::Proof::Differs)
@@ -206,13 +209,13 @@ private slots:
         quint16 dv = config.DeviceVersion, lv = config.LoaderVersion;
         CParamDravo back;
         QList<int> differ;
-        CRecordingReporter reporter;
         CRecordingProgress progress;
-        QCOMPARE(SafeWrite::WriteAndProve(line, dv, lv, UnitImage(5), true, back, differ, &progress,
-                                          reporter),
-                 SafeWrite::Proof::NotWritten);
+        const CResultOf<SafeWrite::Proof> written =
+            SafeWrite::WriteAndProve(line, dv, lv, UnitImage(5), true, back, differ, &progress);
+        QCOMPARE(written.Value(), SafeWrite::Proof::NotWritten);
+        QVERIFY(!written);
         QCOMPARE(dv, quint16(7));
-        QCOMPARE(reporter.Texts(), QStringList{DeviceOpsText::WriteRejected(7, 9)});
+        QCOMPARE(written.Message(), DeviceOpsText::WriteRejected(7, 9));
         QVERIFY(!progress.calls.join(' ').contains(SafeWrite::ReadingBackText()));
         QCOMPARE(SafeWrite::ProofMessage(SafeWrite::Proof::NotWritten, differ),
                  DeviceMessages::ImageWriteFailed());

@@ -38,7 +38,6 @@ private slots:
         CSerialPort port;
         QVERIFY(!port.IsOpen());
         QVERIFY(port.m_PortName.isEmpty());
-        QVERIFY(port.m_LastError.isEmpty());
         QCOMPARE(port.ReadTimeout(), 0);
         QCOMPARE(port.WriteTimeout(), 0);
     }
@@ -52,22 +51,22 @@ private slots:
         QVERIFY(!port.IsOpen());
 
         QVERIFY(port.Open(sim.Port()));
-        port.m_LastError = QStringLiteral("kept");
-        QVERIFY(port.Open(QStringLiteral("None")));
+        const CResult none = port.Open(QStringLiteral("None"));
+        QVERIFY(none);
+        QVERIFY(!none.HasMessage());
         QVERIFY(port.IsOpen());
         QCOMPARE(port.m_PortName, sim.Port());
-        QCOMPARE(port.m_LastError, QStringLiteral("kept"));
     }
 
     void closedPortCallsFailQuietly()
     {
         CSerialPort port;
-        port.m_LastError = QStringLiteral("earlier");
-        QVERIFY(!port.SetTimeouts(300));
+        const CResult timed = port.SetTimeouts(300);
+        QVERIFY(!timed);
+        QVERIFY(!timed.HasMessage());
         QVERIFY(!port.Write(FrameCodec::BuildVersionsRequest()));
         QByteArray out;
         QVERIFY(!port.ReadExact(4, out));
-        QCOMPARE(port.m_LastError, QStringLiteral("earlier"));
     }
 
     void openSetsLineAndName()
@@ -76,10 +75,11 @@ private slots:
         QVERIFY(sim.Start({}));
         CSerialPort port;
         // A pseudo-terminal has no modem lines: that must not fail the open.
-        QVERIFY(port.Open(sim.Port()));
+        const CResult opened = port.Open(sim.Port());
+        QVERIFY(opened);
+        QVERIFY(!opened.HasMessage());
         QVERIFY(port.IsOpen());
         QCOMPARE(port.m_PortName, sim.Port());
-        QVERIFY(port.m_LastError.isEmpty());
         QVERIFY(port.Close());
         QVERIFY(!port.IsOpen());
         QVERIFY(port.m_PortName.isEmpty());
@@ -89,10 +89,11 @@ private slots:
     {
         CSerialPort port;
         const QString name = Path(QStringLiteral("absent"));
-        QVERIFY(!port.Open(name));
+        const CResult opened = port.Open(name);
+        QVERIFY(!opened);
         QVERIFY(!port.IsOpen());
         // The second word begins with a Latin o.
-        QCOMPARE(port.m_LastError, QStringLiteral("Ошибка ") + QLatin1Char('o') +
+        QCOMPARE(opened.Message(), QStringLiteral("Ошибка ") + QLatin1Char('o') +
                                        QStringLiteral("ткрытия порта <") + name + QLatin1Char('>'));
     }
 
@@ -126,8 +127,9 @@ private slots:
         QVERIFY(first.Open(sim.Port()));
         CSerialPort second;
         const QString name = viaLink ? link : sim.Port();
-        QVERIFY(!second.Open(name));
-        QCOMPARE(second.m_LastError, QStringLiteral("Ошибка oткрытия порта <%1>").arg(name));
+        const CResult refused = second.Open(name);
+        QVERIFY(!refused);
+        QCOMPARE(refused.Message(), QStringLiteral("Ошибка oткрытия порта <%1>").arg(name));
         QVERIFY(!second.IsOpen());
         first.Close();
         QVERIFY(second.Open(name));
@@ -238,8 +240,9 @@ private slots:
             QByteArray out;
             readOk = port.ReadExact(4, out);
             writeOk = port.Write(FrameCodec::BuildVersionsRequest());
-            timeoutsOk = port.SetTimeouts(300);
-            lastError = port.m_LastError;
+            const CResult timed = port.SetTimeouts(300);
+            timeoutsOk = timed.Ok();
+            lastError = timed.Message();
             stage = port.IsOpen() ? 3 : 2;
         }));
         worker->start();

@@ -4,7 +4,6 @@
 #include "model/BackupStore.h"
 #include "model/ImageFile.h"
 #include "model/ParamDravo.h"
-#include "support/Recorders.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -87,13 +86,13 @@ private slots:
         CParamDravo a2 = a;
         a2.SetLpfTimeConst(9.0f);
         const QDateTime t0 = Utc(QStringLiteral("2026-12-16T03:22:52.123Z"));
-        QString error, p1, p2, p3;
-        QVERIFY(store.Save(a2, CBackupStore::Origin::Written, error, &p3, t0.addSecs(5)));
-        QVERIFY(store.Save(a, CBackupStore::Origin::Read, error, &p1, t0));
+        QString p1, p2, p3;
+        QVERIFY(store.Save(a2, CBackupStore::Origin::Written, &p3, t0.addSecs(5)));
+        QVERIFY(store.Save(a, CBackupStore::Origin::Read, &p1, t0));
         // The same millisecond does not overwrite the first copy.
-        QVERIFY(store.Save(a2, CBackupStore::Origin::Read, error, &p2, t0));
+        QVERIFY(store.Save(a2, CBackupStore::Origin::Read, &p2, t0));
         QVERIFY(p1 != p2);
-        QVERIFY(store.Save(Pattern(2), CBackupStore::Origin::Read, error));
+        QVERIFY(store.Save(Pattern(2), CBackupStore::Origin::Read));
         QFile::copy(p1, dir.filePath(QStringLiteral("b/") + UnitFingerprint(a) + "/notes.img"));
 
         QCOMPARE(store.Units().size(), 2);
@@ -105,32 +104,32 @@ private slots:
         QCOMPARE(list[2].path, p3);
         QCOMPARE(list[2].origin, CBackupStore::Origin::Written);
         CParamDravo back;
-        QVERIFY(ReadImageFile(p3, back, error));
+        QVERIFY(ReadImageFile(p3, back));
         QVERIFY(back == a2);
         QVERIFY(store.List(QStringLiteral("000000000000")).isEmpty());
     }
 
-    void unwritableFolderWarnsThroughTheReporter()
+    void unwritableFolderGivesAWarning()
     {
         QTemporaryDir dir;
         QFile blocker(dir.filePath(QStringLiteral("file")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         const CBackupStore store(blocker.fileName() + QStringLiteral("/backups"));
-        CRecordingReporter reporter;
-        QVERIFY(!store.Keep(Pattern(1), CBackupStore::Origin::Read, reporter));
-        QCOMPARE(reporter.messages.size(), 1);
-        QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Warning);
-        QVERIFY(reporter.messages[0].text.contains(blocker.fileName()));
+        const CResult kept = store.Keep(Pattern(1), CBackupStore::Origin::Read);
+        QVERIFY(!kept);
+        QCOMPARE(kept.Kind(), CReporter::Kind::Warning);
+        QVERIFY(kept.Message().contains(blocker.fileName()));
+        QVERIFY(kept.Message().endsWith(QStringLiteral("Настройки прибора не затронуты.")));
     }
 
     void disabledStoreKeepsNothing()
     {
         const CBackupStore store{QString()};
-        CRecordingReporter reporter;
         QVERIFY(!store.Enabled());
-        QVERIFY(store.Keep(Pattern(1), CBackupStore::Origin::Read, reporter));
-        QVERIFY(reporter.messages.isEmpty());
+        const CResult kept = store.Keep(Pattern(1), CBackupStore::Origin::Read);
+        QVERIFY(kept);
+        QVERIFY(!kept.HasMessage());
         QVERIFY(store.Units().isEmpty());
     }
 };

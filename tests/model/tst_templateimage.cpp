@@ -42,10 +42,13 @@ class TestTemplateImage : public QObject
         f.write(bytes);
     }
 
+    // As the window does: the load's message, if any, shown once.
     bool Load(int index, CProgressSink* progress = nullptr)
     {
-        return LoadSensorTemplate(index, m_Sensors, m_Dir.path(), {m_Work, m_Device}, progress,
-                                  m_Reporter);
+        const CResult loaded =
+            LoadSensorTemplate(index, m_Sensors, m_Dir.path(), {m_Work, m_Device}, progress);
+        loaded.ShowTo(m_Reporter);
+        return loaded.Ok();
     }
 
 private slots:

@@ -941,11 +941,9 @@ void TestPage2::screenshots()
     QVERIFY(page.grab().save(out + QStringLiteral("/page2-changed.png")));
     // Two kept copies of the unit, listed against the page.
     const CBackupStore store(f.dir.filePath(QStringLiteral("backups")));
-    QString error;
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    QVERIFY(store.Save(f.app->m_ParamDevice, CBackupStore::Origin::Read, error, nullptr,
-                       now.addDays(-1)));
-    QVERIFY(store.Save(f.app->m_ParamDevice, CBackupStore::Origin::Written, error, nullptr, now));
+    QVERIFY(store.Save(f.app->m_ParamDevice, CBackupStore::Origin::Read, nullptr, now.addDays(-1)));
+    QVERIFY(store.Save(f.app->m_ParamDevice, CBackupStore::Origin::Written, nullptr, now));
     QList<ImageDiff::PageValue> unreadable;
     CDlgHistory history(*f.app, page.PageImage(unreadable),
                         store.List(UnitFingerprint(f.app->m_ParamDevice)));

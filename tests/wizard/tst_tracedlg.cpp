@@ -38,15 +38,16 @@ private slots:
         QVERIFY(Control<QPushButton>(dlg, "m_btnSave")->isEnabled());
 
         QTemporaryDir dir;
-        QString error;
         const QString path = dir.filePath(QStringLiteral("trace.txt"));
-        QVERIFY2(dlg.SaveTo(path, error), qPrintable(error));
+        const CResult saved = dlg.SaveTo(path);
+        QVERIFY2(saved, qPrintable(saved.Message()));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()), shown);
 
-        QVERIFY(!dlg.SaveTo(dir.filePath(QStringLiteral("no/such/folder/trace.txt")), error));
-        QVERIFY(error.contains(QStringLiteral("no/such/folder")));
+        const CResult refused = dlg.SaveTo(dir.filePath(QStringLiteral("no/such/folder/trace.txt")));
+        QVERIFY(!refused);
+        QVERIFY(refused.Message().contains(QStringLiteral("no/such/folder")));
         Trace::KeepRecent(0);
     }
 };
