@@ -7,10 +7,9 @@ QString OneLine(const QString& text)
     return QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
 }
 
-void CStderrReporter::Report(const QString&, const QString& text, Kind)
+void CStreamReporter::Report(const QString&, const QString& text, Kind)
 {
-    QTextStream err(stderr);
-    err << OneLine(text) << Qt::endl;
+    m_Err << OneLine(text) << Qt::endl;
 }
 
 int CliContext::Fail(int status, const CResult& result)

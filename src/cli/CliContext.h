@@ -20,11 +20,15 @@ enum CliExit : int
 // A message box text as one terminal line.
 QString OneLine(const QString& text);
 
-// Messages of the device layer go to standard error, one line each.
-class CStderrReporter final : public CReporter
+// Messages for the user go to the error stream, one line each.
+class CStreamReporter final : public CReporter
 {
 public:
+    explicit CStreamReporter(QTextStream& err) : m_Err(err) {}
     void Report(const QString& caption, const QString& text, Kind kind) override;
+
+private:
+    QTextStream& m_Err;
 };
 
 // What every command gets: the global options and the catalog.
@@ -34,9 +38,10 @@ struct CliContext
     QString dataDir;
     bool json = false;
     SensorCatalog sensors;
+    // Standard output and error, unless the caller gave its own devices.
     QTextStream out{stdout};
     QTextStream err{stderr};
-    CStderrReporter reporter;
+    CStreamReporter reporter{err};
     // Copies of every image read or proved (--backup-dir; none with --no-backup).
     CBackupStore backups;
 

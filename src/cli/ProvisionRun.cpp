@@ -259,8 +259,7 @@ void CProvisionRun::OnFinished(const ProvisionRecord& record)
     if (m_Options.watch)
         m_Display.Bell();
     if (!m_Options.report.isEmpty()) {
-        if (const CResult appended = ProvisionReport::Append(m_Options.report, record);
-            !appended) {
+        if (const CResult appended = ProvisionReport::Append(m_Options.report, record); !appended) {
             m_ReportFailed = true;
             m_Display.Message(appended.Message());
         }

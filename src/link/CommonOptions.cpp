@@ -3,8 +3,8 @@
 #include "SerialPort.h"
 #include "Trace.h"
 #include "Version.h"
-#include "model/DataFiles.h"
 #include "model/BackupStore.h"
+#include "model/DataFiles.h"
 #include "model/Language.h"
 
 #include <QCommandLineParser>
@@ -50,8 +50,8 @@ CResult ApplyLanguage(const QCommandLineParser& parser, const QString& stored)
     const QString option = parser.value(QStringLiteral("lang"));
     const bool known = !parser.isSet(QStringLiteral("lang")) || Language::Parse(option);
     // An unknown --lang is told in the language the user would otherwise get.
-    Language::Install(Language::Choose(known ? option : QString(), stored,
-                                       QLocale::system().uiLanguages()));
+    Language::Install(
+        Language::Choose(known ? option : QString(), stored, QLocale::system().uiLanguages()));
     if (!known)
         return CResult::Failed(UnknownLanguage(option));
     return CResult();

@@ -93,11 +93,12 @@ CResult CBackupStore::Keep(const CParamDravo& image, Origin origin) const
     const CResult saved = Save(image, origin);
     if (saved)
         return saved;
-    return CResult::Failed(QCoreApplication::translate(
-                               "BackupStore", "Копия образа не сохранена:\n%1\nНастройки прибора не "
-                                              "затронуты.")
-                               .arg(saved.Message()),
-                           CReporter::Kind::Warning);
+    return CResult::Failed(
+        QCoreApplication::translate("BackupStore",
+                                    "Копия образа не сохранена:\n%1\nНастройки прибора не "
+                                    "затронуты.")
+            .arg(saved.Message()),
+        CReporter::Kind::Warning);
 }
 
 QList<CBackupStore::Entry> CBackupStore::List(const QString& unit) const

@@ -46,8 +46,7 @@ private:
 
 // The same with the value the operation found, which callers need whether
 // or not it succeeded (how far a write got, for one).
-template <typename T>
-class [[nodiscard]] CResultOf : public CResult
+template <typename T> class [[nodiscard]] CResultOf : public CResult
 {
 public:
     CResultOf(T value, CResult result = CResult()) : CResult(std::move(result)), m_Value(value) {}

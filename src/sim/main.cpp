@@ -246,7 +246,8 @@ int main(int argc, char** argv)
         const QString dataDir = CommonOptions::DataDir(parser);
         const SensorCatalog sensors = LoadSensorCatalog(DataFiles::CatalogPath(dataDir));
         CParamDravo tmpl;
-        if (const CResult read = ReadImageFile(TemplatePath(dataDir, sensors.at(int(sensor))), tmpl);
+        if (const CResult read =
+                ReadImageFile(TemplatePath(dataDir, sensors.at(int(sensor))), tmpl);
             !read)
             return Fail(ExitUsage, read.Message());
         image = MakeFreshImage(tmpl, quint32(serial), quint8(modeMin), quint8(modeMax));

@@ -1,4 +1,4 @@
-#include "support/CliProcess.h"
+#include "CliInProcess.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -21,7 +21,7 @@ private slots:
     {
         QTemporaryDir empty;
         const CliRun r =
-            RunCli({QStringLiteral("--data-dir"), empty.path(), QStringLiteral("catalog")});
+            RunCliHere({QStringLiteral("--data-dir"), empty.path(), QStringLiteral("catalog")});
         QCOMPARE(r.status, 0);
         const QStringList lines =
             QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -31,8 +31,9 @@ private slots:
 
     void showDemoTemplate()
     {
-        const CliRun r = RunCli({QStringLiteral("show"), kTemplates + QStringLiteral("TcplK.dat"),
-                                 QStringLiteral("--json")});
+        const CliRun r =
+            RunCliHere({QStringLiteral("show"), kTemplates + QStringLiteral("TcplK.dat"),
+                        QStringLiteral("--json")});
         QCOMPARE(r.status, 0);
         const QJsonObject o = QJsonDocument::fromJson(r.out).object();
         QCOMPARE(o.value(QStringLiteral("SensorIndex")).toInt(), 7);
@@ -57,7 +58,8 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(img);
         f.close();
-        const CliRun r = RunCli({QStringLiteral("--json"), QStringLiteral("show"), f.fileName()});
+        const CliRun r =
+            RunCliHere({QStringLiteral("--json"), QStringLiteral("show"), f.fileName()});
         QCOMPARE(r.status, 0);
         const QJsonObject o = QJsonDocument::fromJson(r.out).object();
         QCOMPARE(o.value(QStringLiteral("SensorIndex")).toInt(), -1);
@@ -87,7 +89,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
-        const CliRun r = RunCli({QStringLiteral("show"), path});
+        const CliRun r = RunCliHere({QStringLiteral("show"), path});
         QCOMPARE(r.status, 2);
         QVERIFY(r.out.isEmpty());
         const QString err = r.err;
@@ -106,7 +108,7 @@ private slots:
     void usageErrors()
     {
         QFETCH(QStringList, args);
-        const CliRun r = RunCli(args);
+        const CliRun r = RunCliHere(args);
         QCOMPARE(r.status, 2);
         QVERIFY(!r.err.isEmpty());
     }

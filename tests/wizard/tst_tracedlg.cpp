@@ -45,7 +45,8 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()), shown);
 
-        const CResult refused = dlg.SaveTo(dir.filePath(QStringLiteral("no/such/folder/trace.txt")));
+        const CResult refused =
+            dlg.SaveTo(dir.filePath(QStringLiteral("no/such/folder/trace.txt")));
         QVERIFY(!refused);
         QVERIFY(refused.Message().contains(QStringLiteral("no/such/folder")));
         Trace::KeepRecent(0);

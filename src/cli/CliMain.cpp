@@ -1,0 +1,152 @@
+#include "CliMain.h"
+
+#include "CliContext.h"
+#include "Commands.h"
+
+#include "link/CommonOptions.h"
+#include "link/SerialPort.h"
+#include "link/Trace.h"
+#include "model/DataFiles.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+namespace {
+
+QString UsageText(const QCommandLineParser& parser);
+
+// A usage error: the message as one line, then the usage text.
+int UsageError(CliContext& ctx, const QCommandLineParser& parser, const QString& message)
+{
+    ctx.Fail(ExitUsage, message);
+    ctx.err << UsageText(parser);
+    ctx.err.flush();
+    return ExitUsage;
+}
+
+// The global options as the parser lists them (so that an option added to
+// every program shows here too), then the commands.
+QString UsageText(const QCommandLineParser& parser)
+{
+    QString options = parser.helpText();
+    options = options.mid(options.indexOf(QLatin1Char('\n')) + 1);
+    QString text = QStringLiteral("Usage: dravo-cli [options] COMMAND ...\n") + options +
+                   QStringLiteral("\nCommands:\n");
+    for (const CliCommand& c : AllCommands())
+        text +=
+            QStringLiteral("  %1\n      %2\n").arg(QLatin1String(c.usage), QLatin1String(c.help));
+    text += QStringLiteral("\nExit status: 0 success, 1 converter not reached or read, write or "
+                           "verify failed, 2 usage or file error, 3 a parameter check failed.\n");
+    return text;
+}
+
+} // namespace
+
+int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
+{
+    // Global options come before the command; what follows the command is its own.
+    const QStringList& all = arguments;
+    QStringList global{all.value(0)};
+    int i = 1;
+    for (; i < all.size(); ++i) {
+        const QString& a = all[i];
+        if (!a.startsWith(QLatin1Char('-')))
+            break;
+        global << a;
+        if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir") ||
+             a == QLatin1String("--trace") || a == QLatin1String("--backup-dir") ||
+             a == QLatin1String("--lang")) &&
+            i + 1 < all.size())
+            global << all[++i];
+    }
+    const QStringList rest = all.mid(i);
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    CommonOptions::Add(parser);
+    CommonOptions::AddTrace(parser);
+    parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
+    CommonOptions::AddBackupDir(parser);
+    parser.addOption({QStringLiteral("no-backup"),
+                      QStringLiteral("Keep no copies of the images read and written.")});
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("This help.")});
+
+    CliContext ctx;
+    if (out)
+        ctx.out.setDevice(out);
+    if (err)
+        ctx.err.setDevice(err);
+    if (!parser.parse(global))
+        return UsageError(ctx, parser, parser.errorText());
+    if (const CResult language = CommonOptions::ApplyLanguage(parser); !language)
+        return UsageError(ctx, parser, language.Message());
+    if (parser.isSet(QStringLiteral("version"))) {
+        // As QCommandLineParser::showVersion() says it, without ending the process.
+        ctx.out << QStringLiteral("dravo-cli ") << QCoreApplication::applicationVersion() << '\n';
+        return ExitOk;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        ctx.out << UsageText(parser);
+        return ExitOk;
+    }
+    if (rest.isEmpty())
+        return UsageError(ctx, parser,
+                          QCoreApplication::translate("CliMain", "Не задана команда."));
+
+    CommonOptions::ApplyLine(parser);
+    if (const CResult trace = CommonOptions::StartTrace(parser); !trace)
+        return UsageError(ctx, parser, trace.Message());
+    ctx.portPatterns = CommonOptions::PortPatterns(parser);
+    ctx.dataDir = CommonOptions::DataDir(parser);
+    ctx.json = parser.isSet(QStringLiteral("json"));
+    QString backupDir = CommonOptions::BackupDir(parser);
+    bool noBackup = parser.isSet(QStringLiteral("no-backup"));
+
+    const QString name = rest.first();
+    QStringList args = rest.mid(1);
+    // --json and the common options are also accepted after the command.
+    QStringList own;
+    for (int k = 0; k < args.size(); ++k) {
+        const QString& a = args[k];
+        if (a == QLatin1String("--json")) {
+            ctx.json = true;
+        } else if (a == QLatin1String("--rs485")) {
+            CSerialPort::SetKernelRs485(true);
+        } else if (a == QLatin1String("--trace") && k + 1 < args.size()) {
+            if (const CResult trace = Trace::OpenFile(args[++k]); !trace)
+                return UsageError(ctx, parser, trace.Message());
+        } else if (a == QLatin1String("--lang") && k + 1 < args.size()) {
+            if (const CResult language = CommonOptions::ApplyLanguage(args[++k]); !language)
+                return UsageError(ctx, parser, language.Message());
+        } else if (a == QLatin1String("--no-backup")) {
+            noBackup = true;
+        } else if (a == QLatin1String("--backup-dir") && k + 1 < args.size()) {
+            backupDir = QDir(args[++k]).absolutePath();
+        } else if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir")) &&
+                   k + 1 < args.size()) {
+            if (a == QLatin1String("--ports"))
+                ctx.portPatterns << args[++k];
+            else
+                ctx.dataDir = args[++k];
+        } else {
+            own << a;
+        }
+    }
+
+    ctx.backups = CBackupStore(noBackup ? QString() : backupDir);
+
+    for (const CliCommand& c : AllCommands()) {
+        if (name != QLatin1String(c.name))
+            continue;
+        if (own.contains(QLatin1String("--help")) || own.contains(QLatin1String("-h"))) {
+            ctx.out << QStringLiteral("Usage: dravo-cli [global options] %1\n%2\n")
+                           .arg(QLatin1String(c.usage), QLatin1String(c.help));
+            return ExitOk;
+        }
+        ctx.sensors = LoadSensorCatalog(DataFiles::CatalogPath(ctx.dataDir));
+        return c.run(ctx, own);
+    }
+    return UsageError(ctx, parser,
+                      QCoreApplication::translate("CliMain", "Неизвестная команда: %1").arg(name));
+}
