@@ -46,21 +46,20 @@ QString UsageText(const QCommandLineParser& parser)
 int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
 {
     // Global options come before the command; what follows the command is its own.
-    const QStringList& all = arguments;
-    QStringList global{all.value(0)};
+    QStringList global{arguments.value(0)};
     int i = 1;
-    for (; i < all.size(); ++i) {
-        const QString& a = all[i];
+    for (; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
         if (!a.startsWith(QLatin1Char('-')))
             break;
         global << a;
         if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir") ||
              a == QLatin1String("--trace") || a == QLatin1String("--backup-dir") ||
              a == QLatin1String("--lang")) &&
-            i + 1 < all.size())
-            global << all[++i];
+            i + 1 < arguments.size())
+            global << arguments[++i];
     }
-    const QStringList rest = all.mid(i);
+    const QStringList rest = arguments.mid(i);
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
