@@ -30,10 +30,6 @@
         <translation>: not written</translation>
     </message>
     <message>
-        <source>Прерывание: дожидаюсь окончания работы с приборами (%1). Ещё раз Ctrl-C: прервать сразу.</source>
-        <translation>Interrupted: waiting until the work on the converters is done (%1). Ctrl-C again: stop at once.</translation>
-    </message>
-    <message>
         <source>Ни один прибор не найден.</source>
         <translation>No converter found.</translation>
     </message>
@@ -45,6 +41,10 @@
         <source>Не проверены порты (заняты или недоступны): %1.</source>
         <translation>Ports not checked (busy or unavailable): %1.</translation>
     </message>
+    <message>
+        <source>Прерывание: приборы, запись в которые не начата, не записываются; запись начатая доводится до конца (приборов в работе: %1). Ещё раз Ctrl-C: прервать сразу.</source>
+        <translation>Interrupted: converters whose write has not begun are not written; a write already begun is finished (converters in progress: %1). Ctrl-C again: stop at once.</translation>
+    </message>
 </context>
 <context>
     <name>CliMain</name>
@@ -55,6 +55,10 @@
     <message>
         <source>Неизвестная команда: %1</source>
         <translation>Unknown command: %1</translation>
+    </message>
+    <message>
+        <source>Прервано сигналом %1 после окончания записи образа.</source>
+        <translation>Stopped by %1 after the image write had finished.</translation>
     </message>
 </context>
 <context>
@@ -304,10 +308,6 @@
         <translation>reading</translation>
     </message>
     <message>
-        <source>проверка</source>
-        <translation>checking</translation>
-    </message>
-    <message>
         <source>сверка прибора</source>
         <translation>identifying the converter</translation>
     </message>
@@ -324,8 +324,12 @@
         <translation>%1, converter %2: %3</translation>
     </message>
     <message>
-        <source>Записано без контрольного чтения.</source>
-        <translation>Written without reading back.</translation>
+        <source>записан без контрольного чтения</source>
+        <translation>written, not verified</translation>
+    </message>
+    <message>
+        <source>прерван, ничего не записано</source>
+        <translation>interrupted, nothing written</translation>
     </message>
 </context>
 </TS>

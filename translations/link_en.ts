@@ -92,6 +92,10 @@ Check the connection and write again.</translation>
 (bytes that differ: %1).
 The settings in the converter are wrong. Write again; if the error repeats, the converter is faulty.</translation>
     </message>
+    <message>
+        <source>Прибор на порту %1 сменился ещё раз, пока шёл вопрос. Ничего не записано.</source>
+        <translation>The converter on port %1 changed again while the question was open. Nothing was written.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceOps</name>
@@ -222,6 +226,10 @@ Converter version: %1. Loader version: %2.</translation>
         <source>Проверка записи: чтение образа EEPROM прибора...</source>
         <translation>Verifying the write: reading the converter&apos;s EEPROM image...</translation>
     </message>
+    <message>
+        <source>Запись прервана до её начала: в прибор ничего не записано.</source>
+        <translation>The write was stopped before it began: nothing was written to the converter.</translation>
+    </message>
 </context>
 <context>
     <name>SerialPort</name>
@@ -236,6 +244,13 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Ошибка установки тайм-аутов &lt;%1&gt;</source>
         <translation>Error setting the time-outs of port &lt;%1&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>StopSignals</name>
+    <message>
+        <source>Прерывание: запись образа в прибор будет завершена. Ещё раз Ctrl-C: прервать сразу.</source>
+        <translation>Interrupted: the image being written to the converter will be finished first. Ctrl-C again: stop at once.</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 
 #include "link/CommonOptions.h"
 #include "link/SerialPort.h"
+#include "link/StopSignals.h"
 #include "link/Trace.h"
 #include "model/DataFiles.h"
 
@@ -80,6 +81,7 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
         return UsageError(ctx, parser, parser.errorText());
     if (const CResult language = CommonOptions::ApplyLanguage(parser); !language)
         return UsageError(ctx, parser, language.Message());
+    StopSignals::PrepareNote();
     if (parser.isSet(QStringLiteral("version"))) {
         // As QCommandLineParser::showVersion() says it, without ending the process.
         ctx.out << QStringLiteral("dravo-cli ") << QCoreApplication::applicationVersion() << '\n';
@@ -144,7 +146,16 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
             return ExitOk;
         }
         ctx.sensors = LoadSensorCatalog(DataFiles::CatalogPath(ctx.dataDir));
-        return c.run(ctx, own);
+        const int status = c.run(ctx, own);
+        // A stop held while an image was written ends the program now, and
+        // says that it was stopped; one that ran its own course (provision)
+        // has said so in its summary.
+        if (const int sig = StopSignals::Received(); sig && !StopSignals::IsNotifyOnly())
+            return ctx.Fail(StopSignals::ExitStatus(sig),
+                            QCoreApplication::translate(
+                                "CliMain", "Прервано сигналом %1 после окончания записи образа.")
+                                .arg(QLatin1String(StopSignals::Name(sig))));
+        return status;
     }
     return UsageError(ctx, parser,
                       QCoreApplication::translate("CliMain", "Неизвестная команда: %1").arg(name));

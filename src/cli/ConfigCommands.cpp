@@ -98,35 +98,34 @@ void PrintJson(CliContext& ctx, const QJsonObject& o)
     ctx.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << Qt::endl;
 }
 
-// Checks the working image as the parameters page does before a write. A
-// band that is too small is a warning: it becomes 0 and the write goes on.
-bool CheckWorkImage(CliContext& ctx, CParamDravo& work, int& status)
+// Checks an image file's new content as a write into a converter holding
+// the file would be checked (with the file's own permitted DAC modes, its
+// present mode left to it). A band that is too small is a warning: it
+// becomes 0 and the change goes on.
+bool CheckFileImage(CliContext& ctx, CParamDravo& image, const CParamDravo& before, int& status)
 {
-    const int index = FindSensor(ctx.sensors, work);
-    const tagSTSENSORS* rec = index >= 0 ? &ctx.sensors[index] : nullptr;
     const ParamRules::ParamCheckResult r =
-        ParamRules::CheckParams(ParamRules::ParamValuesOf(work), rec);
+        ParamRules::CheckForConverter(image, before, ctx.sensors);
     if (!r.Passed()) {
         status = ctx.Fail(ExitCheck, r.text);
         return false;
     }
     if (r.ClearBand()) {
         ctx.err << OneLine(r.text) << Qt::endl;
-        work.SetPeakFilterBand(0.0f);
+        image.SetPeakFilterBand(0.0f);
     }
     return true;
 }
 
-// Merges, checks, writes and verifies; prints the result.
-int WriteAndReport(CliContext& ctx, CConverterSession& s, CParamDravo work, bool verify)
+// Writes through the core's road, which merges, checks and verifies; prints the result.
+int WriteAndReport(CliContext& ctx, CConverterSession& s, const CParamDravo& work, bool verify)
 {
-    MergeDeviceData(work, s.m_ParamDevice);
     int status = ExitOk;
-    if (!CheckWorkImage(ctx, work, status))
-        return status;
     const bool ok = s.Write(work, verify, status);
     if (ctx.json) {
-        QJsonObject o = ImageJson(ctx, s, work);
+        CParamDravo shown = work;
+        MergeDeviceData(shown, s.m_ParamDevice);
+        QJsonObject o = ImageJson(ctx, s, ok ? s.m_ParamWork : shown);
         o.insert(QStringLiteral("verified"),
                  s.m_Verified < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(s.m_Verified == 1));
         PrintJson(ctx, o);
@@ -301,8 +300,9 @@ template <class Change> int EditImageFile(CliContext& ctx, const QString& path, 
     CParamDravo image;
     if (const CResult read = ReadWholeImageFile(path, image); !read)
         return ctx.Fail(ExitUsage, read);
+    const CParamDravo before = image;
     int status = ExitOk;
-    if (!change(image, status) || !CheckWorkImage(ctx, image, status))
+    if (!change(image, status) || !CheckFileImage(ctx, image, before, status))
         return status;
     if (const CResult written = WriteImageFile(path, image); !written)
         return ctx.Fail(ExitUsage, written);
@@ -365,9 +365,10 @@ int RunWrite(CliContext& ctx, const QStringList& args)
         return ctx.Fail(ExitUsage,
                         QCoreApplication::translate("ConfigCommands",
                                                     "write: не задан файл образа (--in FILE)"));
-    // The file is read before the converter is touched.
+    // The file is read before the converter is touched; only a whole image
+    // is one: a longer file is something else.
     CParamDravo fromFile;
-    if (const CResult read = ReadImageFile(a.in, fromFile); !read)
+    if (const CResult read = ReadWholeImageFile(a.in, fromFile); !read)
         return ctx.Fail(ExitUsage, read);
     CConverterSession s(ctx);
     if (!s.Connect(a.port, status) || !s.Read(status))

@@ -54,49 +54,53 @@ bool CConverterSession::Read(int& status)
 
 bool CConverterSession::Write(const CParamDravo& work, bool verify, int& status)
 {
-    // The converter on the port must still be the one that was read: its own
-    // bytes are in `work`.
-    const CReadConverter read{m_Port.m_PortName, m_DeviceVersion, m_LoaderVersion, m_ParamDevice};
-    const SafeWrite::Found found = SafeWrite::Identify(m_Port, read, {}, nullptr);
-    if (found.identity != SafeWrite::Identity::Same) {
-        status =
-            m_Ctx.Fail(ExitDevice, found.identity == SafeWrite::Identity::Other
-                                       ? DeviceMessages::OtherConverterRefused(
-                                             read.port, found.deviceVersion, found.loaderVersion)
-                                       : DeviceMessages::ImageWriteFailed());
+    // The core's road: the converter on the port must still be the one that
+    // was read, and the image must keep to that converter's own rules.
+    SafeWrite::Request request;
+    request.read = {m_Port.m_PortName, m_DeviceVersion, m_LoaderVersion, m_ParamDevice};
+    request.work = work;
+    request.sensors = m_Ctx.sensors;
+    request.copies = &m_Ctx.backups;
+    request.verify = verify;
+    const SafeWrite::Result r = SafeWrite::Write(m_Port, request, nullptr);
+    m_DeviceVersion = r.deviceVersion ? r.deviceVersion : m_DeviceVersion;
+    m_LoaderVersion = r.loaderVersion ? r.loaderVersion : m_LoaderVersion;
+    if (r.check.ClearBand())
+        m_Ctx.err << OneLine(r.check.text) << Qt::endl;
+    for (const CResult& warning : r.warnings)
+        warning.ShowTo(m_Ctx.reporter);
+    if (r.Sent())
+        m_ParamWork = r.written;
+    switch (r.outcome) {
+    case SafeWrite::Outcome::Proved:
+        m_ParamDevice = r.back;
+        m_Verified = 1;
+        status = ExitOk;
+        return true;
+    case SafeWrite::Outcome::Unchecked:
+        status = ExitOk;
+        return true;
+    case SafeWrite::Outcome::Refused:
+        status = m_Ctx.Fail(ExitCheck, SafeWrite::OutcomeMessage(r));
         return false;
-    }
-    CParamDravo back;
-    QList<int> differ;
-    const CResultOf<SafeWrite::Proof> written = SafeWrite::WriteAndProve(
-        m_Port, m_DeviceVersion, m_LoaderVersion, work, verify, back, differ, nullptr);
-    // The converter's refusal in its own words, then what it means here.
-    written.ShowTo(m_Ctx.reporter);
-    const SafeWrite::Proof proof = written.Value();
-    switch (proof) {
-    case SafeWrite::Proof::NotWritten:
+    case SafeWrite::Outcome::NotWritten:
+        // The converter's refusal in its own words, then what it means here.
+        if (!r.refusal.isEmpty())
+            m_Ctx.reporter.Report(QString(), r.refusal, CReporter::Kind::Error);
         status = m_Ctx.Fail(ExitDevice, DeviceMessages::ImageWriteFailed() +
                                             QStringLiteral(" DeviceVersion: %1, LoaderVersion: %2")
                                                 .arg(m_DeviceVersion)
                                                 .arg(m_LoaderVersion));
         return false;
-    case SafeWrite::Proof::ReadBackFailed:
-    case SafeWrite::Proof::Differs:
-        m_ParamWork = work;
+    case SafeWrite::Outcome::ReadBackFailed:
+    case SafeWrite::Outcome::Differs:
         m_Verified = 0;
-        status = m_Ctx.Fail(ExitDevice, SafeWrite::ProofMessage(proof, differ));
-        return false;
-    case SafeWrite::Proof::Unchecked:
-        m_ParamWork = work;
-        status = ExitOk;
-        return true;
-    case SafeWrite::Proof::Proved:
+        [[fallthrough]];
+    case SafeWrite::Outcome::Interrupted:
+    case SafeWrite::Outcome::Other:
+    case SafeWrite::Outcome::Absent:
         break;
     }
-    m_ParamWork = work;
-    m_ParamDevice = back;
-    m_Verified = 1;
-    m_Ctx.backups.Keep(back, CBackupStore::Origin::Written).ShowTo(m_Ctx.reporter);
-    status = ExitOk;
-    return true;
+    status = m_Ctx.Fail(ExitDevice, SafeWrite::OutcomeMessage(r));
+    return false;
 }

@@ -22,8 +22,9 @@ public:
     // printed and the exit status is in `status`.
     bool Connect(const QString& portName, int& status);
     bool Read(int& status);
-    // Writes `work` as it stands (device bytes merged by the caller) and,
-    // unless told not to, reads it back. `verified` is null when skipped.
+    // Writes `work` through the core's road (the converter's own bytes
+    // merged, its rules checked) and, unless told not to, reads it back.
+    // `m_ParamWork` becomes what was sent; `m_Verified` stays -1 when skipped.
     bool Write(const CParamDravo& work, bool verify, int& status);
 
     CSerialPort m_Port;

@@ -41,7 +41,7 @@ int RunProvision(CliContext& ctx, const QStringList& args)
                         QCoreApplication::translate("ProvisionCommand",
                                                     "provision: не задан файл образа (--in FILE)"));
     // The file and the report are made sure of before any converter is touched.
-    if (const CResult read = ReadImageFile(golden, options.golden); !read)
+    if (const CResult read = ReadWholeImageFile(golden, options.golden); !read)
         return ctx.Fail(ExitUsage, read);
     if (!options.report.isEmpty())
         if (const CResult report = ProvisionReport::CanAppend(options.report); !report)

@@ -73,7 +73,8 @@ void CProvisionDisplay::Finished(const ProvisionRecord& record)
         m_Out << record.port << QStringLiteral(": ") << row.text << Qt::endl;
         return;
     }
-    const bool ok = record.result == ProvisionResult::Ok;
+    const bool ok = record.result == ProvisionResult::Ok ||
+                    record.result == ProvisionResult::Unverified;
     row.text = Bar(ok ? 1 : 0, 1, kBarWidth) + QStringLiteral("  ") + FinishedText(record);
     Redraw(true);
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonValue>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace ProvisionReport {
@@ -16,10 +17,21 @@ QString CsvHeader()
 
 QString CsvField(const QString& text)
 {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+    // A spreadsheet runs a cell that starts with one of these as a formula;
+    // a sensor name or an adapter's serial number (which the USB device
+    // chooses) is text, so it goes in behind an apostrophe. A number stays one.
+    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+(\\.[0-9]+)?$"));
+    QString field = text;
+    bool quote = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
+                 field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'));
+    if (!field.isEmpty() && QStringLiteral("=+-@\t\r").contains(field.front()) &&
+        !number.match(field).hasMatch()) {
+        field.prepend(QLatin1Char('\''));
+        quote = true;
+    }
+    if (!quote)
+        return field;
+    return QLatin1Char('"') + field.replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
 }
 

@@ -12,7 +12,8 @@ namespace ProvisionReport {
 
 QString CsvHeader();
 QString CsvRow(const ProvisionRecord& record);
-// A field quoted when it holds a separator, a quote or a line break.
+// A field quoted when it holds a separator, a quote or a line break; text
+// that a spreadsheet would run as a formula is made text.
 QString CsvField(const QString& text);
 
 // Appends the row to `path`, with the header first when the file is new or

@@ -6,6 +6,7 @@
 #include "link/DeviceSearch.h"
 #include "link/HotplugWatcher.h"
 #include "link/SerialPort.h"
+#include "link/StopSignals.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,22 +17,12 @@
 #include <QThread>
 #include <QTimer>
 
-#include <csignal>
-#include <sys/socket.h>
+#include <set>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Ctrl-C reaches the event loop through this pair: a signal handler may do
-// no more than write a byte.
-int s_InterruptFds[2] = {-1, -1};
-
-void OnSigint(int)
-{
-    const char b = 1;
-    [[maybe_unused]] const ssize_t n = ::write(s_InterruptFds[0], &b, 1);
-}
 
 // Tells the run about one worker's progress, from the worker's thread.
 class CQueuedProgress final : public IProvisionProgress
@@ -67,12 +58,6 @@ CProvisionRun::~CProvisionRun()
         r.thread->wait();
         delete r.thread;
     }
-    if (m_Interrupt) {
-        std::signal(SIGINT, SIG_DFL);
-        ::close(s_InterruptFds[0]);
-        ::close(s_InterruptFds[1]);
-        s_InterruptFds[0] = s_InterruptFds[1] = -1;
-    }
 }
 
 bool CProvisionRun::NodeOf(const QString& path, PortNode& node)
@@ -87,28 +72,25 @@ bool CProvisionRun::NodeOf(const QString& path, PortNode& node)
     if (::lstat(name.constData(), &link) != 0 || ::stat(name.constData(), &target) != 0 ||
         !S_ISCHR(target.st_mode))
         return false;
-    node = {quint64(link.st_dev), quint64(link.st_ino), quint64(target.st_rdev)};
+    node = {quint64(link.st_dev), quint64(link.st_ino), quint64(target.st_dev),
+            quint64(target.st_ino), quint64(target.st_rdev)};
     return true;
 }
 
 void CProvisionRun::InstallInterruptHandler()
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, s_InterruptFds) != 0)
+    // Ctrl-C, SIGTERM and SIGHUP come here as a byte: the units that have
+    // not begun their write stop at their next request, the ones being
+    // written are waited for. A second Ctrl-C ends the program at once.
+    const int fd = StopSignals::NotifyOnly();
+    if (fd < 0)
         return;
-    m_Interrupt = new QSocketNotifier(s_InterruptFds[1], QSocketNotifier::Read, this);
-    connect(m_Interrupt, &QSocketNotifier::activated, this, [this] {
-        char b = 0;
-        [[maybe_unused]] const ssize_t n = ::read(s_InterruptFds[1], &b, 1);
+    m_Interrupt = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_Interrupt, &QSocketNotifier::activated, this, [this, fd] {
+        char b[16];
+        [[maybe_unused]] const ssize_t n = ::read(fd, b, sizeof b);
         OnInterrupt();
     });
-    // A second Ctrl-C ends the program at once, as it would without us.
-    struct sigaction sa
-    {
-    };
-    sa.sa_handler = OnSigint;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND;
-    ::sigaction(SIGINT, &sa, nullptr);
 }
 
 void CProvisionRun::Start()
@@ -120,6 +102,11 @@ void CProvisionRun::Start()
         connect(m_Watcher, &CHotplugWatcher::deviceRemoved, this, &CProvisionRun::Look);
         m_Display.Message(QCoreApplication::translate("CProvisionRun",
                                                       "Ожидание приборов. Ctrl-C: итог и выход."));
+        // A busy port is looked at again every poll, as the window does.
+        m_BusyPoll = new QTimer(this);
+        m_BusyPoll->setInterval(CHotplugWatcher::kPollMs);
+        connect(m_BusyPoll, &QTimer::timeout, this, &CProvisionRun::RetryBusy);
+        m_BusyPoll->start();
     }
     Look();
     if (!m_Options.watch && m_Running.isEmpty())
@@ -128,7 +115,8 @@ void CProvisionRun::Start()
 
 // One search of the ports that are neither being worked on nor done. A port
 // whose unit was done comes back into the search only once its node has
-// changed or gone: the unit was unplugged.
+// changed or gone: the unit was unplugged. Another name of a device that is
+// being worked on, or whose unit was done, is the same unit.
 void CProvisionRun::Look()
 {
     if (m_Stopping || m_Finished)
@@ -152,18 +140,20 @@ void CProvisionRun::Look()
         else
             ++it;
     }
-    // Two names of one device would be one unit worked on twice.
-    QSet<quint64> devices;
+    // The device nodes taken: by a worker, or by a unit done and still there.
+    std::set<PortNode::Target> taken;
     for (const Running& r : std::as_const(m_Running))
-        devices.insert(r.node.device);
+        taken.insert(r.node.Device());
+    for (const PortNode& node : std::as_const(m_Done))
+        taken.insert(node.Device());
     QStringList candidates;
     for (const QString& p : ports) {
         if (!present.contains(p) || m_Running.contains(p) || m_Done.contains(p))
             continue;
-        const quint64 device = present.value(p).device;
-        if (devices.contains(device))
+        const PortNode::Target device = present.value(p).Device();
+        if (taken.count(device))
             continue;
-        devices.insert(device);
+        taken.insert(device);
         candidates << p;
     }
     if (candidates.isEmpty())
@@ -256,8 +246,12 @@ void CProvisionRun::OnFinished(const ProvisionRecord& record)
     m_Done.insert(record.port, running.node);
     m_Records.append(record);
     m_Display.Finished(record);
-    if (m_Options.watch)
+    if (m_Options.watch) {
         m_Display.Bell();
+        // What waited for this unit (another name of it, a port that came
+        // while it ran) is looked at now, not at the next device event.
+        QTimer::singleShot(0, this, &CProvisionRun::Look);
+    }
     if (!m_Options.report.isEmpty()) {
         if (const CResult appended = ProvisionReport::Append(m_Options.report, record); !appended) {
             m_ReportFailed = true;
@@ -272,6 +266,8 @@ void CProvisionRun::OnInterrupt()
 {
     if (m_Finished)
         return;
+    if (m_Stopping)
+        return;
     m_Stopping = true;
     delete m_Watcher;
     m_Watcher = nullptr;
@@ -281,12 +277,14 @@ void CProvisionRun::OnInterrupt()
         Finish();
         return;
     }
-    // A converter left half written would be worse than waiting a few seconds.
-    m_Display.Message(
-        QCoreApplication::translate("CProvisionRun",
-                                    "Прерывание: дожидаюсь окончания работы с приборами (%1). "
-                                    "Ещё раз Ctrl-C: прервать сразу.")
-            .arg(m_Running.size()));
+    // A converter left half written would be worse than waiting a few
+    // seconds; the units not yet being written stop at their next request.
+    m_Display.Message(QCoreApplication::translate(
+                          "CProvisionRun",
+                          "Прерывание: приборы, запись в которые не начата, не записываются; "
+                          "запись начатая доводится до конца (приборов в работе: %1). Ещё раз "
+                          "Ctrl-C: прервать сразу.")
+                          .arg(m_Running.size()));
 }
 
 int CProvisionRun::ExitStatus(const QList<ProvisionRecord>& records)
@@ -297,7 +295,7 @@ int CProvisionRun::ExitStatus(const QList<ProvisionRecord>& records)
     for (const ProvisionRecord& r : records) {
         if (r.result == ProvisionResult::CheckFailed)
             checks = true;
-        else if (r.result != ProvisionResult::Ok)
+        else if (r.result != ProvisionResult::Ok && r.result != ProvisionResult::Unverified)
             return ExitDevice;
     }
     return checks ? ExitCheck : ExitOk;

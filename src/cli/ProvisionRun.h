@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <tuple>
 
 class CHotplugWatcher;
 class QSocketNotifier;
@@ -50,13 +51,18 @@ public:
 
 private:
     // What a port path names: a unit unplugged and plugged back (a new node,
-    // a link made anew) is another port even under the same path.
+    // a link made anew) is another port even under the same path; two names
+    // of one node (ttyUSB0 and its /dev/serial/by-id link) are one device.
     struct PortNode
     {
-        quint64 linkDevice = 0;
+        quint64 linkDevice = 0; // the path itself, a link or the node
         quint64 linkInode = 0;
-        quint64 device = 0;
+        quint64 nodeDevice = 0; // the node it leads to
+        quint64 nodeInode = 0;
+        quint64 rdev = 0;
         bool operator==(const PortNode&) const = default;
+        using Target = std::tuple<quint64, quint64, quint64>;
+        Target Device() const { return {nodeDevice, nodeInode, rdev}; }
     };
     static bool NodeOf(const QString& path, PortNode& node);
 

@@ -6,6 +6,7 @@
 #include "link/DeviceOps.h"
 #include "link/SafeWrite.h"
 #include "link/SerialPort.h"
+#include "link/StopSignals.h"
 #include "model/BackupStore.h"
 #include "model/ParamRules.h"
 #include "model/ProgressSink.h"
@@ -19,6 +20,8 @@ QString ProvisionResultKey(ProvisionResult result)
     switch (result) {
     case ProvisionResult::Ok:
         return QStringLiteral("ok");
+    case ProvisionResult::Unverified:
+        return QStringLiteral("written, not verified");
     case ProvisionResult::CheckFailed:
         return QStringLiteral("check failed");
     case ProvisionResult::ReadFailed:
@@ -29,6 +32,8 @@ QString ProvisionResultKey(ProvisionResult result)
         return QStringLiteral("proof failed");
     case ProvisionResult::Rejected:
         return QStringLiteral("rejected");
+    case ProvisionResult::Interrupted:
+        return QStringLiteral("interrupted");
     }
     return QString();
 }
@@ -38,6 +43,8 @@ QString ProvisionResultText(ProvisionResult result)
     switch (result) {
     case ProvisionResult::Ok:
         return QCoreApplication::translate("ProvisionUnit", "готово");
+    case ProvisionResult::Unverified:
+        return QCoreApplication::translate("ProvisionUnit", "записан без контрольного чтения");
     case ProvisionResult::CheckFailed:
         return QCoreApplication::translate("ProvisionUnit", "проверка не пройдена, не записан");
     case ProvisionResult::ReadFailed:
@@ -48,6 +55,8 @@ QString ProvisionResultText(ProvisionResult result)
         return QCoreApplication::translate("ProvisionUnit", "запись не подтверждена");
     case ProvisionResult::Rejected:
         return QCoreApplication::translate("ProvisionUnit", "запись отклонена прибором");
+    case ProvisionResult::Interrupted:
+        return QCoreApplication::translate("ProvisionUnit", "прерван, ничего не записано");
     }
     return QString();
 }
@@ -59,8 +68,6 @@ QString ProvisionPhaseText(ProvisionPhase phase)
         return QCoreApplication::translate("ProvisionUnit", "подключение");
     case ProvisionPhase::Reading:
         return QCoreApplication::translate("ProvisionUnit", "чтение");
-    case ProvisionPhase::Checking:
-        return QCoreApplication::translate("ProvisionUnit", "проверка");
     case ProvisionPhase::Identifying:
         return QCoreApplication::translate("ProvisionUnit", "сверка прибора");
     case ProvisionPhase::Writing:
@@ -127,6 +134,8 @@ QString CheckName(ParamRules::ParamCheck check)
 {
     using C = ParamRules::ParamCheck;
     switch (check) {
+    case C::DacMode:
+        return QStringLiteral("DacMode");
     case C::UnknownSensor:
         return QStringLiteral("Sensor");
     case C::RangeLow:
@@ -148,30 +157,26 @@ QString CheckName(ParamRules::ParamCheck check)
     return QString();
 }
 
-// The page's checks on the merged image, against this unit's permitted DAC
-// modes first. False with the check's name and text; a band too small is a
-// warning: the band becomes 0 and `warning` says so.
-bool CheckForUnit(CParamDravo& work, const SensorCatalog& sensors, QString& message,
-                  QString& warning)
+// The reads of a unit that has not begun its write end at the first request
+// after a stop was asked for: nothing more is sent to it.
+class CStoppableChannel final : public IDeviceChannel
 {
-    const QList<int> offered = ParamRules::OfferedDacModes(work.DacModeMin(), work.DacModeMax());
-    if (ParamRules::DacModePosition(offered, work.DacMode()) < 0) {
-        message =
-            QStringLiteral("DacMode: ") + ParamRules::DacModeRefusedText(work.DacMode(), offered);
-        return false;
+public:
+    explicit CStoppableChannel(IDeviceChannel& port) : m_Port(port) {}
+    bool IsOpen() const override { return m_Port.IsOpen(); }
+    bool Write(const QByteArray& bytes) override
+    {
+        return !StopSignals::StopRequested() && m_Port.Write(bytes);
     }
-    const int index = FindSensor(sensors, work);
-    const ParamRules::ParamCheckResult r = ParamRules::CheckParams(
-        ParamRules::ParamValuesOf(work), index >= 0 ? &sensors[index] : nullptr);
-    if (!r.Passed()) {
-        message = CheckName(r.check) + QStringLiteral(": ") + OneLine(r.text);
-        return false;
-    }
-    if (r.ClearBand()) {
-        warning = CheckName(r.check) + QStringLiteral(": ") + OneLine(r.text);
-        work.SetPeakFilterBand(0.0f);
-    }
-    return true;
+    bool ReadExact(int count, QByteArray& out) override { return m_Port.ReadExact(count, out); }
+
+private:
+    IDeviceChannel& m_Port;
+};
+
+QString CheckMessage(const ParamRules::ParamCheckResult& check)
+{
+    return CheckName(check.check) + QStringLiteral(": ") + OneLine(check.text);
 }
 
 } // namespace
@@ -213,8 +218,14 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
     if (const CResult timed = port.SetTimeouts(kReadTimeoutMs); !timed)
         return finish(ProvisionResult::ReadFailed, timed.Message());
     CReadConverter read{job.port, 0, 0, CParamDravo()};
-    if (!ReadVersions(port, read.deviceVersion, read.loaderVersion, nullptr))
-        return finish(ProvisionResult::ReadFailed, OneLine(DeviceMessages::VersionsFailed()));
+    CStoppableChannel reads(port);
+    const auto readFailed = [&](const QString& message) {
+        if (StopSignals::StopRequested())
+            return finish(ProvisionResult::Interrupted, SafeWrite::InterruptedText());
+        return finish(ProvisionResult::ReadFailed, message);
+    };
+    if (!ReadVersions(reads, read.deviceVersion, read.loaderVersion, nullptr))
+        return readFailed(OneLine(DeviceMessages::VersionsFailed()));
     rec.versionsKnown = true;
     rec.deviceVersion = read.deviceVersion;
     rec.loaderVersion = read.loaderVersion;
@@ -222,63 +233,55 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
     sink.Expect({{ProvisionPhase::Reading, 0}});
     CParamDravo readWork;
     int sensorIndex = -1;
-    if (!ReadImage(port, read.deviceVersion, read.loaderVersion, read.device, readWork, sensorIndex,
-                   sensors, &sink))
-        return finish(ProvisionResult::ReadFailed, OneLine(DeviceMessages::ImageReadFailed()));
+    if (!ReadImage(reads, read.deviceVersion, read.loaderVersion, read.device, readWork,
+                   sensorIndex, sensors, &sink))
+        return readFailed(OneLine(DeviceMessages::ImageReadFailed()));
     rec.unit = UnitFingerprint(read.device);
     rec.sensor = SensorName(sensors, read.device);
     if (job.backups)
         keep(read.device, CBackupStore::Origin::Read);
 
-    sink.Show(ProvisionPhase::Checking, kBlocks);
-    CParamDravo work = job.golden;
-    MergeDeviceData(work, read.device);
-    QString message;
-    QString warning;
-    if (!CheckForUnit(work, sensors, message, warning))
+    sink.Expect({{ProvisionPhase::Identifying, kBlocks},
+                 {ProvisionPhase::Writing, writeAt},
+                 {ProvisionPhase::Proving, writeAt + kBlocks}});
+    SafeWrite::Request request;
+    request.read = read;
+    request.work = job.golden;
+    request.sensors = sensors;
+    request.copies = job.backups;
+    request.verify = job.verify;
+    const SafeWrite::Result r = SafeWrite::Write(port, request, &sink);
+    for (const CResult& w : r.warnings)
+        warnings << OneLine(w.Message());
+    rec.deviceVersion = r.deviceVersion;
+    rec.loaderVersion = r.loaderVersion;
+    if (r.Sent())
+        rec.sensor = SensorName(sensors, r.written);
+    const QString warning = r.check.ClearBand() ? CheckMessage(r.check) : QString();
+    const QString message = OneLine(SafeWrite::OutcomeMessage(r));
+    switch (r.outcome) {
+    case SafeWrite::Outcome::Refused:
+        // The check's name and the unit, so that the line says what to fix where.
         return finish(ProvisionResult::CheckFailed,
                       QCoreApplication::translate("ProvisionUnit", "%1, прибор %2: %3")
-                          .arg(job.port, rec.unit, message));
-    rec.sensor = SensorName(sensors, work);
-
-    // The core's write road, as every writer takes it.
-    sink.Expect({{ProvisionPhase::Identifying, kBlocks}});
-    const SafeWrite::Found found = SafeWrite::Identify(port, read, {}, &sink);
-    if (found.identity != SafeWrite::Identity::Same)
-        return finish(ProvisionResult::WriteFailed,
-                      OneLine(found.identity == SafeWrite::Identity::Other
-                                  ? DeviceMessages::OtherConverterRefused(
-                                        read.port, found.deviceVersion, found.loaderVersion)
-                                  : DeviceMessages::ImageWriteFailed()));
-    sink.Expect({{ProvisionPhase::Writing, writeAt}, {ProvisionPhase::Proving, writeAt + kBlocks}});
-    CParamDravo back;
-    QList<int> differ;
-    quint16 deviceVersion = read.deviceVersion;
-    quint16 loaderVersion = read.loaderVersion;
-    const CResultOf<SafeWrite::Proof> written = SafeWrite::WriteAndProve(
-        port, deviceVersion, loaderVersion, work, job.verify, back, differ, &sink);
-    const SafeWrite::Proof proof = written.Value();
-    rec.deviceVersion = deviceVersion;
-    rec.loaderVersion = loaderVersion;
-    switch (proof) {
-    case SafeWrite::Proof::NotWritten:
+                          .arg(job.port, rec.unit, CheckMessage(r.check)));
+    case SafeWrite::Outcome::Interrupted:
+        return finish(ProvisionResult::Interrupted, message);
+    case SafeWrite::Outcome::Other:
+    case SafeWrite::Outcome::Absent:
+        return finish(ProvisionResult::WriteFailed, message);
+    case SafeWrite::Outcome::NotWritten:
         // Only a converter that refused the image says why.
-        if (written.HasMessage())
-            return finish(ProvisionResult::Rejected, OneLine(written.Message()));
-        return finish(ProvisionResult::WriteFailed, OneLine(DeviceMessages::ImageWriteFailed()));
-    case SafeWrite::Proof::ReadBackFailed:
-    case SafeWrite::Proof::Differs:
-        return finish(ProvisionResult::ProofFailed,
-                      OneLine(SafeWrite::ProofMessage(proof, differ)));
-    case SafeWrite::Proof::Unchecked:
-        return finish(
-            ProvisionResult::Ok,
-            QCoreApplication::translate("ProvisionUnit", "Записано без контрольного чтения.") +
-                (warning.isEmpty() ? QString() : QLatin1Char(' ') + warning));
-    case SafeWrite::Proof::Proved:
+        return finish(r.refusal.isEmpty() ? ProvisionResult::WriteFailed
+                                          : ProvisionResult::Rejected,
+                      message);
+    case SafeWrite::Outcome::ReadBackFailed:
+    case SafeWrite::Outcome::Differs:
+        return finish(ProvisionResult::ProofFailed, message);
+    case SafeWrite::Outcome::Unchecked:
+        return finish(ProvisionResult::Unverified, warning);
+    case SafeWrite::Outcome::Proved:
         break;
     }
-    if (job.backups)
-        keep(back, CBackupStore::Origin::Written);
     return finish(ProvisionResult::Ok, warning);
 }

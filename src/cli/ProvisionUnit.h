@@ -5,18 +5,21 @@
 
 #include <QDateTime>
 
-class CBackupStore;
 #include <QString>
+
+class CBackupStore;
 
 // How one converter of a batch ended.
 enum class ProvisionResult
 {
-    Ok,          // written and proved by reading back (or written, with --no-verify)
+    Ok,          // written and proved by reading back
+    Unverified,  // written, no read-back asked for (--no-verify)
     CheckFailed, // the merged image fails a check on this unit: nothing written
     ReadFailed,  // the unit could not be read: nothing written
     WriteFailed, // the write did not go through (perhaps partly written)
     ProofFailed, // written, but the read-back did not match or failed
     Rejected,    // the converter refused a block
+    Interrupted, // a stop came before the unit's write began: nothing written
 };
 
 // The key of a result in the report and in --json: "ok", "check failed", ...
@@ -28,7 +31,6 @@ enum class ProvisionPhase
 {
     Connecting,
     Reading,
-    Checking,
     Identifying,
     Writing,
     Proving,
@@ -46,7 +48,7 @@ struct ProvisionRecord
     quint16 deviceVersion = 0;
     quint16 loaderVersion = 0;
     QString unit;   // fingerprint of the unit's own bytes; empty when not read
-    QString sensor; // the sensor the unit was set up for (GOLDEN's once a write began)
+    QString sensor; // the sensor the unit holds (GOLDEN's once written)
     ProvisionResult result = ProvisionResult::ReadFailed;
     QString message;
     double seconds = 0;
@@ -73,8 +75,9 @@ public:
 };
 
 // One converter's whole road on its own port, on the calling thread: open,
-// versions, read (a copy kept), merge (everything but the unit's own bytes
-// from GOLDEN), checks against this unit, then the core's write road: the
-// same converter still there, write, read back and compare, a copy kept.
-// Never writes a unit whose check fails.
+// versions, read (a copy kept), then GOLDEN through the core's write road:
+// the same converter still there, merged with its own bytes, checked against
+// its own rules, written, read back and compared, a copy kept. Never writes
+// a unit whose check fails. A stop asked for before the write begins ends
+// the unit's road at its next request, with nothing written.
 ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progress);

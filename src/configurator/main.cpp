@@ -4,6 +4,7 @@
 #include "app/DravoApp.h"
 #include "link/CommonOptions.h"
 #include "link/DeviceMessages.h"
+#include "link/StopSignals.h"
 #include "link/Trace.h"
 #include "model/Language.h"
 #include "ui/MessageBoxReporter.h"
@@ -12,9 +13,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QSocketNotifier>
 
 #include <clocale>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 // Enough for a search and a read and write or two.
@@ -57,9 +60,21 @@ int main(int argc, char* argv[])
     // Template paths are relative to the program folder, as the program's own are.
     QDir::setCurrent(app.m_ProgramDir);
 
+    // SIGINT, SIGTERM and SIGHUP (a closed session) end the window as Exit
+    // does: after a write that runs, never in its middle. A second Ctrl-C
+    // ends it at once.
+    StopSignals::Install();
+    const int stopFd = StopSignals::NotifyOnly();
+
     CMessageBoxReporter reporter;
     CDravoDlg wizard(app, reporter);
     QObject::connect(&wizard, &QDialog::finished, &application, &QCoreApplication::quit);
+    QSocketNotifier stop(stopFd, QSocketNotifier::Read);
+    QObject::connect(&stop, &QSocketNotifier::activated, &wizard, [&wizard, stopFd] {
+        char b[16];
+        [[maybe_unused]] const ssize_t n = ::read(stopFd, b, sizeof b);
+        wizard.OnCancel();
+    });
     wizard.show();
     return application.exec();
 }

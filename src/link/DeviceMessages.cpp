@@ -68,6 +68,14 @@ QString OtherConverterRefused(const QString& port, int deviceVersion, int loader
         .arg(loaderVersion);
 }
 
+QString ConverterChangedAgain(const QString& port)
+{
+    return QCoreApplication::translate(
+               "DeviceMessages",
+               "Прибор на порту %1 сменился ещё раз, пока шёл вопрос. Ничего не записано.")
+        .arg(port);
+}
+
 QString ReadBackFailed()
 {
     return QCoreApplication::translate(

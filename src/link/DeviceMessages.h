@@ -16,6 +16,8 @@ QString Written(); // the new settings are in the converter
 // Another converter answers where the one that was read was.
 QString OtherConverterQuestion(const QString& port, int deviceVersion, int loaderVersion);
 QString OtherConverterRefused(const QString& port, int deviceVersion, int loaderVersion);
+// After the user's yes, yet another converter answers there.
+QString ConverterChangedAgain(const QString& port);
 // The read-back after a write could not be done, or differs from what was sent.
 QString ReadBackFailed();
 QString ReadBackDiffers(const QList<int>& offsets);

@@ -164,36 +164,25 @@ CLinkResult CLinkWorker::Run(CSerialPort& port, const CLinkRequest& request,
         r.ok = true;
         KeepCopy(request, r, CBackupStore::Origin::Read);
         break;
-    case Kind::Identify:
-        r.found =
-            SafeWrite::Identify(port, request.read, GetPortList(request.portPatterns), progress);
-        r.ok = r.found.identity != SafeWrite::Identity::Absent;
-        if (!r.ok)
-            r.failure = Failure::Write;
-        break;
     case Kind::Write: {
-        // A search since the read may have left another port open; the image
-        // carries the device bytes of the converter that was read, so it goes
-        // to that port and nowhere else.
-        if (!port.IsOpen() || port.m_PortName != request.port) {
-            if (!port.Open(request.port)) {
-                r.failure = Failure::Write;
-                break;
-            }
-            // A port that fails here ends closed, and the write says so.
-            (void)port.SetTimeouts(kReadTimeoutMs);
+        // The road opens the port that was read (a search since may have
+        // left another one open), or finds the same converter elsewhere.
+        SafeWrite::Request write = request.write;
+        write.ports = GetPortList(request.portPatterns);
+        const CBackupStore copies(request.backupDir);
+        write.copies = request.backupDir.isEmpty() ? nullptr : &copies;
+        r.written = SafeWrite::Write(port, write, progress);
+        r.messages += r.written.warnings;
+        // A rejection carries the versions the converter asks for.
+        if (r.written.Sent()) {
+            r.deviceVersion = r.written.deviceVersion;
+            r.loaderVersion = r.written.loaderVersion;
         }
-        const CResultOf<SafeWrite::Proof> written =
-            SafeWrite::WriteAndProve(port, r.deviceVersion, r.loaderVersion, request.work, true,
-                                     r.device, r.differ, progress);
-        r.proof = written.Value();
-        if (written.HasMessage())
-            r.messages += written;
-        r.ok = r.proof == SafeWrite::Proof::Proved;
-        if (!r.ok)
-            r.failure = Failure::Write;
+        r.ok = r.written.outcome == SafeWrite::Outcome::Proved;
+        if (r.ok)
+            r.device = r.written.back;
         else
-            KeepCopy(request, r, CBackupStore::Origin::Written);
+            r.failure = Failure::Write;
         break;
     }
     case Kind::ClosePort:

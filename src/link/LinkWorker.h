@@ -26,9 +26,9 @@ struct CLinkRequest
         Search,         // the device search over the --ports list (or the system's)
         CloseAndSearch, // a device was removed: close the port, then search
         SelectPort,     // the user picked a port: open it and ask for the versions
-        OpenAndRead,    // Next: open, 500 ms, versions, image
-        Identify,       // Write, first half: is the converter that was read still there?
-        Write,          // Write, second half: the image to the port found, then read back
+        OpenAndRead,    // Next (and the user's yes to another converter): open, 500 ms,
+                        // versions, image
+        Write,          // Write: the core's whole road (identity, rules, write, proof, copy)
         ClosePort,
     };
     Kind kind = Kind::Search;
@@ -36,10 +36,12 @@ struct CLinkRequest
     QString port;
     quint16 deviceVersion = 0;
     quint16 loaderVersion = 0;
-    CParamDravo device;  // OpenAndRead: the image the read starts from
-    CParamDravo work;    // OpenAndRead: unchanged on failure; Write: what is sent
-    CReadConverter read; // Identify: the converter to look for
-    QString backupDir;   // where copies of read and proved images go; empty: none
+    CParamDravo device; // OpenAndRead: the image the read starts from
+    CParamDravo work;   // OpenAndRead: unchanged on failure
+    // Write: the converter that was read, what to write and its rules; the
+    // road looks for the converter on the ports of `portPatterns` too.
+    SafeWrite::Request write;
+    QString backupDir; // where copies of read and proved images go; empty: none
 };
 
 // What one operation gave back. Applied to the application state by the GUI.
@@ -51,7 +53,7 @@ struct CLinkResult
         Open,
         Versions,
         Image,
-        Write // Identify: nothing answered; Write: see `proof`
+        Write // see `written`
     };
     CLinkRequest::Kind kind = CLinkRequest::Kind::Search;
     Failure failure = Failure::None;
@@ -66,11 +68,8 @@ struct CLinkResult
     quint16 loaderVersion = 0;
     CParamDravo device;
     CParamDravo work;
-    // Identify: what answers on the port that was read, or elsewhere.
-    SafeWrite::Found found;
-    // Write: how far the write got, and the offsets the converter holds otherwise.
-    SafeWrite::Proof proof = SafeWrite::Proof::NotWritten;
-    QList<int> differ;
+    // Write: how the road ended, what answered and what the converter holds.
+    SafeWrite::Result written;
     // What the operation itself had to tell the user, in order: the GUI shows
     // each when the result arrives, since no message box opens on this thread.
     QList<CResult> messages;

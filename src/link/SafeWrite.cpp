@@ -3,7 +3,9 @@
 #include "DeviceMessages.h"
 #include "DeviceOps.h"
 #include "SerialPort.h"
+#include "StopSignals.h"
 
+#include "model/BackupStore.h"
 #include "model/ProgressSink.h"
 
 #include <QCoreApplication>
@@ -115,15 +117,6 @@ Found Identify(CSerialPort& port, const CReadConverter& read, const QStringList&
     return Found{};
 }
 
-void Adopt(const Found& found, CReadConverter& read, CParamDravo& work)
-{
-    read.port = found.port;
-    read.deviceVersion = found.deviceVersion;
-    read.loaderVersion = found.loaderVersion;
-    MergeDeviceData(read.device, found.device);
-    MergeDeviceData(work, found.device);
-}
-
 CResultOf<Proof> WriteAndProve(IDeviceChannel& channel, quint16& deviceVersion,
                                quint16& loaderVersion, const CParamDravo& work, bool verify,
                                CParamDravo& back, QList<int>& differ, CProgressSink* progress)
@@ -162,6 +155,119 @@ QString ProofMessage(Proof proof, const QList<int>& differ)
     case Proof::Proved:
     case Proof::Unchecked:
         break;
+    }
+    return QString();
+}
+
+bool Result::Sent() const
+{
+    switch (outcome) {
+    case Outcome::Refused:
+    case Outcome::Interrupted:
+    case Outcome::Other:
+    case Outcome::Absent:
+        return false;
+    default:
+        return true;
+    }
+}
+
+Result Write(CSerialPort& port, const Request& request, CProgressSink* progress)
+{
+    const Found found = Identify(port, request.read, request.ports, progress);
+    return WriteTo(port, found, request, progress);
+}
+
+Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& request,
+               CProgressSink* progress)
+{
+    Result r;
+    r.found = found;
+    r.deviceVersion = found.deviceVersion;
+    r.loaderVersion = found.loaderVersion;
+    r.written = request.work;
+    switch (found.identity) {
+    case Identity::Other:
+        r.outcome = Outcome::Other;
+        return r;
+    case Identity::Absent:
+        r.outcome = Outcome::Absent;
+        return r;
+    case Identity::Same:
+        break;
+    }
+    // The converter's own bytes as it holds them now, and its rules from
+    // them: the identity blocks were just read from it (the DAC mode it
+    // holds among them), the rest is its image as read.
+    MergeDeviceData(r.written, found.device);
+    r.check = ParamRules::CheckForConverter(r.written, found.device, request.sensors);
+    if (!r.check.Passed()) {
+        r.outcome = Outcome::Refused;
+        return r;
+    }
+    if (r.check.ClearBand())
+        r.written.SetPeakFilterBand(0.0f);
+
+    // From the first block to the proof, a stop waits for the image to be whole.
+    const StopSignals::CWriteSection section;
+    if (!section.IsOpen()) {
+        r.outcome = Outcome::Interrupted;
+        return r;
+    }
+    const CResultOf<Proof> proof =
+        WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written, request.verify,
+                      r.back, r.differ, progress);
+    switch (proof.Value()) {
+    case Proof::Proved:
+        r.outcome = Outcome::Proved;
+        if (request.copies)
+            if (CResult kept = request.copies->Keep(r.back, CBackupStore::Origin::Written); !kept)
+                r.warnings += kept;
+        break;
+    case Proof::Unchecked:
+        r.outcome = Outcome::Unchecked;
+        break;
+    case Proof::NotWritten:
+        r.outcome = Outcome::NotWritten;
+        r.refusal = proof.Message();
+        break;
+    case Proof::ReadBackFailed:
+        r.outcome = Outcome::ReadBackFailed;
+        break;
+    case Proof::Differs:
+        r.outcome = Outcome::Differs;
+        break;
+    }
+    return r;
+}
+
+QString InterruptedText()
+{
+    return QCoreApplication::translate("SafeWrite",
+                                       "Запись прервана до её начала: в прибор ничего не записано.");
+}
+
+QString OutcomeMessage(const Result& r)
+{
+    switch (r.outcome) {
+    case Outcome::Proved:
+    case Outcome::Unchecked:
+        return QString();
+    case Outcome::Refused:
+        return r.check.text;
+    case Outcome::Interrupted:
+        return InterruptedText();
+    case Outcome::Other:
+        return DeviceMessages::OtherConverterRefused(r.found.port, r.found.deviceVersion,
+                                                     r.found.loaderVersion);
+    case Outcome::Absent:
+        return DeviceMessages::ImageWriteFailed();
+    case Outcome::NotWritten:
+        return r.refusal.isEmpty() ? ProofMessage(Proof::NotWritten, r.differ) : r.refusal;
+    case Outcome::ReadBackFailed:
+        return ProofMessage(Proof::ReadBackFailed, r.differ);
+    case Outcome::Differs:
+        return ProofMessage(Proof::Differs, r.differ);
     }
     return QString();
 }

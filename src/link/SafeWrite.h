@@ -1,12 +1,15 @@
 #pragma once
 
 #include "model/ParamDravo.h"
+#include "model/ParamRules.h"
 #include "model/Result.h"
+#include "model/SensorCatalog.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+class CBackupStore;
 class CProgressSink;
 class CSerialPort;
 class IDeviceChannel;
@@ -23,9 +26,10 @@ struct CReadConverter
 };
 
 // The one road of every write: make sure the port still holds the converter
-// that was read, write, read back and compare. The window runs it in two
-// halves (identify, then write) so that it can ask its question in between;
-// the command line runs it straight through.
+// that was read, merge its own bytes, check the image against that
+// converter's own rules, write, read back and compare, keep a copy. The
+// window, every command and the batch provisioning write through Write and
+// nothing else, so that none of them can skip a step.
 namespace SafeWrite {
 
 // The blocks that hold device-owned bytes: 0-9, 15, 17.
@@ -61,10 +65,6 @@ bool SameConverter(const CReadConverter& read, quint16 deviceVersion, quint16 lo
 Found Identify(CSerialPort& port, const CReadConverter& read, const QStringList& portList,
                CProgressSink* progress = nullptr);
 
-// The user's yes to another converter: its own bytes into `work`, and it
-// becomes the converter that was read.
-void Adopt(const Found& found, CReadConverter& read, CParamDravo& work);
-
 enum class Proof
 {
     Proved,         // the read-back matches all 512 bytes
@@ -85,6 +85,69 @@ CResultOf<Proof> WriteAndProve(IDeviceChannel& channel, quint16& deviceVersion,
 
 // The user's text for a proof that failed (empty for Proved and Unchecked).
 QString ProofMessage(Proof proof, const QList<int>& differ);
+
+// ---- the road -------------------------------------------------------------
+
+struct Request
+{
+    CReadConverter read; // the converter that was read, with its whole image as read
+    CParamDravo work;    // what is to be written; the converter's own bytes are merged in
+    QStringList ports;   // where else to look for it (an adapter back under another name)
+    SensorCatalog sensors;
+    const CBackupStore* copies = nullptr; // where the proved image is kept; null: nowhere
+    bool verify = true;
+};
+
+// How a write ended. Only Proved and Unchecked wrote the image whole.
+enum class Outcome
+{
+    Proved,         // written; the read-back matches all 512 bytes
+    Unchecked,      // written; no read-back asked for
+    Refused,        // the image breaks this converter's rules: nothing written
+    Interrupted,    // a stop was asked for before the first block: nothing written
+    Other,          // another converter answers on the port: nothing written
+    Absent,         // nothing answers there nor elsewhere: nothing written
+    NotWritten,     // the write failed, perhaps after some blocks
+    ReadBackFailed, // written, but the converter could not be read back
+    Differs,        // written, but the converter holds other bytes than were sent
+};
+
+struct Result
+{
+    Outcome outcome = Outcome::Absent;
+    Found found; // what answered, and where
+    // Refused: the check that refused; otherwise Ok, or the band warning when
+    // the band was cleared before the write.
+    ParamRules::ParamCheckResult check;
+    CParamDravo written; // the image as sent (merged, checked)
+    CParamDravo back;    // Proved, Differs: what the converter holds now
+    QList<int> differ;
+    // The converter's versions; after a rejection, the ones it asked for.
+    quint16 deviceVersion = 0;
+    quint16 loaderVersion = 0;
+    QString refusal;         // NotWritten: the converter's own refusal, when it gave one
+    QList<CResult> warnings; // copies that could not be kept
+
+    bool Ok() const { return outcome == Outcome::Proved || outcome == Outcome::Unchecked; }
+    // Blocks may have reached the converter.
+    bool Sent() const;
+};
+
+// The whole road on `port`: identify (the port is opened as Identify does),
+// then WriteTo.
+Result Write(CSerialPort& port, const Request& request, CProgressSink* progress);
+
+// The road once `found` is known to answer on `channel`: an Other or Absent
+// ends here; otherwise merge the converter's own bytes, decide with
+// ParamRules::CheckForConverter against its own image, then, holding stop
+// signals until the image is whole, write, read back, compare and keep the
+// proved image.
+Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& request,
+               CProgressSink* progress);
+
+// The user's text for an outcome other than Proved and Unchecked (empty for those).
+QString OutcomeMessage(const Result& result);
+QString InterruptedText();
 
 // Texts of the progress display.
 QString IdentifyingText();

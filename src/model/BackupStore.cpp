@@ -9,6 +9,13 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,6 +23,44 @@ const QString kTimeFormat = QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'");
 const QString kRead = QStringLiteral("read");
 const QString kWritten = QStringLiteral("written");
 const QString kSuffix = QStringLiteral(".img");
+
+enum class Placed
+{
+    Done,
+    Exists, // a copy of that name is there already: it stays as it is
+    Failed
+};
+
+// The copy under `name`, whole or not at all, and never over another: two
+// threads keeping copies of one unit in the same millisecond (a batch of
+// factory-blank units) must both keep theirs.
+Placed PlaceNew(const QString& dir, const QString& name, const CParamDravo& image, QString& error)
+{
+    QTemporaryFile tmp(dir + QStringLiteral("/.copy-XXXXXX"));
+    if (!tmp.open() ||
+        tmp.write(reinterpret_cast<const char*>(image.data()), CParamDravo::Size) !=
+            CParamDravo::Size ||
+        !tmp.flush() || ::fsync(int(tmp.handle())) != 0) {
+        error = tmp.errorString();
+        return Placed::Failed;
+    }
+    const QByteArray from = QFile::encodeName(tmp.fileName());
+    const QByteArray to = QFile::encodeName(name);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        tmp.setAutoRemove(false);
+        return Placed::Done;
+    }
+    // A file system without the no-replace rename: a hard link refuses an
+    // existing name too; the temporary file goes with the QTemporaryFile.
+    if (errno == EINVAL || errno == ENOSYS) {
+        if (::link(from.constData(), to.constData()) == 0)
+            return Placed::Done;
+    }
+    if (errno == EEXIST)
+        return Placed::Exists;
+    error = QString::fromLocal8Bit(std::strerror(errno));
+    return Placed::Failed;
+}
 
 } // namespace
 
@@ -74,18 +119,27 @@ CResult CBackupStore::Save(const CParamDravo& image, Origin origin, QString* pat
     if (!QDir().mkpath(dir))
         return CResult::Failed(
             QCoreApplication::translate("BackupStore", "Невозможно создать папку %1").arg(dir));
-    // Never over an older copy: a read and a write can share a millisecond.
-    QString name = dir + QLatin1Char('/') + FileName(utc, origin);
-    for (int n = 2; QFileInfo::exists(name); ++n) {
-        QString numbered = FileName(utc, origin);
-        numbered.insert(numbered.size() - kSuffix.size(), QStringLiteral("-%1").arg(n));
-        name = dir + QLatin1Char('/') + numbered;
+    // Never over an older copy: a read and a write can share a millisecond,
+    // and so can two units of a batch. The next free counter is taken.
+    for (int n = 1;; ++n) {
+        QString file = FileName(utc, origin);
+        if (n > 1)
+            file.insert(file.size() - kSuffix.size(), QStringLiteral("-%1").arg(n));
+        const QString name = dir + QLatin1Char('/') + file;
+        QString error;
+        switch (PlaceNew(dir, name, image, error)) {
+        case Placed::Done:
+            if (path)
+                *path = name;
+            return CResult();
+        case Placed::Exists:
+            continue;
+        case Placed::Failed:
+            return CResult::Failed(
+                QCoreApplication::translate("ImageFile", "Невозможно записать файл образа %1: %2")
+                    .arg(name, error));
+        }
     }
-    if (CResult written = WriteImageFile(name, image); !written)
-        return written;
-    if (path)
-        *path = name;
-    return CResult();
 }
 
 CResult CBackupStore::Keep(const CParamDravo& image, Origin origin) const

@@ -77,6 +77,13 @@ int DacModeFromPosition(const QList<int>& modes, int position)
     return modes.at(position);
 }
 
+bool DacModeAllowed(const CParamDravo& image, const CParamDravo& converter)
+{
+    const int mode = image.EffectiveDacMode();
+    return mode == converter.EffectiveDacMode() ||
+           OfferedDacModes(converter.DacModeMin(), converter.DacModeMax()).contains(mode);
+}
+
 int ColdJunctionPosition(quint8 value)
 {
     return value == 0 ? 0 : 1;
@@ -192,6 +199,18 @@ ParamCheckResult CheckParams(const ParamValues& v, const tagSTSENSORS* rec)
     if (v.FilterBand > span)
         return {ParamCheck::BandTooLarge, BandTooLargeText(), ParamField::FilterBand};
     return {};
+}
+
+ParamCheckResult CheckForConverter(const CParamDravo& image, const CParamDravo& converter,
+                                   const SensorCatalog& sensors)
+{
+    if (!DacModeAllowed(image, converter))
+        return {ParamCheck::DacMode,
+                DacModeRefusedText(image.DacMode(), OfferedDacModes(converter.DacModeMin(),
+                                                                    converter.DacModeMax())),
+                ParamField::DacMode};
+    const int index = FindSensor(sensors, image);
+    return CheckParams(ParamValuesOf(image), index >= 0 ? &sensors[index] : nullptr);
 }
 
 DacCalibrationBounds CalibrationBounds(int dacMode)

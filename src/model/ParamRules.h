@@ -3,8 +3,9 @@
 #include <QList>
 #include <QString>
 
+#include "SensorCatalog.h"
+
 class CParamDravo;
-struct tagSTSENSORS;
 
 // The rules the parameters page and dravo-cli share, so that the window and
 // the terminal can never disagree about what may be written to a converter.
@@ -33,6 +34,11 @@ int DacModeFromPosition(const QList<int>& modes, int position);
 QString DacModeNotPermittedText(int mode);
 QString DacModeRefusedText(int mode, const QList<int>& offered);
 
+// Whether `image` may run in its DAC mode on the converter whose stored
+// image is `converter`: a mode that converter offers (its own bytes 140/141),
+// or the mode it holds now, which is left to it whatever its range says.
+bool DacModeAllowed(const CParamDravo& image, const CParamDravo& converter);
+
 // Cold junction: list position 0 for a byte 0, 1 for any other value.
 int ColdJunctionPosition(quint8 value);
 
@@ -59,6 +65,7 @@ ParamValues ParamValuesOf(const CParamDravo& image);
 // The check that decided, in the order the checks run.
 enum class ParamCheck
 {
+    DacMode,       // a DAC mode that the converter does not offer
     UnknownSensor, // the image's sensor is not in the catalog: nothing can be checked
     RangeLow,
     RangeHigh,
@@ -75,6 +82,7 @@ enum class ParamField
 {
     None,
     Sensor,
+    DacMode,
     RangeLow,
     RangeHigh,
     DacAlarm,
@@ -99,6 +107,15 @@ struct ParamCheckResult
 // in the catalog. All bounds are inclusive. A value that is not finite fails
 // the check of its own field (a band that is not finite counts as too large).
 ParamCheckResult CheckParams(const ParamValues& values, const tagSTSENSORS* rec);
+
+// The one decision whether `image` may be written into the converter whose
+// stored image is `converter` (as read from it, never a mix of two units):
+// its DAC mode allowed there, then CheckParams on the image's own values,
+// the calibration against the mode included. Every writer runs it last,
+// right before the first block; a page or a command may check earlier for
+// its own message and focus.
+ParamCheckResult CheckForConverter(const CParamDravo& image, const CParamDravo& converter,
+                                   const SensorCatalog& sensors);
 
 // The message texts, for callers that report them in their own way.
 QString RangeLimitsText(float limitLow, float limitHigh);

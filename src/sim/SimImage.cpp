@@ -1,5 +1,7 @@
 #include "SimImage.h"
 
+#include "model/ParamRules.h"
+
 namespace {
 
 // splitmix64: a tiny, well-mixed generator, so that neighbouring serial
@@ -31,7 +33,10 @@ CParamDravo MakeFreshImage(const CParamDravo& tmpl, quint32 serial, quint8 modeM
     FillUnitData(image, serial);
     image.SetDacModeMin(modeMin);
     image.SetDacModeMax(modeMax);
-    image.SetDacMode(5);
+    // 4-20 mA where the unit has it, else the first output it offers: a unit
+    // leaves the factory in a mode its hardware permits.
+    const QList<int> offered = ParamRules::OfferedDacModes(modeMin, modeMax);
+    image.SetDacMode(quint8(offered.isEmpty() || offered.contains(5) ? 5 : offered.first()));
     image.SetDacAlarm(22.0f);
     image.SetLpfTimeConst(1.0f);
     // Never calibrated: the erased EEPROM cells.

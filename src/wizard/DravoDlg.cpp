@@ -310,8 +310,9 @@ void CDravoDlg::OnOK()
     OnWrite();
 }
 
-// Write: the page's checks, the converter that was read (or, with the user's
-// yes, the one now in its place), the image, and its proof by reading back.
+// Write: the page's checks, then the core's road to the converter that was
+// read (or, with the user's yes, to the one now in its place, read whole
+// first): its own rules, the image, its proof by reading back.
 void CDravoDlg::OnWrite()
 {
     if (!m_Page2->SaveData())
@@ -319,79 +320,112 @@ void CDravoDlg::OnWrite()
     if (!m_Page2->CheckParams())
         return;
 
-    CLinkRequest identify;
-    identify.kind = CLinkRequest::Kind::Identify;
-    identify.read = m_Read;
-    identify.portPatterns = m_App.m_PortPatterns;
-    const CLinkResult id = m_Link->Run(identify);
-    if (!id.ok) {
-        m_Reporter.Report(DeviceMessages::AppCaption(), DeviceMessages::ImageWriteFailed(),
-                          CReporter::Kind::Error);
-        return;
-    }
-    if (id.found.identity == SafeWrite::Identity::Other) {
-        if (!TakeOtherConverter(id.found))
+    // At most twice: after the user's yes the road runs again, and checks
+    // again that the converter it was said about is still there.
+    for (;;) {
+        MergeDeviceData(m_App.m_ParamWork, m_Read.device);
+        m_App.DeriveSensorIndex();
+        CLinkRequest request;
+        request.kind = CLinkRequest::Kind::Write;
+        request.portPatterns = m_App.m_PortPatterns;
+        request.deviceVersion = m_Read.deviceVersion;
+        request.loaderVersion = m_Read.loaderVersion;
+        request.write.read = m_Read;
+        request.write.work = m_App.m_ParamWork;
+        request.write.sensors = m_App.m_Sensors;
+        request.backupDir = m_App.m_BackupDir;
+        const CLinkResult r = m_Link->Run(request);
+        const SafeWrite::Result& w = r.written;
+        // A rejection carries the converter's versions.
+        m_App.m_DeviceVersion = r.deviceVersion;
+        m_App.m_LoaderVersion = r.loaderVersion;
+        switch (w.outcome) {
+        case SafeWrite::Outcome::Other:
+            if (!TakeOtherConverter(w.found))
+                return;
+            continue;
+        case SafeWrite::Outcome::Refused:
+            // The page checks first; this is the core's last word on what
+            // the page let through.
+            m_Reporter.Report(QString(), w.check.text, CReporter::Kind::Warning);
+            m_Page2->FocusField(w.check.focus);
             return;
-    } else {
+        case SafeWrite::Outcome::Interrupted:
+            // The program is ending: nothing was sent, nothing to say.
+            return;
+        case SafeWrite::Outcome::NotWritten:
+            // A converter that refused the image has said why, with its
+            // versions, in the one message the user gets.
+            if (!w.refusal.isEmpty()) {
+                m_Reporter.Report(QString(), w.refusal, CReporter::Kind::Error);
+                return;
+            }
+            [[fallthrough]];
+        case SafeWrite::Outcome::Absent:
+        case SafeWrite::Outcome::ReadBackFailed:
+        case SafeWrite::Outcome::Differs:
+        case SafeWrite::Outcome::Unchecked:
+            m_Reporter.Report(DeviceMessages::AppCaption(), SafeWrite::OutcomeMessage(w),
+                              CReporter::Kind::Error);
+            return;
+        case SafeWrite::Outcome::Proved:
+            break;
+        }
         // The same converter, perhaps under another port name.
-        m_Read.port = id.found.port;
-    }
-
-    MergeDeviceData(m_App.m_ParamWork, m_Read.device);
-    m_App.DeriveSensorIndex();
-    CLinkRequest request;
-    request.kind = CLinkRequest::Kind::Write;
-    request.port = m_Read.port;
-    request.deviceVersion = m_Read.deviceVersion;
-    request.loaderVersion = m_Read.loaderVersion;
-    request.work = m_App.m_ParamWork;
-    request.device = m_App.m_ParamDevice;
-    request.backupDir = m_App.m_BackupDir;
-    const CLinkResult r = m_Link->Run(request);
-    // A rejection carries the converter's versions.
-    m_App.m_DeviceVersion = r.deviceVersion;
-    m_App.m_LoaderVersion = r.loaderVersion;
-    if (r.proof != SafeWrite::Proof::Proved) {
-        // A converter that refused the image has said why, with its versions,
-        // in the one message the user gets; the general one is for the rest.
-        if (r.messages.isEmpty())
-            m_Reporter.Report(DeviceMessages::AppCaption(),
-                              SafeWrite::ProofMessage(r.proof, r.differ), CReporter::Kind::Error);
+        m_Read.port = w.found.port;
+        m_App.m_ParamWork = w.written;
+        m_App.m_ParamDevice = r.device;
+        m_Read.device = r.device;
+        m_Reporter.Report(DeviceMessages::AppCaption(), DeviceMessages::Written(),
+                          CReporter::Kind::Information);
+        EnterStage1();
         return;
     }
-    m_App.m_ParamDevice = r.device;
-    m_Read.device = r.device;
-    m_Reporter.Report(DeviceMessages::AppCaption(), DeviceMessages::Written(),
-                      CReporter::Kind::Information);
-    EnterStage1();
 }
 
 // Another converter answers where the one that was read was. Only with the
-// user's yes does the image go there, with that converter's own bytes, and
-// only when the page's checks pass for it.
+// user's yes does the image go there: that converter is read whole first
+// (and a copy of it kept), so that the page, its marks and the checks
+// belong to it, and the page's checks must pass for it.
 bool CDravoDlg::TakeOtherConverter(const SafeWrite::Found& found)
 {
     if (!m_Reporter.Ask(DeviceMessages::AppCaption(),
                         DeviceMessages::OtherConverterQuestion(found.port, found.deviceVersion,
                                                                found.loaderVersion)))
         return false;
-    SafeWrite::Adopt(found, m_Read, m_App.m_ParamWork);
-    m_App.DeriveSensorIndex();
-    m_App.m_ParamDevice = m_Read.device;
-    m_App.m_DeviceVersion = m_Read.deviceVersion;
-    m_App.m_LoaderVersion = m_Read.loaderVersion;
-    const CParamDravo& work = m_App.m_ParamWork;
-    const bool modeOffered = ParamRules::OfferedDacModes(work.DacModeMin(), work.DacModeMax())
-                                 .contains(work.EffectiveDacMode());
-    // The page now offers what this converter permits.
-    m_Page2->FillDacModeList();
-    m_Page2->LoadData();
-    if (!modeOffered) {
-        m_Reporter.Report(QString(), ParamRules::DacModeNotPermittedText(work.EffectiveDacMode()),
-                          CReporter::Kind::Warning);
-        m_Page2->FocusDacMode();
+    CLinkRequest request;
+    request.kind = CLinkRequest::Kind::OpenAndRead;
+    request.port = found.port;
+    request.deviceVersion = found.deviceVersion;
+    request.loaderVersion = found.loaderVersion;
+    request.device = found.device;
+    request.work = m_App.m_ParamWork;
+    request.backupDir = m_App.m_BackupDir;
+    const CLinkResult r = m_Link->Run(request);
+    if (!r.ok) {
+        Fail(DeviceMessages::ImageReadFailed());
         return false;
     }
+    // The yes was for the converter in the question, not for whatever
+    // answers there now.
+    const CReadConverter asked{found.port, found.deviceVersion, found.loaderVersion, found.device};
+    if (!SafeWrite::SameConverter(asked, r.deviceVersion, r.loaderVersion, r.device)) {
+        m_Reporter.Report(DeviceMessages::AppCaption(),
+                          DeviceMessages::ConverterChangedAgain(found.port),
+                          CReporter::Kind::Error);
+        return false;
+    }
+    m_Read = {found.port, r.deviceVersion, r.loaderVersion, r.device};
+    m_App.m_ParamDevice = r.device;
+    m_App.m_DeviceVersion = r.deviceVersion;
+    m_App.m_LoaderVersion = r.loaderVersion;
+    // The page's values stay; the converter's own bytes are its own.
+    MergeDeviceData(m_App.m_ParamWork, r.device);
+    m_App.DeriveSensorIndex();
+    // The page now offers what this converter permits, and marks what a
+    // write would change in it.
+    m_Page2->FillDacModeList();
+    m_Page2->LoadData();
     return m_Page2->SaveData() && m_Page2->CheckParams();
 }
 

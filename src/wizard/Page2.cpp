@@ -379,11 +379,6 @@ CParamDravo CPage2::PageImage(QList<PageValue>& unreadable) const
     return image;
 }
 
-void CPage2::FocusDacMode()
-{
-    m_cbDacMode->setFocus(Qt::OtherFocusReason);
-}
-
 int CPage2::ShowChanges()
 {
     // Also called while the layout is being built.
@@ -414,12 +409,10 @@ bool CPage2::CheckParams()
     // A mode that came with a file, a copy or a template may be one that this
     // converter does not permit; the converter's own mode is left to it.
     const CParamDravo& work = m_App.m_ParamWork;
-    const int mode = work.EffectiveDacMode();
-    if (mode != m_App.m_ParamDevice.EffectiveDacMode() &&
-        !ParamRules::OfferedDacModes(work.DacModeMin(), work.DacModeMax()).contains(mode)) {
-        m_Reporter.Report(QString(), ParamRules::DacModeNotPermittedText(mode),
+    if (!ParamRules::DacModeAllowed(work, m_App.m_ParamDevice)) {
+        m_Reporter.Report(QString(), ParamRules::DacModeNotPermittedText(work.EffectiveDacMode()),
                           CReporter::Kind::Warning);
-        m_cbDacMode->setFocus(Qt::OtherFocusReason);
+        FocusField(ParamRules::ParamField::DacMode);
         return false;
     }
 
@@ -444,9 +437,18 @@ bool CPage2::CheckParams()
         m_edFilterBand->setText(QStringLiteral("0"));
         return true;
     }
-    switch (r.focus) {
+    FocusField(r.focus);
+    return false;
+}
+
+void CPage2::FocusField(ParamRules::ParamField field)
+{
+    switch (field) {
     case ParamRules::ParamField::Sensor:
         m_btnChangeSensor->setFocus(Qt::OtherFocusReason);
+        break;
+    case ParamRules::ParamField::DacMode:
+        m_cbDacMode->setFocus(Qt::OtherFocusReason);
         break;
     case ParamRules::ParamField::RangeLow:
         m_edRangeLow->setFocus(Qt::OtherFocusReason);
@@ -469,7 +471,6 @@ bool CPage2::CheckParams()
     case ParamRules::ParamField::None:
         break;
     }
-    return false;
 }
 
 void CPage2::OnChangeSensor()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ImageDiff.h"
+#include "model/ParamRules.h"
 
 #include <QList>
 #include <QWidget>
@@ -71,8 +72,8 @@ public:
     // Marks the values that differ from the converter's image and updates
     // the count line; returns their number.
     int ShowChanges();
-    // Puts the focus on the DAC mode list, for a mode the converter does not permit.
-    void FocusDacMode();
+    // Puts the focus where a failed check points.
+    void FocusField(ParamRules::ParamField field);
 
     int m_ChangedCount = 0;
 

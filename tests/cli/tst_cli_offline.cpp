@@ -1,5 +1,7 @@
 #include "CliInProcess.h"
 
+#include "cli/ProvisionReport.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +19,31 @@ class TestCliOffline : public QObject
 {
     Q_OBJECT
 private slots:
+    // A report field that a spreadsheet would run as a formula goes in as
+    // text; numbers stay numbers, and quoting still works.
+    void csvFieldsAreNeverFormulas_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("formula") << "=1+1" << "\"'=1+1\"";
+        QTest::newRow("plus") << "+cmd" << "\"'+cmd\"";
+        QTest::newRow("minus") << "-x" << "\"'-x\"";
+        QTest::newRow("at") << "@a" << "\"'@a\"";
+        QTest::newRow("tab") << "\tx" << "\"'\tx\"";
+        QTest::newRow("carriage return") << "\rx" << "\"'\rx\"";
+        QTest::newRow("negative number") << "-12.5" << "-12.5";
+        QTest::newRow("plain") << "Термопара ТХА (K)" << "Термопара ТХА (K)";
+        QTest::newRow("comma and quote") << "a,\"b\"" << "\"a,\"\"b\"\"\"";
+        QTest::newRow("formula with a quote") << "=\"x\"" << "\"'=\"\"x\"\"\"";
+        QTest::newRow("empty") << "" << "";
+    }
+    void csvFieldsAreNeverFormulas()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QCOMPARE(ProvisionReport::CsvField(text), field);
+    }
+
     void catalogListsTheBuiltInTable()
     {
         QTemporaryDir empty;

@@ -2,6 +2,7 @@
 
 #include "support/CliProcess.h"
 #include "support/ImageBytes.h"
+#include "support/PortHolder.h"
 
 #include "link/HotplugWatcher.h"
 #include "model/ParamDravo.h"
@@ -384,6 +385,120 @@ private slots:
         const QString out = QString::fromUtf8(cli.readAllStandardOutput());
         QVERIFY2(out.contains(QStringLiteral("Итого приборов: 3")), qPrintable(out));
         QCOMPARE(ReadCsv(csv).size(), 4);
+    }
+
+    // Ctrl-C while every unit is still being read: none of them gets a
+    // block, each says it was interrupted, and the run fails.
+    void interruptDuringTheReadsWritesNothing()
+    {
+        CSimProcess seed;
+        QVERIFY(StartSim(seed, QStringLiteral("iseed.img")));
+        const QString golden = MakeGolden(QStringLiteral("iseed.img"));
+        seed.Stop();
+        std::vector<std::unique_ptr<CSimProcess>> sims;
+        QStringList args{QStringLiteral("--no-backup")};
+        QList<QByteArray> before;
+        for (int i = 0; i < 3; ++i) {
+            sims.push_back(std::make_unique<CSimProcess>());
+            QVERIFY(StartSim(*sims.back(), QStringLiteral("i%1.img").arg(i),
+                             {QStringLiteral("--serial"), QString::number(60 + i),
+                              QStringLiteral("--baud-timing")}));
+            args << QStringLiteral("--ports") << sims.back()->Port();
+            before << ReadAll(Path(QStringLiteral("i%1.img").arg(i)));
+        }
+        const QString trace = Path(QStringLiteral("interrupt.trace"));
+        const QString csv = Path(QStringLiteral("interrupt.csv"));
+        QProcess cli;
+        cli.start(CSimProcess::BinDir() + QStringLiteral("/dravo-cli"),
+                  args + QStringList{QStringLiteral("--trace"), trace, QStringLiteral("provision"),
+                                     QStringLiteral("--in"), golden, QStringLiteral("--report"),
+                                     csv});
+        QVERIFY(cli.waitForStarted());
+        // Every unit is in the middle of its read.
+        QVERIFY(WaitFor([&] {
+            const QList<QByteArray> lines = ReadAll(trace).split('\n');
+            for (const auto& sim : sims) {
+                bool reading = false;
+                for (const QByteArray& l : lines)
+                    reading = reading || (l.contains(sim->Port().toUtf8()) &&
+                                          l.contains("чтение блока 5"));
+                if (!reading)
+                    return false;
+            }
+            return true;
+        }));
+        ::kill(pid_t(cli.processId()), SIGINT);
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 1);
+        QVERIFY(!ReadAll(trace).contains("запись блока"));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(ReadAll(Path(QStringLiteral("i%1.img").arg(i))), before[i]);
+            QCOMPARE(ResultsOf(ReadCsv(csv), sims[i]->Port()),
+                     QStringList{QStringLiteral("interrupted")});
+        }
+    }
+
+    // --watch looks again without a device event: a busy port once it is
+    // free, and whatever waited when a unit ends. A unit listed under two
+    // names (a by-id link beside the node) is one unit, done once.
+    void watchLooksAgain_data()
+    {
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("busy, then freed") << true;
+        QTest::newRow("one unit under two names") << false;
+    }
+    void watchLooksAgain()
+    {
+        QFETCH(bool, busy);
+        CSimProcess seed;
+        QVERIFY(StartSim(seed, QStringLiteral("lseed.img")));
+        const QString golden = MakeGolden(QStringLiteral("lseed.img"));
+        seed.Stop();
+        QTemporaryDir ports;
+        const QString link = ports.filePath(QStringLiteral("a.tty"));
+        const QString alias = ports.filePath(QStringLiteral("by-id.tty"));
+        CSimProcess a;
+        QVERIFY(StartSim(a, QStringLiteral("la.img"),
+                         {QStringLiteral("--serial"), QStringLiteral("71"), QStringLiteral("--link"),
+                          link}));
+        const CParamDravo aBefore = Image(Path(QStringLiteral("la.img")));
+        CPortHolder holder;
+        if (busy)
+            QVERIFY(holder.Hold(link, false));
+        else
+            QVERIFY(QFile::link(QFileInfo(link).symLinkTarget(), alias));
+
+        const QString csv = Path(QStringLiteral("looks.csv"));
+        QFile::remove(csv);
+        QProcess cli;
+        cli.start(CSimProcess::BinDir() + QStringLiteral("/dravo-cli"),
+                  {QStringLiteral("--no-backup"), QStringLiteral("--ports"),
+                   ports.filePath(QStringLiteral("*.tty")), QStringLiteral("provision"),
+                   QStringLiteral("--in"), golden, QStringLiteral("--report"), csv,
+                   QStringLiteral("--watch")});
+        QVERIFY(cli.waitForStarted());
+        const auto rows = [&] { return qMax(0, int(ReadCsv(csv).size()) - 1); };
+        if (busy) {
+            QByteArray said;
+            QVERIFY(WaitFor([&] {
+                said += cli.readAllStandardOutput();
+                return said.contains("занят");
+            }));
+            QCOMPARE(rows(), 0);
+            holder.Release();
+            QVERIFY(WaitFor([&] { return rows() == 1; }, 3 * CHotplugWatcher::kPollMs + 10000));
+        } else {
+            QVERIFY(WaitFor([&] { return rows() == 1; }));
+            // A device event and a poll later, still the one unit.
+            WriteAll(ports.filePath(QStringLiteral("zz.tty")), QByteArray("not a port"));
+            QTest::qWait(CHotplugWatcher::kPollMs + 1500);
+            QCOMPARE(rows(), 1);
+        }
+        VerifyProvisioned(aBefore, Image(Path(QStringLiteral("la.img"))), Image(golden));
+        ::kill(pid_t(cli.processId()), SIGINT);
+        QVERIFY(cli.waitForFinished(15000));
+        QCOMPARE(cli.exitCode(), 0);
     }
 };
 

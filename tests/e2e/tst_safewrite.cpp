@@ -108,12 +108,14 @@ void TestSafeWrite::otherConverterOnTheReadPort()
 
 void TestSafeWrite::otherConverterWithoutTheDacMode()
 {
-    // A is in DAC mode 5, which B does not permit: the page's checks run
-    // again for B, and nothing is written.
+    // A is in DAC mode 5, which B (0-5 V .. -10..+10 V, holding 0-5 V) does
+    // not permit. "Да" reads B whole first: the page, its marks and its
+    // checks then belong to B, and no later Write puts mode 5 into it.
     SwapRig rig;
     QVERIFY(rig.Swap({QStringLiteral("--mode-max"), QStringLiteral("3")}));
     CDravoDlg& w = *rig.wizard;
     QCOMPARE(rig.a.DacMode(), quint8(5));
+    QCOMPARE(rig.bBefore.DacMode(), quint8(0));
     rig.reporter.answer = true;
     w.OnOK();
     QCOMPARE(rig.reporter.questions.size(), 1);
@@ -122,9 +124,39 @@ void TestSafeWrite::otherConverterWithoutTheDacMode()
     QVERIFY(rig.reporter.messages[0].text.contains(QStringLiteral("Режим работы ЦАП")));
     QVERIFY(ImageFromFile(rig.ImagePath("b")).m_Data == rig.bBefore.m_Data);
     QVERIFY(rig.InStage2());
-    // The page offers what B permits.
+    // The page offers what B permits, and B's whole image is the converter's.
     QCOMPARE(Control<QComboBox>(w, "m_cbDacMode")->count(),
              ParamRules::OfferedDacModes(0, 3).size());
+    QVERIFY(rig.app->m_ParamDevice == rig.bBefore);
+    QVERIFY(w.m_Read.device == rig.bBefore);
+    // A copy of B as it was, before anything could be written into it.
+    const QList<CBackupStore::Entry> copies =
+        CBackupStore(rig.app->m_BackupDir).List(UnitFingerprint(rig.bBefore));
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(copies[0].origin, CBackupStore::Origin::Read);
+    QVERIFY(ImageFromFile(copies[0].path) == rig.bBefore);
+
+    // Write again, the list still without a choice: refused again, B as it was.
+    rig.reporter.messages.clear();
+    w.OnOK();
+    QCOMPARE(rig.reporter.questions.size(), 1);
+    QCOMPARE(rig.reporter.messages.size(), 1);
+    QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Warning);
+    QVERIFY(ImageFromFile(rig.ImagePath("b")).m_Data == rig.bBefore.m_Data);
+    QVERIFY(rig.InStage2());
+
+    // A mode B offers goes through, into B.
+    rig.reporter.messages.clear();
+    auto* modes = Control<QComboBox>(w, "m_cbDacMode");
+    modes->setCurrentIndex(1);
+    Control<CPage2>(w, "m_Page2")->OnSelEndOkDacMode();
+    w.OnOK();
+    QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::Written()});
+    const CParamDravo bAfter = ImageFromFile(rig.ImagePath("b"));
+    QCOMPARE(bAfter.DacMode(), quint8(1));
+    for (int i = 0; i < CParamDravo::Size; ++i)
+        if (IsDeviceOwned(i))
+            QCOMPARE(bAfter.m_Data[i], rig.bBefore.m_Data[i]);
 }
 
 void TestSafeWrite::sameConverterOnAnotherPort()

@@ -8,9 +8,12 @@
 #include "link/DeviceMessages.h"
 #include "link/DeviceOps.h"
 #include "link/SafeWrite.h"
+#include "link/StopSignals.h"
 #include "support/Recorders.h"
 
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 
@@ -24,6 +27,35 @@ CParamDravo UnitImage(quint8 salt)
 CReadConverter ReadFrom(const CSimConfig& config, const CParamDravo& image)
 {
     return {QStringLiteral("/dev/memory"), config.DeviceVersion, config.LoaderVersion, image};
+}
+
+// A unit of sensor 7 (a thermocouple, -200..1300) that offers 5..6, holds
+// `held` and sane settings, so that only what a test changes can fail a check.
+CParamDravo CheckedUnit(const SensorCatalog& sensors, quint8 salt, quint8 held = 5)
+{
+    CParamDravo unit = PatternImage(sensors, 7, salt);
+    unit.SetDacModeMin(5);
+    unit.SetDacModeMax(6);
+    unit.SetDacMode(held);
+    unit.SetRangeLow(0);
+    unit.SetRangeHigh(600);
+    unit.SetDacAlarm(22);
+    unit.SetLpfTimeConst(1);
+    unit.SetPeakFilterBand(0);
+    unit.SetRaw32(CParamDravo::OffDacCalLow, 0xFFFFFFFFu);
+    unit.SetRaw32(CParamDravo::OffDacCalHigh, 0xFFFFFFFFu);
+    return unit;
+}
+
+SafeWrite::Found FoundSame(const CParamDravo& unit)
+{
+    SafeWrite::Found found;
+    found.identity = SafeWrite::Identity::Same;
+    found.port = QStringLiteral("/dev/memory");
+    found.deviceVersion = CSimConfig{}.DeviceVersion;
+    found.loaderVersion = CSimConfig{}.LoaderVersion;
+    found.device = unit;
+    return found;
 }
 
 } // namespace
@@ -100,32 +132,150 @@ private slots:
         QVERIFY(found == FilledImage(0x33));
     }
 
-    void adoptTakesOnlyTheOtherUnitsOwnBytes()
+    // The road's own decision, on a unit that offers 5..6 and holds `held`:
+    // whatever a writer sends, the converter's rules decide, and a refusal
+    // sends nothing at all.
+    void policyInTheRoad_data()
     {
-        const CParamDravo a = UnitImage(0);
-        const CParamDravo b = UnitImage(99);
-        CReadConverter read = ReadFrom(CSimConfig{}, a);
-        SafeWrite::Found found;
-        found.identity = SafeWrite::Identity::Other;
-        found.port = QStringLiteral("/dev/other");
-        found.deviceVersion = 300;
-        found.loaderVersion = 6;
-        found.device = b;
-        CParamDravo work = a;
-        work.SetLpfTimeConst(3.0f);
-        SafeWrite::Adopt(found, read, work);
-        QCOMPARE(read.port, QStringLiteral("/dev/other"));
-        QCOMPARE(read.deviceVersion, quint16(300));
-        QCOMPARE(read.loaderVersion, quint16(6));
-        for (int i = 0; i < CParamDravo::Size; ++i) {
-            if (IsDeviceOwned(i)) {
-                QCOMPARE(work.m_Data[i], b.m_Data[i]);
-                QCOMPARE(read.device.m_Data[i], b.m_Data[i]);
-            } else if (i < CParamDravo::OffLpfTimeConst || i >= CParamDravo::OffLpfTimeConst + 4) {
-                QCOMPARE(work.m_Data[i], a.m_Data[i]);
-            }
+        QTest::addColumn<int>("held");       // the DAC mode the unit holds
+        QTest::addColumn<int>("mode");       // the DAC mode of the image sent
+        QTest::addColumn<float>("calLow");   // NaN: calibration unset
+        QTest::addColumn<float>("band");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("check");
+        const auto refused = int(SafeWrite::Outcome::Refused);
+        const auto proved = int(SafeWrite::Outcome::Proved);
+        const float unset = qQNaN();
+        QTest::newRow("offered mode") << 5 << 6 << unset << 0.f << proved
+                                      << int(ParamRules::ParamCheck::Ok);
+        QTest::newRow("0-5 V on a current-only unit")
+            << 5 << 0 << unset << 0.f << refused << int(ParamRules::ParamCheck::DacMode);
+        QTest::newRow("mode 4, never offered, held by the unit")
+            << 4 << 4 << unset << 0.f << proved << int(ParamRules::ParamCheck::Ok);
+        QTest::newRow("mode 4 on a unit that holds 5")
+            << 5 << 4 << unset << 0.f << refused << int(ParamRules::ParamCheck::DacMode);
+        QTest::newRow("calibration of 0-20 mA in 4-20 mA")
+            << 5 << 5 << 0.f << 0.f << refused << int(ParamRules::ParamCheck::DacCalibration);
+        QTest::newRow("calibration that fits") << 5 << 5 << 4.f << 0.f << proved
+                                               << int(ParamRules::ParamCheck::Ok);
+        QTest::newRow("band too small: cleared, written")
+            << 5 << 5 << unset << 0.0001f << proved << int(ParamRules::ParamCheck::BandTooSmall);
+    }
+
+    void policyInTheRoad()
+    {
+        QFETCH(int, held);
+        QFETCH(int, mode);
+        QFETCH(float, calLow);
+        QFETCH(float, band);
+        QFETCH(int, outcome);
+        QFETCH(int, check);
+        SensorCatalog sensors;
+        FillDefaultSensors(sensors);
+        const CParamDravo unit = CheckedUnit(sensors, 0, quint8(held));
+        const CSimConfig config;
+        CSimDevice sim(config, unit);
+        CMemoryLine memory(&sim);
+        CCountingChannel line(memory);
+
+        // The writer's image comes from another unit: its own bytes differ.
+        CParamDravo work = CheckedUnit(sensors, 77);
+        work.SetRangeLow(10);
+        work.SetRangeHigh(500);
+        work.SetDacAlarm(3.5f);
+        work.SetLpfTimeConst(2);
+        work.SetDacMode(quint8(mode));
+        work.SetPeakFilterBand(band);
+        if (qIsNaN(calLow)) {
+            work.SetRaw32(CParamDravo::OffDacCalLow, 0xFFFFFFFFu);
+            work.SetRaw32(CParamDravo::OffDacCalHigh, 0xFFFFFFFFu);
+        } else {
+            work.SetDacCalLow(calLow);
+            work.SetDacCalHigh(20);
         }
-        QCOMPARE(work.LpfTimeConst(), 3.0f);
+
+        SafeWrite::Request request;
+        request.read = ReadFrom(config, unit);
+        request.work = work;
+        request.sensors = sensors;
+        const SafeWrite::Result r = SafeWrite::WriteTo(line, FoundSame(unit), request, nullptr);
+
+        QCOMPARE(int(r.outcome), outcome);
+        QCOMPARE(int(r.check.check), check);
+        if (r.outcome == SafeWrite::Outcome::Refused) {
+            QCOMPARE(line.writes, 0);
+            QVERIFY(sim.Image() == unit);
+            QCOMPARE(SafeWrite::OutcomeMessage(r), r.check.text);
+            return;
+        }
+        CParamDravo expected = work;
+        MergeDeviceData(expected, unit);
+        if (r.check.ClearBand())
+            expected.SetPeakFilterBand(0.0f);
+        QVERIFY(r.written == expected);
+        QVERIFY(sim.Image() == expected);
+        QVERIFY(r.back == expected);
+    }
+
+    // Nothing is sent once a stop was asked for; a stop that comes during
+    // the write waits until the image is whole and proved.
+    void stopSignals()
+    {
+        SensorCatalog sensors;
+        FillDefaultSensors(sensors);
+        const CParamDravo unit = CheckedUnit(sensors, 0);
+        CParamDravo work = unit;
+        work.SetLpfTimeConst(9.0f);
+        const auto request = [&] {
+            SafeWrite::Request r;
+            r.read = ReadFrom(CSimConfig{}, unit);
+            r.work = work;
+            r.sensors = sensors;
+            return r;
+        };
+        const SafeWrite::Found found = FoundSame(unit);
+
+        // A signal raised while block 20 is being sent, the handlers in
+        // their default mode: outside a write it would end this process.
+        class CSignalAtBlock final : public IDeviceChannel
+        {
+        public:
+            explicit CSignalAtBlock(IDeviceChannel& line) : m_Line(line) {}
+            bool IsOpen() const override { return true; }
+            bool Write(const QByteArray& bytes) override
+            {
+                if (++writes == 20)
+                    ::raise(SIGTERM);
+                return m_Line.Write(bytes);
+            }
+            bool ReadExact(int count, QByteArray& out) override
+            {
+                return m_Line.ReadExact(count, out);
+            }
+            int writes = 0;
+
+        private:
+            IDeviceChannel& m_Line;
+        };
+        StopSignals::Install();
+        CSimDevice sim(CSimConfig{}, unit);
+        CMemoryLine memory(&sim);
+        CSignalAtBlock line(memory);
+        const auto held = SafeWrite::WriteTo(line, found, request(), nullptr);
+        QVERIFY2(held.outcome != SafeWrite::Outcome::Refused, qPrintable(held.check.text));
+        QCOMPARE(held.outcome, SafeWrite::Outcome::Proved);
+        QCOMPARE(StopSignals::Received(), SIGTERM);
+        QVERIFY(sim.Image() == held.written);
+
+        // Asked before: nothing goes out.
+        CSimDevice untouched(CSimConfig{}, unit);
+        CMemoryLine quiet(&untouched);
+        CCountingChannel counted(quiet);
+        const auto stopped = SafeWrite::WriteTo(counted, found, request(), nullptr);
+        StopSignals::ResetForTest();
+        QCOMPARE(stopped.outcome, SafeWrite::Outcome::Interrupted);
+        QCOMPARE(counted.writes, 0);
+        QVERIFY(untouched.Image() == unit);
     }
 
     void proof_data()

@@ -5,8 +5,14 @@
 #include "model/ImageFile.h"
 #include "model/ParamDravo.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+#include <vector>
 #include <QtTest>
 
 namespace {
@@ -107,6 +113,45 @@ private slots:
         QVERIFY(ReadImageFile(p3, back));
         QVERIFY(back == a2);
         QVERIFY(store.List(QStringLiteral("000000000000")).isEmpty());
+    }
+
+    // Threads of a batch keep copies of one unit in the same millisecond:
+    // each keeps its own, whole, and none replaces another.
+    void copiesInTheSameMillisecondFromManyThreads()
+    {
+        QTemporaryDir dir;
+        const CBackupStore store(dir.filePath(QStringLiteral("b")));
+        const QDateTime t0 = Utc(QStringLiteral("2026-12-16T03:22:52.123Z"));
+        constexpr int kThreads = 8;
+        QList<QString> paths(kThreads);
+        QList<bool> saved(kThreads);
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back(QThread::create([&, i] {
+                CParamDravo image = Pattern(1);
+                image.SetLpfTimeConst(float(i));
+                saved[i] = store.Save(image, CBackupStore::Origin::Read, &paths[i], t0).Ok();
+            }));
+            threads.back()->start();
+        }
+        for (auto& t : threads)
+            t->wait();
+        QCOMPARE(saved, QList<bool>(kThreads, true));
+        QCOMPARE(QSet<QString>(paths.begin(), paths.end()).size(), kThreads);
+        const QList<CBackupStore::Entry> list = store.List(UnitFingerprint(Pattern(1)));
+        QCOMPARE(list.size(), kThreads);
+        QSet<float> kept;
+        for (const CBackupStore::Entry& e : list) {
+            CParamDravo back;
+            QVERIFY(ReadImageFile(e.path, back));
+            kept.insert(back.LpfTimeConst());
+        }
+        QCOMPARE(kept.size(), kThreads);
+        // No temporary file is left behind.
+        QCOMPARE(QDir(store.UnitDir(UnitFingerprint(Pattern(1))))
+                     .entryList(QDir::Files | QDir::Hidden)
+                     .size(),
+                 kThreads);
     }
 
     void unwritableFolderGivesAWarning()

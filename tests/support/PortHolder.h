@@ -27,9 +27,11 @@ public:
         Release();
         const QByteArray name = QFile::encodeName(path);
         int ready[2], release[2];
-        if (::pipe(ready) != 0)
+        // Close-on-exec: a program the test starts later must not keep the
+        // holder waiting for its end of the pipe.
+        if (::pipe2(ready, O_CLOEXEC) != 0)
             return false;
-        if (::pipe(release) != 0) {
+        if (::pipe2(release, O_CLOEXEC) != 0) {
             ::close(ready[0]);
             ::close(ready[1]);
             return false;

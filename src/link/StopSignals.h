@@ -1,0 +1,54 @@
+#pragma once
+
+// SIGINT, SIGTERM and SIGHUP never leave a converter half written: while an
+// image is being written and read back they are held, and the program ends
+// once the image is whole (proved, or failed). SIGPIPE is ignored, so that a
+// reader that went away costs an output, never a write.
+namespace StopSignals {
+
+// Installs the handlers once for the process. Outside a write a signal ends
+// the program at once, as it would by default; inside one it is held (a
+// second SIGINT still ends it at once), and a note says so.
+void Install();
+// Makes the note again in the language chosen since.
+void PrepareNote();
+
+// From now on the program ends itself: every signal is told through the
+// descriptor returned (one byte each, for a socket notifier) instead, and a
+// write asked for after it does not start. A second SIGINT still ends the
+// program at once. For the window and the batch provisioning, which end
+// after their own summary.
+int NotifyOnly();
+bool IsNotifyOnly();
+
+// The first stop signal that arrived; 0 when none did.
+int Received();
+inline bool StopRequested()
+{
+    return Received() != 0;
+}
+// The exit status that says the program was stopped by `signal`: 128 + its number.
+int ExitStatus(int signal);
+// The signal's name, "SIGTERM".
+const char* Name(int signal);
+
+// The sending and proof of one image: while one is open, stop signals are
+// held. It does not open when a stop was asked for already: then nothing
+// may be sent.
+class CWriteSection
+{
+public:
+    CWriteSection();
+    ~CWriteSection();
+    CWriteSection(const CWriteSection&) = delete;
+    CWriteSection& operator=(const CWriteSection&) = delete;
+    bool IsOpen() const { return m_Open; }
+
+private:
+    bool m_Open = false;
+};
+
+// Tests: forget a signal received, as a new process would not know it.
+void ResetForTest();
+
+} // namespace StopSignals
