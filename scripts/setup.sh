@@ -11,6 +11,7 @@ PACKAGES=(
   libqt6svg6 libudev-dev libgl-dev
   fonts-dejavu-core xvfb xauth
   help2man dpkg-dev file
+  postgresql libqt6sql6-psql
   "$@"
 )
 

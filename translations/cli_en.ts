@@ -332,4 +332,59 @@
         <translation>interrupted, nothing written</translation>
     </message>
 </context>
+<context>
+    <name>StoreCommand</name>
+    <message>
+        <source>%1: отвечает, версия схемы %2</source>
+        <translation>%1: answers, schema version %2</translation>
+    </message>
+    <message>
+        <source>%1: папка доступна для записи</source>
+        <translation>%1: the folder can be written</translation>
+    </message>
+    <message>
+        <source>store sync: копии хранятся в папке %1, передавать нечего (база задаётся --store postgresql://...)</source>
+        <translation>store sync: the copies are kept in the folder %1, there is nothing to send (a database is given with --store postgresql://...)</translation>
+    </message>
+    <message>
+        <source>Передано в %1 из %2: копий %3, записей о настройке %4.</source>
+        <translation>Sent to %1 from %2: %3 copies, %4 provisioning records.</translation>
+    </message>
+    <message>
+        <source>Не прочитаны и не переданы файлы копий: %1.</source>
+        <translation>Copy files that could not be read and were not sent: %1.</translation>
+    </message>
+    <message>
+        <source>store get: лишний аргумент: %1</source>
+        <translation>store get: unexpected argument: %1</translation>
+    </message>
+    <message>
+        <source>store get: нужны --unit FINGERPRINT и --out FILE</source>
+        <translation>store get: --unit FINGERPRINT and --out FILE are needed</translation>
+    </message>
+    <message>
+        <source>store get: время не читается: %1 (ожидается как в history --json)</source>
+        <translation>store get: the time cannot be read: %1 (expected as history --json gives it)</translation>
+    </message>
+    <message>
+        <source>store get: копии прибора %1 за %2 нет в %3</source>
+        <translation>store get: no copy of unit %1 at %2 in %3</translation>
+    </message>
+    <message>
+        <source>store get: копий прибора %1 нет в %2</source>
+        <translation>store get: no copies of unit %1 in %2</translation>
+    </message>
+    <message>
+        <source>store: ожидается check, sync или get</source>
+        <translation>store: expected check, sync or get</translation>
+    </message>
+    <message>
+        <source>store: копии не ведутся (--no-backup)</source>
+        <translation>store: no copies are kept (--no-backup)</translation>
+    </message>
+    <message>
+        <source>store: лишний аргумент: %1</source>
+        <translation>store: unexpected argument: %1</translation>
+    </message>
+</context>
 </TS>

@@ -15,6 +15,10 @@
 %1
 The converter&apos;s settings are untouched.</translation>
     </message>
+    <message>
+        <source>Запись о настройке прибора не сохранена в %1: %2</source>
+        <translation>The provisioning record was not kept in %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>ImageDiff</name>

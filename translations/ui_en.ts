@@ -144,6 +144,53 @@
         <source>нет в каталоге</source>
         <translation>not in the catalog</translation>
     </message>
+    <message>
+        <source>Станция</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>копия станции %1 от %2</source>
+        <translation>the copy made by station %1 at %2</translation>
+    </message>
+</context>
+<context>
+    <name>CDlgStore</name>
+    <message>
+        <source>Хранилище копий</source>
+        <translation>Store of copies</translation>
+    </message>
+    <message>
+        <source>Копии образов и записи о настройке приборов хранятся в:</source>
+        <translation>Image copies and provisioning records are kept in:</translation>
+    </message>
+    <message>
+        <source>Пусто: папка по умолчанию на этой станции. Другая папка, или база данных завода: postgresql://пользователь@сервер:порт/база (пароль берётся из ~/.pgpass или PGPASSWORD).</source>
+        <translation>Empty: the default folder on this station. Another folder, or the plant&apos;s database: postgresql://user@host:port/dbname (the password is taken from ~/.pgpass or PGPASSWORD).</translation>
+    </message>
+    <message>
+        <source>Проверить</source>
+        <translation>Check</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Проверка...</source>
+        <translation>Checking...</translation>
+    </message>
+    <message>
+        <source>Хранилище отвечает, версия схемы %1.</source>
+        <translation>The store answers, schema version %1.</translation>
+    </message>
+    <message>
+        <source>Папка доступна для записи.</source>
+        <translation>The folder can be written.</translation>
+    </message>
 </context>
 <context>
     <name>CMessageBoxReporter</name>

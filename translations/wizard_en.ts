@@ -78,6 +78,18 @@
         <source>Язык будет изменён при следующем запуске программы.</source>
         <translation>The language will change the next time the program starts.</translation>
     </message>
+    <message>
+        <source>Хранилище копий...</source>
+        <translation>Store of copies...</translation>
+    </message>
+    <message>
+        <source>Копии образов сохраняются в %1.</source>
+        <translation>Image copies are kept in %1.</translation>
+    </message>
+    <message>
+        <source>Пока база не отвечает, копии сохраняются на этой станции в %1; «dravo-cli store sync» передаст их.</source>
+        <translation>While the database does not answer, copies are kept on this station in %1; &quot;dravo-cli store sync&quot; will send them.</translation>
+    </message>
 </context>
 <context>
     <name>CPage1</name>

@@ -26,6 +26,15 @@ CDravoApp::CDravoApp(const QString& programDir, const QStringList& portPatterns)
     m_Units = DacModeUnits();
 }
 
+std::shared_ptr<const IStore> CDravoApp::Store() const
+{
+    if (m_Store)
+        return m_Store;
+    if (m_BackupDir.isEmpty())
+        return nullptr;
+    return std::make_shared<CBackupStore>(m_BackupDir);
+}
+
 QString CDravoApp::UnitOfMode(int mode) const
 {
     return m_Units.value(qBound(0, mode, 6));

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // The application-wide state: created once before the first window and handed
 // to every window that needs it. The serial port is not part of it: the link
 // thread owns the port (CLinkWorker), so that the windows never touch it.
@@ -30,6 +32,14 @@ public:
     QStringList m_PortPatterns;
     // Where copies of every image read or written go (--backup-dir); empty: none.
     QString m_BackupDir = CBackupStore::DefaultRoot();
+    // The store chosen with --store, $DRAVO_STORE or the context menu; null:
+    // the file store in m_BackupDir.
+    std::shared_ptr<const IStore> m_Store;
+    // The text that named m_Store, as the user gave it; empty: the default.
+    QString m_StoreSpec;
+    // The store in use: m_Store, else the file store in m_BackupDir; null when
+    // no copies are kept.
+    std::shared_ptr<const IStore> Store() const;
 
     // The output unit of a DAC mode (a mode above 6 counts as 6).
     QString UnitOfMode(int mode) const;

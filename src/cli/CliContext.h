@@ -1,12 +1,14 @@
 #pragma once
 
-#include "model/BackupStore.h"
 #include "model/Reporter.h"
 #include "model/Result.h"
 #include "model/SensorCatalog.h"
+#include "model/Store.h"
 
 #include <QStringList>
 #include <QTextStream>
+
+#include <memory>
 
 // Exit statuses of dravo-cli.
 enum CliExit : int
@@ -42,8 +44,12 @@ struct CliContext
     QTextStream out{stdout};
     QTextStream err{stderr};
     CStreamReporter reporter{err};
-    // Copies of every image read or proved (--backup-dir; none with --no-backup).
-    CBackupStore backups;
+    // Copies of every image read or proved, and the records of provisioning:
+    // the file store in backupDir, or what --store or $DRAVO_STORE names
+    // (storeSpec); null with --no-backup.
+    std::shared_ptr<IStore> store;
+    QString storeSpec;
+    QString backupDir;
 
     // The message as one line on standard error; returns `status` so a command can `return
     // Fail(...)`.

@@ -8,6 +8,7 @@
 #include "link/StopSignals.h"
 #include "link/Trace.h"
 #include "model/DataFiles.h"
+#include "store/StoreChoice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -56,7 +57,7 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
         global << a;
         if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir") ||
              a == QLatin1String("--trace") || a == QLatin1String("--backup-dir") ||
-             a == QLatin1String("--lang")) &&
+             a == QLatin1String("--store") || a == QLatin1String("--lang")) &&
             i + 1 < arguments.size())
             global << arguments[++i];
     }
@@ -68,6 +69,7 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
     CommonOptions::AddTrace(parser);
     parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
     CommonOptions::AddBackupDir(parser);
+    CommonOptions::AddStore(parser);
     parser.addOption({QStringLiteral("no-backup"),
                       QStringLiteral("Keep no copies of the images read and written.")});
     parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("This help.")});
@@ -103,6 +105,7 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
     ctx.json = parser.isSet(QStringLiteral("json"));
     QString backupDir = CommonOptions::BackupDir(parser);
     bool noBackup = parser.isSet(QStringLiteral("no-backup"));
+    QString storeOption = CommonOptions::Store(parser);
 
     const QString name = rest.first();
     QStringList args = rest.mid(1);
@@ -124,6 +127,8 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
             noBackup = true;
         } else if (a == QLatin1String("--backup-dir") && k + 1 < args.size()) {
             backupDir = QDir(args[++k]).absolutePath();
+        } else if (a == QLatin1String("--store") && k + 1 < args.size()) {
+            storeOption = args[++k];
         } else if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir")) &&
                    k + 1 < args.size()) {
             if (a == QLatin1String("--ports"))
@@ -135,8 +140,8 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
         }
     }
 
-    ctx.backups = CBackupStore(noBackup ? QString() : backupDir);
-
+    ctx.backupDir = backupDir;
+    ctx.storeSpec = noBackup ? QString() : StoreChoice::Choose(storeOption);
     for (const CliCommand& c : AllCommands()) {
         if (name != QLatin1String(c.name))
             continue;
@@ -146,6 +151,12 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
             return ExitOk;
         }
         ctx.sensors = LoadSensorCatalog(DataFiles::CatalogPath(ctx.dataDir));
+        if (!noBackup) {
+            const auto store = StoreChoice::Open(ctx.storeSpec, backupDir, ctx.sensors);
+            if (!store)
+                return UsageError(ctx, parser, store.Message());
+            ctx.store = store.Value();
+        }
         const int status = c.run(ctx, own);
         // A stop held while an image was written ends the program now, and
         // says that it was stopped; one that ran its own course (provision)

@@ -19,9 +19,14 @@ const QList<CliCommand>& AllCommands()
          "exit 0 equal, 1 different, 2 error",
          RunDiff},
         {"history", "history [--unit FINGERPRINT]",
-         "the copies kept of every image read or written, by unit: time, read or written, sensor, "
-         "file",
+         "the copies kept of every image read or written, by unit, from every station of the "
+         "store: time, read or written, station, sensor, file",
          RunHistory},
+        {"store", "store check | store sync | store get --unit FINGERPRINT [--time T] --out FILE",
+         "check: whether the store answers, and its schema version (exit 1: it does not); "
+         "sync: send a database what this station kept while it did not answer; "
+         "get: a copy (the newest, or the one of time T as history --json gives it) into FILE",
+         RunStore},
         {"write", "write --port P --in FILE [--no-verify]",
          "FILE's configuration into the converter, keeping the converter's own bytes; "
          "then read back and compared",

@@ -47,7 +47,8 @@ bool CConverterSession::Read(int& status)
         status = m_Ctx.Fail(ExitDevice, DeviceMessages::ImageReadFailed());
         return false;
     }
-    m_Ctx.backups.Keep(m_ParamDevice, CBackupStore::Origin::Read).ShowTo(m_Ctx.reporter);
+    if (m_Ctx.store)
+        m_Ctx.store->Keep(m_ParamDevice, IStore::Origin::Read).ShowTo(m_Ctx.reporter);
     status = ExitOk;
     return true;
 }
@@ -60,7 +61,7 @@ bool CConverterSession::Write(const CParamDravo& work, bool verify, int& status)
     request.read = {m_Port.m_PortName, m_DeviceVersion, m_LoaderVersion, m_ParamDevice};
     request.work = work;
     request.sensors = m_Ctx.sensors;
-    request.copies = &m_Ctx.backups;
+    request.copies = m_Ctx.store.get();
     request.verify = verify;
     const SafeWrite::Result r = SafeWrite::Write(m_Port, request, nullptr);
     m_DeviceVersion = r.deviceVersion ? r.deviceVersion : m_DeviceVersion;

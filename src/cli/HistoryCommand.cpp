@@ -4,20 +4,22 @@
 #include "Commands.h"
 #include "ImageReport.h"
 
-#include "model/BackupStore.h"
-#include "model/ImageFile.h"
 #include "model/ParamDravo.h"
+#include "model/Store.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cstring>
+
 namespace {
 
-QString OriginText(CBackupStore::Origin origin)
+QString OriginText(IStore::Origin origin)
 {
-    return origin == CBackupStore::Origin::Written
+    return origin == IStore::Origin::Written
                ? QCoreApplication::translate("HistoryCommand", "записана")
                : QCoreApplication::translate("HistoryCommand", "прочитана");
 }
@@ -35,22 +37,36 @@ int RunHistory(CliContext& ctx, const QStringList& args)
                                                                    "history: лишний аргумент: %1")
                                            .arg(args[i]));
     }
-    if (!ctx.backups.Enabled())
+    if (!ctx.store)
         return ctx.Fail(ExitUsage,
                         QCoreApplication::translate("HistoryCommand",
                                                     "history: копии не ведутся (--no-backup)"));
-    const QStringList units = ctx.backups.Units();
-    // Only a unit the store has: the name becomes part of a path.
-    if (!unit.isEmpty() && !units.contains(unit))
+    // A database that does not answer: the copies of this station, with one
+    // warning that says so.
+    bool warned = false;
+    const auto warnOnce = [&](const CResult& result) {
+        if (!result && !warned) {
+            result.ShowTo(ctx.reporter);
+            warned = true;
+        }
+    };
+    const CResultOf<QStringList> units = ctx.store->StoredUnits();
+    warnOnce(units);
+    // Only a unit the store has: for a folder, the name becomes part of a path.
+    if (!unit.isEmpty() && !units.Value().contains(unit))
         return ctx.Fail(ExitUsage, QCoreApplication::translate("HistoryCommand",
                                                                "history: копий прибора %1 нет в %2")
-                                       .arg(unit, ctx.backups.Root()));
+                                       .arg(unit, ctx.store->Where()));
 
     QJsonArray list;
-    for (const QString& u : unit.isEmpty() ? units : QStringList{unit}) {
-        for (const CBackupStore::Entry& e : ctx.backups.List(u)) {
+    for (const QString& u : unit.isEmpty() ? units.Value() : QStringList{unit}) {
+        const CResultOf<QList<IStore::Copy>> copies = ctx.store->History(u);
+        warnOnce(copies);
+        for (const IStore::Copy& e : copies.Value()) {
             CParamDravo image;
-            const bool read = ReadWholeImageFile(e.path, image).Ok();
+            const bool read = e.image.size() == CParamDravo::Size;
+            if (read)
+                std::memcpy(image.data(), e.image.constData(), CParamDravo::Size);
             const int index = read ? FindSensor(ctx.sensors, image) : -1;
             const QString sensor =
                 read ? ImageReport::SensorText(ctx.sensors, index)
@@ -59,25 +75,37 @@ int RunHistory(CliContext& ctx, const QStringList& args)
                 list.append(QJsonObject{
                     {QStringLiteral("unit"), u},
                     {QStringLiteral("time"), e.time.toString(Qt::ISODateWithMs)},
-                    {QStringLiteral("origin"), e.origin == CBackupStore::Origin::Written
+                    {QStringLiteral("origin"), e.origin == IStore::Origin::Written
                                                    ? QStringLiteral("written")
                                                    : QStringLiteral("read")},
+                    {QStringLiteral("station"), e.station},
+                    {QStringLiteral("user"), e.user},
                     {QStringLiteral("SensorIndex"), index},
                     {QStringLiteral("Sensor"),
                      index >= 0 ? QJsonValue(ctx.sensors[index].Name) : QJsonValue::Null},
-                    {QStringLiteral("file"), e.path}});
+                    {QStringLiteral("sha256"),
+                     read ? QJsonValue(QString::fromLatin1(
+                                QCryptographicHash::hash(e.image, QCryptographicHash::Sha256)
+                                    .toHex()))
+                          : QJsonValue::Null},
+                    {QStringLiteral("file"),
+                     e.path.isEmpty() ? QJsonValue::Null : QJsonValue(e.path)}});
             } else {
-                ctx.out << QStringLiteral("%1  %2  %3  %4  %5")
-                               .arg(u,
-                                    e.time.toLocalTime().toString(
-                                        QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                    OriginText(e.origin).leftJustified(9), sensor, e.path)
-                        << Qt::endl;
+                // A database's copy has no file: `store get` writes one.
+                QString line =
+                    QStringLiteral("%1  %2  %3  %4  %5")
+                        .arg(u,
+                             e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                             OriginText(e.origin).leftJustified(9), e.station, sensor);
+                if (!e.path.isEmpty())
+                    line += QStringLiteral("  ") + e.path;
+                ctx.out << line << Qt::endl;
             }
         }
     }
     if (ctx.json)
-        ctx.out << QJsonDocument(QJsonObject{{QStringLiteral("backupDir"), ctx.backups.Root()},
+        ctx.out << QJsonDocument(QJsonObject{{QStringLiteral("store"), ctx.store->Where()},
+                                             {QStringLiteral("backupDir"), ctx.backupDir},
                                              {QStringLiteral("copies"), list}})
                        .toJson(QJsonDocument::Compact)
                 << Qt::endl;

@@ -88,6 +88,25 @@ CResult Append(const QString& path, const ProvisionRecord& record)
     return CResult();
 }
 
+IStore::Record StoreRecord(const ProvisionRecord& r)
+{
+    IStore::Record s;
+    s.utc = r.utc;
+    s.port = r.port;
+    s.adapter = r.adapter;
+    s.versionsKnown = r.versionsKnown;
+    s.deviceVersion = r.deviceVersion;
+    s.loaderVersion = r.loaderVersion;
+    s.unit = r.unit;
+    s.sensor = r.sensor;
+    s.result = ProvisionResultKey(r.result);
+    s.message = r.message;
+    s.seconds = r.seconds;
+    s.station = IStore::StationName();
+    s.user = IStore::UserName();
+    return s;
+}
+
 QJsonObject Json(const ProvisionRecord& r)
 {
     const auto orNull = [](const QString& s) {

@@ -2,6 +2,7 @@
 
 #include "ProvisionUnit.h"
 #include "model/Result.h"
+#include "model/Store.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -23,5 +24,8 @@ CResult Append(const QString& path, const ProvisionRecord& record);
 CResult CanAppend(const QString& path);
 
 QJsonObject Json(const ProvisionRecord& record);
+
+// The record as a store keeps it, made by this station.
+IStore::Record StoreRecord(const ProvisionRecord& record);
 
 } // namespace ProvisionReport

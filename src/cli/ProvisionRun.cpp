@@ -214,14 +214,22 @@ void CProvisionRun::StartWorker(const PortProbe& probe, const PortNode& node)
         probe.adapter.serialNumber.isEmpty() ? probe.adapter.byId : probe.adapter.serialNumber;
     job.golden = m_Options.golden;
     job.sensors = &m_Ctx.sensors;
-    job.backups = &m_Ctx.backups;
+    job.store = m_Ctx.store.get();
     job.verify = m_Options.verify;
     QThread* thread = QThread::create([this, job] {
         CQueuedProgress progress(
             this, [this, port = job.port](ProvisionPhase phase, int done, int total) {
                 OnProgress(port, phase, done, total);
             });
-        const ProvisionRecord record = ProvisionUnit(job, &progress);
+        ProvisionRecord record = ProvisionUnit(job, &progress);
+        // The record goes to the store from this thread, beside the other
+        // units'; a warning not said yet for the unit is added to its message.
+        if (job.store) {
+            if (const CResult kept = job.store->AppendRecord(ProvisionReport::StoreRecord(record));
+                !kept && !record.message.contains(OneLine(kept.Message())))
+                record.message += (record.message.isEmpty() ? QString() : QStringLiteral(" ")) +
+                                  OneLine(kept.Message());
+        }
         QMetaObject::invokeMethod(
             this, [this, record] { OnFinished(record); }, Qt::QueuedConnection);
     });

@@ -10,6 +10,7 @@
 #include "model/BackupStore.h"
 #include "model/ParamRules.h"
 #include "model/ProgressSink.h"
+#include "model/Store.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -186,11 +187,15 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
     QElapsedTimer clock;
     clock.start();
     const SensorCatalog& sensors = *job.sensors;
-    // Warnings about the copies (a full disk) go into the record, never fail it.
+    // Warnings about the copies (a full disk, a database that does not
+    // answer) go into the record, never fail it; each is said once a unit.
     QStringList warnings;
-    const auto keep = [&](const CParamDravo& image, CBackupStore::Origin origin) {
-        if (const CResult kept = job.backups->Keep(image, origin); !kept)
+    const auto warn = [&](const CResult& kept) {
+        if (!kept && !warnings.contains(OneLine(kept.Message())))
             warnings << OneLine(kept.Message());
+    };
+    const auto keep = [&](const CParamDravo& image, IStore::Origin origin) {
+        warn(job.store->Keep(image, origin));
     };
     ProvisionRecord rec;
     rec.port = job.port;
@@ -238,8 +243,8 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
         return readFailed(OneLine(DeviceMessages::ImageReadFailed()));
     rec.unit = UnitFingerprint(read.device);
     rec.sensor = SensorName(sensors, read.device);
-    if (job.backups)
-        keep(read.device, CBackupStore::Origin::Read);
+    if (job.store)
+        keep(read.device, IStore::Origin::Read);
 
     sink.Expect({{ProvisionPhase::Identifying, kBlocks},
                  {ProvisionPhase::Writing, writeAt},
@@ -248,11 +253,11 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
     request.read = read;
     request.work = job.golden;
     request.sensors = sensors;
-    request.copies = job.backups;
+    request.copies = job.store;
     request.verify = job.verify;
     const SafeWrite::Result r = SafeWrite::Write(port, request, &sink);
     for (const CResult& w : r.warnings)
-        warnings << OneLine(w.Message());
+        warn(w);
     rec.deviceVersion = r.deviceVersion;
     rec.loaderVersion = r.loaderVersion;
     if (r.Sent())

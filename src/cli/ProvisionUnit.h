@@ -7,7 +7,7 @@
 
 #include <QString>
 
-class CBackupStore;
+class IStore;
 
 // How one converter of a batch ended.
 enum class ProvisionResult
@@ -61,7 +61,7 @@ struct ProvisionJob
     QString adapter;
     CParamDravo golden;
     const SensorCatalog* sensors = nullptr;
-    const CBackupStore* backups = nullptr; // copies of the images read and proved
+    const IStore* store = nullptr; // copies of the images read and proved; the record
     bool verify = true;
 };
 

@@ -6,7 +6,9 @@
 #include "link/DeviceMessages.h"
 #include "link/StopSignals.h"
 #include "link/Trace.h"
+#include "model/BackupStore.h"
 #include "model/Language.h"
+#include "store/StoreChoice.h"
 #include "ui/MessageBoxReporter.h"
 #include "wizard/DravoDlg.h"
 
@@ -40,6 +42,7 @@ int main(int argc, char* argv[])
     CommonOptions::Add(parser);
     CommonOptions::AddTrace(parser);
     CommonOptions::AddBackupDir(parser);
+    CommonOptions::AddStore(parser);
     parser.process(application);
     if (const CResult language = CommonOptions::ApplyLanguage(parser, Language::Stored());
         !language) {
@@ -57,6 +60,17 @@ int main(int argc, char* argv[])
 
     CDravoApp app(CommonOptions::DataDir(parser), CommonOptions::PortPatterns(parser));
     app.m_BackupDir = CommonOptions::BackupDir(parser);
+    // --store or $DRAVO_STORE, which must name a store; else the choice kept
+    // from the context menu, left aside should it no longer name one.
+    const QString given = StoreChoice::Choose(CommonOptions::Store(parser));
+    const QString spec = given.isEmpty() ? StoreChoice::Stored() : given;
+    auto store = StoreChoice::Open(spec, app.m_BackupDir, app.m_Sensors);
+    if (!store && !given.isEmpty()) {
+        std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(store.Message()));
+        return 2;
+    }
+    app.m_StoreSpec = store ? spec : QString();
+    app.m_Store = store ? store.Value() : std::make_shared<CBackupStore>(app.m_BackupDir);
     // Template paths are relative to the program folder, as the program's own are.
     QDir::setCurrent(app.m_ProgramDir);
 

@@ -122,4 +122,20 @@ QString BackupDir(const QCommandLineParser& parser)
     return dir.isEmpty() ? CBackupStore::DefaultRoot() : QDir(dir).absolutePath();
 }
 
+void AddStore(QCommandLineParser& parser)
+{
+    parser.addOption(
+        {QStringLiteral("store"),
+         QStringLiteral("Keep the copies and provisioning records in STORE: a folder (the file "
+                        "store), or a plant's database, postgresql://[user@]host[:port]/dbname, "
+                        "whose password comes from ~/.pgpass or PGPASSWORD (default: "
+                        "$DRAVO_STORE, else the file store in the --backup-dir folder)."),
+         QStringLiteral("STORE")});
+}
+
+QString Store(const QCommandLineParser& parser)
+{
+    return parser.value(QStringLiteral("store"));
+}
+
 } // namespace CommonOptions

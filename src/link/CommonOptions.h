@@ -35,4 +35,9 @@ CResult StartTrace(const QCommandLineParser& parser);
 void AddBackupDir(QCommandLineParser& parser);
 QString BackupDir(const QCommandLineParser& parser);
 
+// --store PATH|postgresql://[user@]host[:port]/dbname: where copies and
+// records go; empty when not given ($DRAVO_STORE is looked at later).
+void AddStore(QCommandLineParser& parser);
+QString Store(const QCommandLineParser& parser);
+
 } // namespace CommonOptions

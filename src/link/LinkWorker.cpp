@@ -2,8 +2,8 @@
 
 #include "DeviceOps.h"
 #include "SerialPort.h"
-#include "model/BackupStore.h"
 #include "model/ProgressSink.h"
+#include "model/Store.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -39,11 +39,11 @@ private:
 
 // A copy of an image the converter holds; a copy that cannot be kept is a
 // warning shown with the result, never a failed operation.
-void KeepCopy(const CLinkRequest& request, CLinkResult& r, CBackupStore::Origin origin)
+void KeepCopy(const CLinkRequest& request, CLinkResult& r, IStore::Origin origin)
 {
-    if (request.backupDir.isEmpty())
+    if (!request.store)
         return;
-    if (CResult kept = CBackupStore(request.backupDir).Keep(r.device, origin); !kept)
+    if (CResult kept = request.store->Keep(r.device, origin); !kept)
         r.messages += kept;
 }
 
@@ -162,15 +162,14 @@ CLinkResult CLinkWorker::Run(CSerialPort& port, const CLinkRequest& request,
             break;
         }
         r.ok = true;
-        KeepCopy(request, r, CBackupStore::Origin::Read);
+        KeepCopy(request, r, IStore::Origin::Read);
         break;
     case Kind::Write: {
         // The road opens the port that was read (a search since may have
         // left another one open), or finds the same converter elsewhere.
         SafeWrite::Request write = request.write;
         write.ports = GetPortList(request.portPatterns);
-        const CBackupStore copies(request.backupDir);
-        write.copies = request.backupDir.isEmpty() ? nullptr : &copies;
+        write.copies = request.store.get();
         r.written = SafeWrite::Write(port, write, progress);
         r.messages += r.written.warnings;
         // A rejection carries the versions the converter asks for.

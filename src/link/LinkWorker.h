@@ -14,6 +14,8 @@
 
 #include <memory>
 
+class IStore;
+
 class CSerialPort;
 class QThread;
 
@@ -41,7 +43,9 @@ struct CLinkRequest
     // Write: the converter that was read, what to write and its rules; the
     // road looks for the converter on the ports of `portPatterns` too.
     SafeWrite::Request write;
-    QString backupDir; // where copies of read and proved images go; empty: none
+    // Where copies of read and proved images go; null: nowhere. Shared, so
+    // that a store chosen anew in the window leaves this operation's alone.
+    std::shared_ptr<const IStore> store;
 };
 
 // What one operation gave back. Applied to the application state by the GUI.

@@ -5,8 +5,8 @@
 #include "SerialPort.h"
 #include "StopSignals.h"
 
-#include "model/BackupStore.h"
 #include "model/ProgressSink.h"
+#include "model/Store.h"
 
 #include <QCoreApplication>
 
@@ -221,7 +221,7 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
     case Proof::Proved:
         r.outcome = Outcome::Proved;
         if (request.copies)
-            if (CResult kept = request.copies->Keep(r.back, CBackupStore::Origin::Written); !kept)
+            if (CResult kept = request.copies->Keep(r.back, IStore::Origin::Written); !kept)
                 r.warnings += kept;
         break;
     case Proof::Unchecked:

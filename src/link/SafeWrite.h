@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-class CBackupStore;
+class IStore;
 class CProgressSink;
 class CSerialPort;
 class IDeviceChannel;
@@ -94,7 +94,7 @@ struct Request
     CParamDravo work;    // what is to be written; the converter's own bytes are merged in
     QStringList ports;   // where else to look for it (an adapter back under another name)
     SensorCatalog sensors;
-    const CBackupStore* copies = nullptr; // where the proved image is kept; null: nowhere
+    const IStore* copies = nullptr; // where the proved image is kept; null: nowhere
     bool verify = true;
 };
 

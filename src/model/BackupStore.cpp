@@ -7,6 +7,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -182,4 +185,151 @@ QStringList CBackupStore::Units() const
     if (!Enabled())
         return {};
     return QDir(m_Root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+CResultOf<QList<IStore::Copy>> CBackupStore::History(const QString& unit) const
+{
+    QList<Copy> copies;
+    for (const Entry& e : List(unit)) {
+        Copy c;
+        c.unit = unit;
+        c.time = e.time;
+        c.origin = e.origin;
+        // The folder is this station's own.
+        c.station = StationName();
+        c.user = UserName();
+        c.path = e.path;
+        CParamDravo image;
+        if (const CResult read = ReadWholeImageFile(e.path, image); read)
+            c.image = QByteArray(reinterpret_cast<const char*>(image.data()), CParamDravo::Size);
+        else
+            c.problem = read.Message();
+        copies.append(c);
+    }
+    return copies;
+}
+
+CResultOf<int> CBackupStore::Check() const
+{
+    if (!Enabled())
+        return 0;
+    if (!QDir().mkpath(m_Root))
+        return {0, CResult::Failed(
+                       QCoreApplication::translate("BackupStore", "Невозможно создать папку %1")
+                           .arg(m_Root))};
+    QTemporaryFile probe(m_Root + QStringLiteral("/.check-XXXXXX"));
+    if (!probe.open())
+        return {0, CResult::Failed(QCoreApplication::translate(
+                                       "ImageFile", "Невозможно записать файл образа %1: %2")
+                                       .arg(m_Root, probe.errorString()))};
+    return 0;
+}
+
+QString CBackupStore::RecordsPath() const
+{
+    return m_Root + QStringLiteral("/records.jsonl");
+}
+
+namespace {
+
+const char* const kRecordKeys[] = {"time",          "port",    "adapter", "DeviceVersion",
+                                   "LoaderVersion", "unit",    "sensor",  "result",
+                                   "message",       "seconds", "station", "user"};
+
+QByteArray RecordLine(const IStore::Record& r)
+{
+    const auto version = [&](quint16 v) {
+        return r.versionsKnown ? QJsonValue(int(v)) : QJsonValue(QJsonValue::Null);
+    };
+    const QJsonObject o{{QLatin1String(kRecordKeys[0]), r.utc.toUTC().toString(Qt::ISODateWithMs)},
+                        {QLatin1String(kRecordKeys[1]), r.port},
+                        {QLatin1String(kRecordKeys[2]), r.adapter},
+                        {QLatin1String(kRecordKeys[3]), version(r.deviceVersion)},
+                        {QLatin1String(kRecordKeys[4]), version(r.loaderVersion)},
+                        {QLatin1String(kRecordKeys[5]), r.unit},
+                        {QLatin1String(kRecordKeys[6]), r.sensor},
+                        {QLatin1String(kRecordKeys[7]), r.result},
+                        {QLatin1String(kRecordKeys[8]), r.message},
+                        {QLatin1String(kRecordKeys[9]), r.seconds},
+                        {QLatin1String(kRecordKeys[10]), r.station},
+                        {QLatin1String(kRecordKeys[11]), r.user}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+}
+
+// The records file only when it is one: a pipe or a device put in its place
+// would hold the program on opening it.
+bool IsRegularOrAbsent(const QString& path)
+{
+    const QFileInfo info(path);
+    return !info.exists() || (info.isFile() && !info.isSymLink());
+}
+
+bool ParseRecordLine(const QByteArray& line, IStore::Record& r)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonObject o = doc.object();
+    for (const char* key : kRecordKeys)
+        if (!o.contains(QLatin1String(key)))
+            return false;
+    r.utc = QDateTime::fromString(o.value(QLatin1String("time")).toString(), Qt::ISODateWithMs);
+    if (!r.utc.isValid())
+        return false;
+    r.utc = r.utc.toUTC();
+    r.port = o.value(QLatin1String("port")).toString();
+    r.adapter = o.value(QLatin1String("adapter")).toString();
+    const QJsonValue dv = o.value(QLatin1String("DeviceVersion"));
+    const QJsonValue lv = o.value(QLatin1String("LoaderVersion"));
+    r.versionsKnown = dv.isDouble() && lv.isDouble();
+    r.deviceVersion = quint16(dv.toInt());
+    r.loaderVersion = quint16(lv.toInt());
+    r.unit = o.value(QLatin1String("unit")).toString();
+    r.sensor = o.value(QLatin1String("sensor")).toString();
+    r.result = o.value(QLatin1String("result")).toString();
+    r.message = o.value(QLatin1String("message")).toString();
+    r.seconds = o.value(QLatin1String("seconds")).toDouble();
+    r.station = o.value(QLatin1String("station")).toString();
+    r.user = o.value(QLatin1String("user")).toString();
+    return !r.port.isEmpty() && !r.result.isEmpty();
+}
+
+} // namespace
+
+CResult CBackupStore::AppendRecord(const Record& record) const
+{
+    if (!Enabled())
+        return CResult();
+    // Each record is one write of one line in append mode, so that the
+    // threads of a batch (and two programs) never mix their lines; the lock
+    // keeps this process's writers in turn where the system would not.
+    static QMutex lock;
+    const QMutexLocker locker(&lock);
+    QFile f(RecordsPath());
+    const QByteArray line = RecordLine(record);
+    if (!QDir().mkpath(m_Root) || !IsRegularOrAbsent(f.fileName()) || !f.open(QIODevice::Append) ||
+        f.write(line) != line.size() || !f.flush())
+        return CResult::Failed(
+            QCoreApplication::translate("BackupStore",
+                                        "Запись о настройке прибора не сохранена в %1: %2")
+                .arg(f.fileName(), f.errorString()),
+            CReporter::Kind::Warning);
+    return CResult();
+}
+
+QList<IStore::Record> CBackupStore::Records() const
+{
+    QList<Record> records;
+    if (!Enabled())
+        return records;
+    QFile f(RecordsPath());
+    if (!IsRegularOrAbsent(f.fileName()) || !f.open(QIODevice::ReadOnly))
+        return records;
+    while (!f.atEnd()) {
+        Record r;
+        if (ParseRecordLine(f.readLine(), r))
+            records.append(r);
+    }
+    return records;
 }

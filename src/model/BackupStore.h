@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Result.h"
+#include "Store.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,17 +14,14 @@ class CParamDravo;
 // same name whatever the rest of its image holds.
 QString UnitFingerprint(const CParamDravo& image);
 
-// Copies of the images read from or proved in converters, one folder per unit:
-// <root>/<fingerprint>/<UTC time>-read.img or -written.img, 512 raw bytes each,
-// so that `dravo-cli write --in FILE` takes one back as it is.
-class CBackupStore
+// The file store, the default: copies of the images read from or proved in
+// converters, one folder per unit: <root>/<fingerprint>/<UTC time>-read.img or
+// -written.img, 512 raw bytes each, so that `dravo-cli write --in FILE` takes
+// one back as it is; the records of provisioning in <root>/records.jsonl, one
+// JSON object a line. A database store keeps here what it could not send.
+class CBackupStore : public IStore
 {
 public:
-    enum class Origin
-    {
-        Read,
-        Written
-    };
     struct Entry
     {
         QString path;
@@ -47,12 +45,26 @@ public:
                  const QDateTime& utc = QDateTime::currentDateTimeUtc()) const;
     // Save, worded for the user as a warning when the copy could not be kept:
     // a missing copy never fails the read or write it belongs to.
-    CResult Keep(const CParamDravo& image, Origin origin) const;
+    CResult Keep(const CParamDravo& image, Origin origin) const override;
 
     // The copies of one unit, oldest first; files with other names are skipped.
     QList<Entry> List(const QString& unit) const;
     // The units that have copies, by name.
     QStringList Units() const;
+
+    // The records kept here, oldest first; a line that is not a whole record
+    // (one cut short by a full disk) is skipped.
+    QList<Record> Records() const;
+    QString RecordsPath() const;
+
+    // The store's side: this folder, the copies with their bytes read, the
+    // records appended to RecordsPath() (a failure is a warning, as Keep's).
+    QString Where() const override { return m_Root; }
+    CResult AppendRecord(const Record& record) const override;
+    CResultOf<QStringList> StoredUnits() const override { return Units(); }
+    CResultOf<QList<Copy>> History(const QString& unit) const override;
+    // Whether copies can be written into the folder.
+    CResultOf<int> Check() const override;
 
     static QString FileName(const QDateTime& utc, Origin origin);
     // Parses a name made by FileName; false for any other.

@@ -3,7 +3,6 @@
 #include "DataExchange.h"
 #include "app/DravoApp.h"
 #include "model/ImageDiff.h"
-#include "model/ImageFile.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 
 using DataExchange::DluX;
 using DataExchange::DluY;
@@ -25,12 +25,13 @@ enum Column
     ColEvent,
     ColSensor,
     ColChanges,
+    ColStation,
 };
 
 } // namespace
 
-CDlgHistory::CDlgHistory(const CDravoApp& app, const CParamDravo& page,
-                         QList<CBackupStore::Entry> copies, QWidget* parent)
+CDlgHistory::CDlgHistory(const CDravoApp& app, const CParamDravo& page, QList<IStore::Copy> copies,
+                         QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(tr("История"));
@@ -41,7 +42,8 @@ CDlgHistory::CDlgHistory(const CDravoApp& app, const CParamDravo& page,
     m_lstCopies->setRootIsDecorated(false);
     m_lstCopies->setUniformRowHeights(true);
     m_lstCopies->setAllColumnsShowFocus(true);
-    m_lstCopies->setHeaderLabels({tr("Время"), tr("Событие"), tr("Датчик"), tr("Отличий")});
+    m_lstCopies->setHeaderLabels(
+        {tr("Время"), tr("Событие"), tr("Датчик"), tr("Отличий"), tr("Станция")});
     m_lstCopies->headerItem()->setToolTip(ColChanges,
                                           tr("Сколько значений страницы изменит загрузка копии"));
     m_lstCopies->setMinimumSize(DluX(this, 280), DluY(this, 110));
@@ -74,9 +76,10 @@ CDlgHistory::CDlgHistory(const CDravoApp& app, const CParamDravo& page,
 
     // The store lists the oldest first.
     std::reverse(copies.begin(), copies.end());
-    for (const CBackupStore::Entry& c : copies)
+    m_Copies = copies;
+    for (const IStore::Copy& c : copies)
         AddCopy(app, page, c);
-    for (int c = ColTime; c <= ColChanges; ++c)
+    for (int c = ColTime; c <= ColStation; ++c)
         m_lstCopies->resizeColumnToContents(c);
     m_stEmpty->setVisible(copies.isEmpty());
     m_btnLoad->setEnabled(false);
@@ -88,23 +91,25 @@ CDlgHistory::CDlgHistory(const CDravoApp& app, const CParamDravo& page,
     m_lstCopies->setFocus();
 }
 
-void CDlgHistory::AddCopy(const CDravoApp& app, const CParamDravo& page,
-                          const CBackupStore::Entry& copy)
+void CDlgHistory::AddCopy(const CDravoApp& app, const CParamDravo& page, const IStore::Copy& copy)
 {
     auto* item = new QTreeWidgetItem(m_lstCopies);
     item->setText(ColTime, copy.time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     item->setText(ColEvent,
-                  copy.origin == CBackupStore::Origin::Written ? tr("записана") : tr("прочитана"));
-    item->setData(ColTime, Qt::UserRole, copy.path);
+                  copy.origin == IStore::Origin::Written ? tr("записана") : tr("прочитана"));
+    item->setData(ColTime, Qt::UserRole, m_lstCopies->topLevelItemCount() - 1);
     item->setToolTip(ColTime, copy.path);
+    item->setText(ColStation, copy.station);
+    item->setToolTip(ColStation, copy.user);
     CParamDravo image;
-    if (const CResult read = ReadWholeImageFile(copy.path, image); !read) {
+    if (copy.image.size() != CParamDravo::Size) {
         // Listed, so that a damaged copy is seen, but it cannot be loaded.
         item->setText(ColSensor, tr("файл не читается"));
-        item->setToolTip(ColSensor, read.Message());
+        item->setToolTip(ColSensor, copy.problem);
         item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
         return;
     }
+    std::memcpy(image.data(), copy.image.constData(), CParamDravo::Size);
     const int index = FindSensor(app.m_Sensors, image);
     item->setText(ColSensor, index >= 0 ? app.m_Sensors[index].Name : tr("нет в каталоге"));
     // Loading merges the converter's own bytes in, as Open does.
@@ -118,6 +123,13 @@ void CDlgHistory::accept()
     const QTreeWidgetItem* item = m_lstCopies->currentItem();
     if (!item || !(item->flags() & Qt::ItemIsEnabled))
         return;
-    m_SelectedPath = item->data(ColTime, Qt::UserRole).toString();
+    const IStore::Copy& copy = m_Copies.at(item->data(ColTime, Qt::UserRole).toInt());
+    std::memcpy(m_Selected.data(), copy.image.constData(), CParamDravo::Size);
+    m_SelectedName =
+        !copy.path.isEmpty()
+            ? copy.path
+            : tr("копия станции %1 от %2")
+                  .arg(copy.station,
+                       copy.time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     QDialog::accept();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/BackupStore.h"
 #include "model/ParamDravo.h"
+#include "model/Store.h"
 
 #include <QDialog>
 #include <QList>
@@ -13,19 +13,22 @@ class QPushButton;
 class QTreeWidget;
 
 // "История...": the copies kept of the converter that was read, newest first,
-// with what each is and how many of the page's values loading it would
-// change. "Загрузить" closes the dialog with the chosen copy's path.
+// whichever station of the store made them, with what each is and how many
+// of the page's values loading it would change. "Загрузить" closes the dialog
+// with the chosen copy.
 class CDlgHistory : public QDialog
 {
     Q_OBJECT
 
 public:
     // `page`: the image the page would write now, for the count of changes.
-    CDlgHistory(const CDravoApp& app, const CParamDravo& page, QList<CBackupStore::Entry> copies,
+    CDlgHistory(const CDravoApp& app, const CParamDravo& page, QList<IStore::Copy> copies,
                 QWidget* parent = nullptr);
 
-    // The copy chosen with "Загрузить".
-    QString m_SelectedPath;
+    // The copy chosen with "Загрузить", and its name for messages: its file,
+    // or the station and time of a database's copy.
+    CParamDravo m_Selected;
+    QString m_SelectedName;
 
 public slots:
     void accept() override;
@@ -37,5 +40,6 @@ private:
     QPushButton* m_btnLoad = nullptr;
     QPushButton* m_btnClose = nullptr;
 
-    void AddCopy(const CDravoApp& app, const CParamDravo& page, const CBackupStore::Entry& copy);
+    void AddCopy(const CDravoApp& app, const CParamDravo& page, const IStore::Copy& copy);
+    QList<IStore::Copy> m_Copies; // newest first, as listed
 };

@@ -14,9 +14,13 @@
 #include "model/Language.h"
 #include "model/ParamRules.h"
 #include "model/Reporter.h"
+#include "store/PgAddress.h"
+#include "store/StoreChoice.h"
 #include "ui/DataExchange.h"
+#include "ui/DlgStore.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -268,7 +272,7 @@ void CDravoDlg::OnOK()
         request.loaderVersion = m_App.m_LoaderVersion;
         request.device = m_App.m_ParamDevice;
         request.work = m_App.m_ParamWork;
-        request.backupDir = m_App.m_BackupDir;
+        request.store = m_App.Store();
         const CLinkResult r = m_Link->Run(request);
         if (r.versionsRead) {
             m_App.m_DeviceVersion = r.deviceVersion;
@@ -333,7 +337,7 @@ void CDravoDlg::OnWrite()
         request.write.read = m_Read;
         request.write.work = m_App.m_ParamWork;
         request.write.sensors = m_App.m_Sensors;
-        request.backupDir = m_App.m_BackupDir;
+        request.store = m_App.Store();
         const CLinkResult r = m_Link->Run(request);
         const SafeWrite::Result& w = r.written;
         // A rejection carries the converter's versions.
@@ -400,7 +404,7 @@ bool CDravoDlg::TakeOtherConverter(const SafeWrite::Found& found)
     request.loaderVersion = found.loaderVersion;
     request.device = found.device;
     request.work = m_App.m_ParamWork;
-    request.backupDir = m_App.m_BackupDir;
+    request.store = m_App.Store();
     const CLinkResult r = m_Link->Run(request);
     if (!r.ok) {
         Fail(DeviceMessages::ImageReadFailed());
@@ -504,6 +508,8 @@ void CDravoDlg::FillContextMenu(QMenu& menu)
         log.exec();
     });
     menu.addAction(CAboutDlg::MenuText(), this, &CDravoDlg::OnAbout);
+    menu.addAction(tr("Хранилище копий..."), this, &CDravoDlg::OnStore)
+        ->setObjectName(QStringLiteral("m_actStore"));
 
     // The language of the next start: the stored choice, else the one in use.
     QMenu* languages = menu.addMenu(tr("Язык"));
@@ -529,6 +535,55 @@ void CDravoDlg::ChooseLanguage(Language::Code code)
     m_Reporter.Report(DeviceMessages::AppCaption(),
                       tr("Язык будет изменён при следующем запуске программы."),
                       CReporter::Kind::Information);
+}
+
+void CDravoDlg::OnStore()
+{
+    const QString backupDir = m_App.m_BackupDir;
+    const SensorCatalog sensors = m_App.m_Sensors;
+    CDlgStore::Probe probe;
+    probe.validate = [=](const QString& spec) -> CResult {
+        return StoreChoice::Open(spec, backupDir, sensors);
+    };
+    probe.check = [=](const QString& spec) -> CResultOf<int> {
+        const auto store = StoreChoice::Open(spec, backupDir, sensors);
+        if (!store)
+            return {0, store};
+        return store.Value()->Check();
+    };
+    CDlgStore dlg(m_App.m_StoreSpec, backupDir, probe, this);
+    if (dlg.exec() == QDialog::Accepted)
+        ChooseStore(dlg.m_Spec);
+}
+
+void CDravoDlg::ChooseStore(const QString& spec)
+{
+    const auto store = StoreChoice::Open(spec, m_App.m_BackupDir, m_App.m_Sensors);
+    if (!store) {
+        store.ShowTo(m_Reporter);
+        return;
+    }
+    // An operation running now keeps the store it was given.
+    m_App.m_Store = store.Value();
+    m_App.m_StoreSpec = spec.trimmed();
+    StoreChoice::Store(m_App.m_StoreSpec);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const CResultOf<int> checked = m_App.m_Store->Check();
+    QApplication::restoreOverrideCursor();
+    if (checked) {
+        m_Reporter.Report(DeviceMessages::AppCaption(),
+                          tr("Копии образов сохраняются в %1.").arg(m_App.m_Store->Where()),
+                          CReporter::Kind::Information);
+        return;
+    }
+    const bool database = CPgAddress::Looks(m_App.m_StoreSpec);
+    m_Reporter.Report(DeviceMessages::AppCaption(),
+                      database ? checked.Message() + QLatin1Char('\n') +
+                                     tr("Пока база не отвечает, копии сохраняются на этой "
+                                        "станции в %1; «dravo-cli store sync» передаст их.")
+                                         .arg(m_App.m_BackupDir)
+                               : checked.Message(),
+                      CReporter::Kind::Warning);
 }
 
 COperationState& CDravoDlg::Ops() const

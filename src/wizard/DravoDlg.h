@@ -48,6 +48,11 @@ public:
     void FillContextMenu(QMenu& menu);
     // Keeps `code` for the next start and says so.
     void ChooseLanguage(Language::Code code);
+    // "Хранилище копий...": the dialog, then ChooseStore with its choice.
+    void OnStore();
+    // Uses the store `spec` names from now on, keeps the choice for the next
+    // start and says whether the store answers.
+    void ChooseStore(const QString& spec);
 
     void ShowLinkState();
     void ShowStageTitle();

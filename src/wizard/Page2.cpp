@@ -16,6 +16,7 @@
 #include "ui/PageKeys.h"
 #include "ui/ProgressDlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -526,13 +527,18 @@ bool CPage2::OpenImageFile(const QString& path)
         read.ShowTo(m_Reporter);
         return false;
     }
+    return OpenImage(image, path);
+}
+
+bool CPage2::OpenImage(CParamDravo image, const QString& name)
+{
     // As a template load: the converter's own bytes stay the converter's.
     MergeDeviceData(image, m_App.m_ParamDevice);
     if (FindSensor(m_App.m_Sensors, image) < 0) {
         m_Reporter.Report(QString(),
                           tr("В файле %1 датчик, которого нет в каталоге (класс %2, "
                              "тип %3). Файл не загружен.")
-                              .arg(path)
+                              .arg(name)
                               .arg(image.SensorClass())
                               .arg(image.SensorType()),
                           CReporter::Kind::Error);
@@ -564,13 +570,24 @@ bool CPage2::SaveImageFile(const QString& path)
 
 void CPage2::OnHistory()
 {
-    // The converter that was read, whatever the page holds by now.
-    const CBackupStore store(m_App.m_BackupDir);
+    // The converter that was read, whatever the page holds by now; its
+    // copies from every station of the store in use. A database that does
+    // not answer (the wait is bounded by its connect time-out) leaves the
+    // copies of this station, and says so.
+    const std::shared_ptr<const IStore> store = m_App.Store();
+    QList<IStore::Copy> copies;
+    if (store) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const CResultOf<QList<IStore::Copy>> history =
+            store->History(UnitFingerprint(m_App.m_ParamDevice));
+        QApplication::restoreOverrideCursor();
+        history.ShowTo(m_Reporter);
+        copies = history.Value();
+    }
     QList<PageValue> unreadable;
-    CDlgHistory dlg(m_App, PageImage(unreadable), store.List(UnitFingerprint(m_App.m_ParamDevice)),
-                    this);
+    CDlgHistory dlg(m_App, PageImage(unreadable), copies, this);
     if (dlg.exec() == QDialog::Accepted)
-        OpenImageFile(dlg.m_SelectedPath);
+        OpenImage(dlg.m_Selected, dlg.m_SelectedName);
 }
 
 void CPage2::showEvent(QShowEvent* event)

@@ -62,6 +62,8 @@ public:
     // changed, for a file that cannot be read, is not 512 bytes long or holds
     // a sensor that is not in the catalog.
     bool OpenImageFile(const QString& path);
+    // The same for an image from elsewhere (a kept copy); `name` says which in messages.
+    bool OpenImage(CParamDravo image, const QString& name);
     // Writes the working image into `path` whole or not at all; false with a message.
     bool SaveImageFile(const QString& path);
 

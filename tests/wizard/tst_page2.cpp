@@ -946,7 +946,7 @@ void TestPage2::screenshots()
     QVERIFY(store.Save(f.app->m_ParamDevice, CBackupStore::Origin::Written, nullptr, now));
     QList<ImageDiff::PageValue> unreadable;
     CDlgHistory history(*f.app, page.PageImage(unreadable),
-                        store.List(UnitFingerprint(f.app->m_ParamDevice)));
+                        store.History(UnitFingerprint(f.app->m_ParamDevice)).Value());
     history.show();
     QVERIFY(QTest::qWaitForWindowExposed(&history));
     QVERIFY(history.grab().save(out + QStringLiteral("/history.png")));

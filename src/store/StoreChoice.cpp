@@ -1,0 +1,63 @@
+#include "StoreChoice.h"
+
+#include "PgAddress.h"
+#include "PgStore.h"
+
+#include "model/BackupStore.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace StoreChoice {
+
+namespace {
+
+const char kSettingsKey[] = "store";
+
+QSettings Settings()
+{
+    return QSettings(QStringLiteral("dravo-configurator"), QStringLiteral("dravo-configurator"));
+}
+
+} // namespace
+
+QString Choose(const QString& option, const QString& stored)
+{
+    if (!option.trimmed().isEmpty())
+        return option.trimmed();
+    const QString environment = qEnvironmentVariable("DRAVO_STORE").trimmed();
+    if (!environment.isEmpty())
+        return environment;
+    return stored.trimmed();
+}
+
+CResultOf<std::shared_ptr<IStore>> Open(const QString& spec, const QString& backupDir,
+                                        const SensorCatalog& sensors)
+{
+    const QString text = spec.trimmed();
+    if (text.isEmpty())
+        return std::shared_ptr<IStore>(std::make_shared<CBackupStore>(backupDir));
+    if (!CPgAddress::Looks(text))
+        return std::shared_ptr<IStore>(std::make_shared<CBackupStore>(QDir(text).absolutePath()));
+    const CResultOf<CPgAddress> address = CPgAddress::Parse(text);
+    if (!address)
+        return {nullptr, address};
+    return std::shared_ptr<IStore>(std::make_shared<CPgStore>(address.Value(), backupDir, sensors));
+}
+
+QString Stored()
+{
+    return Settings().value(QLatin1String(kSettingsKey)).toString();
+}
+
+void Store(const QString& spec)
+{
+    QSettings settings = Settings();
+    if (spec.trimmed().isEmpty())
+        settings.remove(QLatin1String(kSettingsKey));
+    else
+        settings.setValue(QLatin1String(kSettingsKey), spec.trimmed());
+    settings.sync();
+}
+
+} // namespace StoreChoice

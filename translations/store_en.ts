@@ -1,0 +1,57 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ru_RU">
+<context>
+    <name>PgAddress</name>
+    <message>
+        <source>ожидается postgresql://[пользователь@]сервер[:порт]/база</source>
+        <translation>expected postgresql://[user@]host[:port]/dbname</translation>
+    </message>
+    <message>
+        <source>Неверный адрес базы данных «%1»: %2</source>
+        <translation>Invalid database address &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>пароль в адресе не принимается: его берут из ~/.pgpass, PGPASSWORD или PGSERVICE</source>
+        <translation>a password is not accepted in the address: it is taken from ~/.pgpass, PGPASSWORD or PGSERVICE</translation>
+    </message>
+    <message>
+        <source>недопустимое имя сервера «%1»</source>
+        <translation>invalid host name &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>порт вне 1..65535: %1</source>
+        <translation>port outside 1..65535: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PgConnection</name>
+    <message>
+        <source>нет драйвера PostgreSQL для Qt (пакет libqt6sql6-psql)</source>
+        <translation>no PostgreSQL driver for Qt (package libqt6sql6-psql)</translation>
+    </message>
+</context>
+<context>
+    <name>PgStore</name>
+    <message>
+        <source>схема базы версии %1 новее этой программы (версия %2): нужна новая версия программы</source>
+        <translation>the database&apos;s schema version %1 is newer than this program&apos;s (version %2): a newer program is needed</translation>
+    </message>
+    <message>
+        <source>База данных %1 не отвечает: %2</source>
+        <translation>The database %1 does not answer: %2</translation>
+    </message>
+    <message>
+        <source>Копии и записи сохраняются на этой станции в %1; «dravo-cli store sync» передаст их в базу.</source>
+        <translation>Copies and records are kept on this station in %1; &quot;dravo-cli store sync&quot; will send them to the database.</translation>
+    </message>
+    <message>
+        <source>Показаны копии этой станции.</source>
+        <translation>The copies of this station are shown.</translation>
+    </message>
+    <message>
+        <source>копия в базе повреждена: её SHA-256 не совпадает</source>
+        <translation>the copy in the database is damaged: its SHA-256 does not match</translation>
+    </message>
+</context>
+</TS>
