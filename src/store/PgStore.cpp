@@ -34,11 +34,11 @@ constexpr qint64 kSchemaLockKey = 0x4472766f53746f72; // "DrvoStor"
 // The schema of version 1. Only constant text: every value from outside is
 // bound to a prepared statement.
 const char* const kSchemaV1[] = {
-    "CREATE TABLE dravo_schema (version integer NOT NULL)",
-    "CREATE TABLE dravo_units ("
+    "CREATE TABLE IF NOT EXISTS dravo_schema (version integer NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS dravo_units ("
     " unit text PRIMARY KEY,"
     " first_utc timestamptz NOT NULL)",
-    "CREATE TABLE dravo_copies ("
+    "CREATE TABLE IF NOT EXISTS dravo_copies ("
     " id bigserial PRIMARY KEY,"
     " unit text NOT NULL REFERENCES dravo_units (unit),"
     " taken_utc timestamptz NOT NULL,"
@@ -49,7 +49,7 @@ const char* const kSchemaV1[] = {
     " image bytea NOT NULL CHECK (octet_length(image) = 512),"
     " sha256 text NOT NULL,"
     " UNIQUE (unit, taken_utc, origin, sha256))",
-    "CREATE TABLE dravo_records ("
+    "CREATE TABLE IF NOT EXISTS dravo_records ("
     " id bigserial PRIMARY KEY,"
     " time_utc timestamptz NOT NULL,"
     " port text NOT NULL,"
@@ -64,7 +64,7 @@ const char* const kSchemaV1[] = {
     " station text NOT NULL,"
     " os_user text NOT NULL,"
     " UNIQUE (time_utc, station, port))",
-    "CREATE INDEX dravo_records_unit ON dravo_records (unit)",
+    "CREATE INDEX IF NOT EXISTS dravo_records_unit ON dravo_records (unit)",
 };
 
 QString OriginKey(IStore::Origin origin)
@@ -112,6 +112,12 @@ bool Rerun(QSqlQuery& q, const QVariantList& values, QString& error)
 QVariant NullableInt(bool known, int value)
 {
     return known ? QVariant(value) : QVariant(QMetaType::fromType<int>());
+}
+
+// A text column that is never NULL: the driver binds a null QString as NULL.
+QVariant Text(const QString& text)
+{
+    return text.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(text);
 }
 
 QVariant NullableText(const QString& text)
@@ -173,7 +179,8 @@ bool CPgStore::EnsureSchema(const QSqlDatabase& database, int& version, QString&
                      {QVariant(kSchemaLockKey)}, error) ||
                 !known(exists))
                 return false;
-            // Another station made it while this one waited for the lock.
+            // Another station may have made it while this one waited for the
+            // lock: each statement leaves what is there as it is.
             if (exists && version >= 1)
                 return true;
             for (const char* statement : kSchemaV1) {
@@ -182,9 +189,12 @@ bool CPgStore::EnsureSchema(const QSqlDatabase& database, int& version, QString&
                     return false;
                 }
             }
-            version = kSchemaVersion;
-            return Run(q, QStringLiteral("INSERT INTO dravo_schema (version) VALUES (?)"),
-                       {QVariant(kSchemaVersion)}, error);
+            if (!Run(q,
+                     QStringLiteral("INSERT INTO dravo_schema (version) SELECT ? WHERE NOT EXISTS "
+                                    "(SELECT 1 FROM dravo_schema)"),
+                     {QVariant(kSchemaVersion)}, error))
+                return false;
+            return known(exists);
         });
         if (!made)
             return false;
@@ -257,9 +267,9 @@ bool CPgStore::InsertCopies(QSqlDatabase db, const QList<Row>& rows, int& insert
         bool prepared = false;
         for (const Row& r : rows) {
             const QVariantList values{
-                r.unit,    r.utc,   OriginKey(r.origin),
-                m_Station, m_User,  NullableInt(r.sensorIndex >= 0, r.sensorIndex),
-                r.image,   r.sha256};
+                r.unit,          r.utc,        OriginKey(r.origin),
+                Text(m_Station), Text(m_User), NullableInt(r.sensorIndex >= 0, r.sensorIndex),
+                r.image,         r.sha256};
             if (!prepared
                     ? !Run(copy,
                            QStringLiteral("INSERT INTO dravo_copies (unit, taken_utc, origin, "
@@ -287,17 +297,17 @@ bool CPgStore::InsertRecords(QSqlDatabase db, const QList<Record>& records, int&
         bool prepared = false;
         for (const Record& r : records) {
             const QVariantList values{r.utc.toUTC(),
-                                      r.port,
-                                      r.adapter,
+                                      Text(r.port),
+                                      Text(r.adapter),
                                       NullableInt(r.versionsKnown, r.deviceVersion),
                                       NullableInt(r.versionsKnown, r.loaderVersion),
                                       NullableText(r.unit),
-                                      r.sensor,
-                                      r.result,
-                                      r.message,
+                                      Text(r.sensor),
+                                      Text(r.result),
+                                      Text(r.message),
                                       r.seconds,
-                                      r.station.isEmpty() ? m_Station : r.station,
-                                      r.user.isEmpty() ? m_User : r.user};
+                                      Text(r.station.isEmpty() ? m_Station : r.station),
+                                      Text(r.user.isEmpty() ? m_User : r.user)};
             if (!prepared ? !Run(q,
                                  QStringLiteral(
                                      "INSERT INTO dravo_records (time_utc, port, adapter, "
@@ -337,25 +347,27 @@ void CPgStore::NoteUp() const
     m_RestUntil.store(0);
 }
 
-QString CPgStore::NotAnswering(const QString& error) const
+QString CPgStore::Failure(const CPgConnection& connection, const QString& error) const
 {
-    return QCoreApplication::translate("PgStore", "База данных %1 не отвечает: %2")
+    if (!connection.IsOpen())
+        return QCoreApplication::translate("PgStore", "База данных %1 не отвечает: %2")
+            .arg(Where(), error);
+    return QCoreApplication::translate("PgStore", "База данных %1 не приняла данные: %2")
         .arg(Where(), error);
 }
 
-CResult CPgStore::KeptHere(const QString& error, const CResult& saved) const
+CResult CPgStore::KeptHere(const QString& failure, const CResult& saved) const
 {
     // One text for copies and records alike, so that a batch says it once a unit.
     if (saved)
         return CResult::Failed(
-            NotAnswering(error) + QLatin1Char('\n') +
+            failure + QLatin1Char('\n') +
                 QCoreApplication::translate("PgStore",
                                             "Копии и записи сохраняются на этой станции в %1; "
                                             "«dravo-cli store sync» передаст их в базу.")
                     .arg(m_Local.Root()),
             CReporter::Kind::Warning);
-    return CResult::Failed(NotAnswering(error) + QLatin1Char('\n') + saved.Message(),
-                           CReporter::Kind::Warning);
+    return CResult::Failed(failure + QLatin1Char('\n') + saved.Message(), CReporter::Kind::Warning);
 }
 
 CResult CPgStore::Keep(const CParamDravo& image, Origin origin) const
@@ -369,6 +381,7 @@ CResult CPgStore::Keep(const CParamDravo& image, Origin origin) const
         if (Ready(connection, error) &&
             InsertCopies(connection.Database(), {MakeRow(bytes, origin, utc)}, inserted, error))
             return CResult();
+        error = Failure(connection, error);
         NoteDown(error);
     }
     // The same time as the database would have had, so that Sync knows it.
@@ -388,6 +401,7 @@ CResult CPgStore::AppendRecord(const Record& record) const
         int inserted = 0;
         if (Ready(connection, error) && InsertRecords(connection.Database(), {r}, inserted, error))
             return CResult();
+        error = Failure(connection, error);
         NoteDown(error);
     }
     const CResult saved = m_Local.AppendRecord(r);
@@ -410,9 +424,10 @@ CResultOf<QStringList> CPgStore::StoredUnits() const
             }
             error = ErrorOf(q);
         }
+        error = Failure(connection, error);
         NoteDown(error);
     }
-    return {m_Local.Units(), CResult::Failed(NotAnswering(error) + QLatin1Char('\n') +
+    return {m_Local.Units(), CResult::Failed(error + QLatin1Char('\n') +
                                                  QCoreApplication::translate(
                                                      "PgStore", "Показаны копии этой станции."),
                                              CReporter::Kind::Warning)};
@@ -454,11 +469,12 @@ CResultOf<QList<IStore::Copy>> CPgStore::History(const QString& unit) const
                 return copies;
             }
         }
+        error = Failure(connection, error);
         NoteDown(error);
     }
     return {
         m_Local.History(unit).Value(),
-        CResult::Failed(NotAnswering(error) + QLatin1Char('\n') +
+        CResult::Failed(error + QLatin1Char('\n') +
                             QCoreApplication::translate("PgStore", "Показаны копии этой станции."),
                         CReporter::Kind::Warning)};
 }
@@ -477,8 +493,9 @@ CResultOf<int> CPgStore::Check() const
             return version;
         }
     }
+    error = Failure(connection, error);
     NoteDown(error);
-    return {0, CResult::Failed(NotAnswering(error))};
+    return {0, CResult::Failed(error)};
 }
 
 CResultOf<CPgStore::Synced> CPgStore::Sync() const
@@ -515,6 +532,7 @@ CResultOf<CPgStore::Synced> CPgStore::Sync() const
             return synced;
         }
     }
+    error = Failure(connection, error);
     NoteDown(error);
-    return {synced, CResult::Failed(NotAnswering(error))};
+    return {synced, CResult::Failed(error)};
 }

@@ -65,9 +65,10 @@ private:
     bool Resting(QString& error) const;
     void NoteDown(const QString& error) const;
     void NoteUp() const;
-    // The warning of a copy or record kept here instead.
-    CResult KeptHere(const QString& error, const CResult& saved) const;
-    QString NotAnswering(const QString& error) const;
+    // The warning of a copy or record kept here instead; `failure` says why.
+    CResult KeptHere(const QString& failure, const CResult& saved) const;
+    // The sentence for the user: the database did not answer, or refused.
+    QString Failure(const CPgConnection& connection, const QString& error) const;
 
     CPgAddress m_Address;
     CBackupStore m_Local;

@@ -177,6 +177,52 @@ private slots:
         QVERIFY(!kept.HasMessage());
         QVERIFY(store.Units().isEmpty());
     }
+
+    // The records of a batch kept in the folder (a database's fallback and
+    // the default store's own): appended from many threads, read back whole;
+    // a line cut short is left out, the others stay.
+    void recordsComeBackFromManyThreads()
+    {
+        QTemporaryDir dir;
+        const CBackupStore store(dir.path());
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int i = 0; i < 8; ++i) {
+            threads.emplace_back(QThread::create([&store, i] {
+                IStore::Record r;
+                r.utc = Utc(QStringLiteral("2026-12-16T03:22:52.123Z")).addSecs(i);
+                r.port = QStringLiteral("/dev/ttyUSB%1").arg(i);
+                r.versionsKnown = i % 2 == 0;
+                r.deviceVersion = 258;
+                r.unit = QStringLiteral("0123456789ab");
+                r.result = QStringLiteral("ok");
+                r.message = QStringLiteral("line\nbreak, \"quoted\"");
+                r.seconds = 1.5;
+                r.station = QStringLiteral("bench");
+                QVERIFY(store.AppendRecord(r).Ok());
+            }));
+            threads.back()->start();
+        }
+        for (auto& t : threads)
+            t->wait();
+        QFile file(store.RecordsPath());
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("{\"time\":\"2026-12-16T03:22:52.123Z\",\"port\":\"/dev/tt");
+        file.close();
+
+        const QList<IStore::Record> records = store.Records();
+        QCOMPARE(records.size(), 8);
+        QSet<QString> ports;
+        for (const IStore::Record& r : records) {
+            ports.insert(r.port);
+            QCOMPARE(r.message, QStringLiteral("line\nbreak, \"quoted\""));
+            QCOMPARE(r.utc.timeSpec(), Qt::UTC);
+            QCOMPARE(r.versionsKnown, r.port.endsWith(u'0') || r.port.endsWith(u'2') ||
+                                          r.port.endsWith(u'4') || r.port.endsWith(u'6'));
+        }
+        QCOMPARE(ports.size(), 8);
+        // The units are the folders of copies, never the records' file.
+        QCOMPARE(store.Units(), QStringList());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBackupStore)

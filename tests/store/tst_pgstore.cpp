@@ -1,0 +1,272 @@
+// The plant's store against a real PostgreSQL server of the test's own: the
+// bytes of a copy come back whole, the schema is made once and known after,
+// a server that is down never fails a copy, and sync sends what it missed.
+
+#include "store/PgStore.h"
+#include "support/PgServer.h"
+
+#include "model/ParamDravo.h"
+
+#include <QCryptographicHash>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+CParamDravo Pattern(quint8 salt)
+{
+    CParamDravo image;
+    for (int i = 0; i < CParamDravo::Size; ++i)
+        image.m_Data[i] = quint8(i * 7 + salt);
+    return image;
+}
+
+QByteArray Bytes(const CParamDravo& image)
+{
+    return QByteArray(reinterpret_cast<const char*>(image.data()), CParamDravo::Size);
+}
+
+IStore::Record RecordOf(const QString& unit, const QString& port)
+{
+    IStore::Record r;
+    r.utc = QDateTime::currentDateTimeUtc();
+    r.port = port;
+    r.adapter = QStringLiteral("=cmd|' /C calc'!A0"); // stays text, as the report keeps it
+    r.versionsKnown = true;
+    r.deviceVersion = 258;
+    r.loaderVersion = 3;
+    r.unit = unit;
+    r.sensor = QStringLiteral("Термопара ТХА (K)");
+    r.result = QStringLiteral("ok");
+    r.seconds = 4.5;
+    return r;
+}
+
+} // namespace
+
+class TestPgStore : public QObject
+{
+    Q_OBJECT
+
+    CPgServer m_Server;
+    QTemporaryDir m_Dir;
+    SensorCatalog m_Sensors;
+    int m_Databases = 0;
+
+    // A database of its own for each test, and a store on it.
+    QString NewDatabase()
+    {
+        const QString name = QStringLiteral("t%1").arg(++m_Databases);
+        if (!m_Server.Sql(QStringLiteral("CREATE DATABASE %1").arg(name)))
+            qWarning() << m_Server.Error();
+        return name;
+    }
+    std::unique_ptr<CPgStore> Store(const QString& db, const QString& local)
+    {
+        return std::make_unique<CPgStore>(CPgAddress::Parse(m_Server.Url(db)).Value(),
+                                          m_Dir.filePath(local), m_Sensors);
+    }
+    QString Sql(const QString& db, const QString& sql)
+    {
+        QString out;
+        if (!m_Server.Sql(sql, &out, db))
+            return QStringLiteral("error: ") + m_Server.Error();
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (const QString missing = CPgServer::Missing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QVERIFY2(m_Server.Start(), qPrintable(m_Server.Error()));
+        FillDefaultSensors(m_Sensors);
+    }
+    void cleanup()
+    {
+        qunsetenv("DRAVO_STATION");
+        // Every operation's connection is gone with it.
+        QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
+    }
+
+    void copiesComeBackWhole()
+    {
+        const QString db = NewDatabase();
+        qputenv("DRAVO_STATION", "bench-1");
+        const auto store = Store(db, QStringLiteral("whole"));
+        const CParamDravo read = Pattern(1);
+        CParamDravo proved = read;
+        proved.m_Data[300] ^= 0xff;
+        QVERIFY(store->Keep(read, IStore::Origin::Read).Ok());
+        QVERIFY(store->Keep(proved, IStore::Origin::Written).Ok());
+        const QString unit = UnitFingerprint(read);
+        const CResult recorded =
+            store->AppendRecord(RecordOf(unit, QStringLiteral("/dev/ttyUSB0")));
+        QVERIFY2(recorded.Ok(), qPrintable(recorded.Message()));
+
+        const CResultOf<QStringList> units = store->StoredUnits();
+        QVERIFY(units.Ok());
+        QCOMPARE(units.Value(), QStringList{unit});
+        const CResultOf<QList<IStore::Copy>> copies = store->History(unit);
+        QVERIFY(copies.Ok());
+        QCOMPARE(copies.Value().size(), 2);
+        QCOMPARE(copies.Value()[0].origin, IStore::Origin::Read);
+        QCOMPARE(copies.Value()[0].image, Bytes(read));
+        QCOMPARE(copies.Value()[1].origin, IStore::Origin::Written);
+        QCOMPARE(copies.Value()[1].image, Bytes(proved));
+        QVERIFY(copies.Value()[0].time <= copies.Value()[1].time);
+        QCOMPARE(copies.Value()[1].station, QStringLiteral("bench-1"));
+        QCOMPARE(copies.Value()[1].user, IStore::UserName());
+        QVERIFY(copies.Value()[1].path.isEmpty());
+        // Nothing was kept here: the database took it all.
+        QVERIFY(!QDir(m_Dir.filePath(QStringLiteral("whole"))).exists());
+
+        const QString sensor = QString::number(FindSensor(m_Sensors, read));
+        QCOMPARE(
+            Sql(db, QStringLiteral("SELECT coalesce(sensor_index, -1), sha256 FROM "
+                                   "dravo_copies WHERE origin = 'read'")),
+            sensor + QLatin1Char('|') +
+                QString::fromLatin1(
+                    QCryptographicHash::hash(Bytes(read), QCryptographicHash::Sha256).toHex()));
+        QCOMPARE(Sql(db, QStringLiteral("SELECT unit, adapter, device_version, result, station "
+                                        "FROM dravo_records")),
+                 unit + QStringLiteral("|=cmd|' /C calc'!A0|258|ok|bench-1"));
+    }
+
+    // A copy altered in the database is listed, but not given as good bytes.
+    void aDamagedCopyIsNotLoaded()
+    {
+        const QString db = NewDatabase();
+        const auto store = Store(db, QStringLiteral("damaged"));
+        QVERIFY(store->Keep(Pattern(2), IStore::Origin::Read).Ok());
+        QCOMPARE(Sql(db, QStringLiteral("UPDATE dravo_copies SET image = "
+                                        "overlay(image placing '\\x00'::bytea from 10)")),
+                 QString());
+        const auto copies = store->History(UnitFingerprint(Pattern(2)));
+        QCOMPARE(copies.Value().size(), 1);
+        QVERIFY(copies.Value()[0].image.isEmpty());
+        QVERIFY(copies.Value()[0].problem.contains(QStringLiteral("SHA-256")));
+    }
+
+    // Made once, recorded with its version, known by the next start; a newer
+    // schema is left alone and the copy kept here.
+    void schemaIsKnownOnTheNextStart()
+    {
+        const QString db = NewDatabase();
+        const CResultOf<int> first = Store(db, QStringLiteral("schema"))->Check();
+        QVERIFY2(first.Ok(), qPrintable(first.Message()));
+        QCOMPARE(first.Value(), CPgStore::kSchemaVersion);
+        const CResultOf<int> again = Store(db, QStringLiteral("schema"))->Check();
+        QCOMPARE(again.Value(), CPgStore::kSchemaVersion);
+        QCOMPARE(Sql(db, QStringLiteral("SELECT count(*), max(version) FROM dravo_schema")),
+                 QStringLiteral("1|1"));
+
+        QCOMPARE(Sql(db, QStringLiteral("UPDATE dravo_schema SET version = 2")), QString());
+        const auto later = Store(db, QStringLiteral("schema"));
+        const CResultOf<int> refused = later->Check();
+        QVERIFY(!refused.Ok());
+        QVERIFY2(refused.Message().contains(QStringLiteral("новее")),
+                 qPrintable(refused.Message()));
+        const CResult kept = later->Keep(Pattern(3), IStore::Origin::Read);
+        QVERIFY(!kept.Ok());
+        QCOMPARE(kept.Kind(), CReporter::Kind::Warning);
+        QCOMPARE(later->Local().List(UnitFingerprint(Pattern(3))).size(), 1);
+        QCOMPARE(Sql(db, QStringLiteral("SELECT count(*) FROM dravo_copies")), QStringLiteral("0"));
+    }
+
+    // The server down: the copy and the record stay here with one warning
+    // each, the list is this station's; once it is back, sync sends them,
+    // and a second sync sends nothing.
+    void serverDownThenSync()
+    {
+        const QString db = NewDatabase();
+        QVERIFY(Store(db, QStringLiteral("down"))->Check().Ok());
+        QVERIFY2(m_Server.Stop(), qPrintable(m_Server.Error()));
+        const auto store = Store(db, QStringLiteral("down"));
+        const CParamDravo image = Pattern(4);
+        const QString unit = UnitFingerprint(image);
+        const CResult kept = store->Keep(image, IStore::Origin::Read);
+        const CResult recorded =
+            store->AppendRecord(RecordOf(unit, QStringLiteral("/dev/ttyUSB1")));
+        const CResultOf<QList<IStore::Copy>> listed = store->History(unit);
+        QVERIFY2(m_Server.Start(), qPrintable(m_Server.Error()));
+
+        for (const CResult& r : {kept, recorded, CResult(listed)}) {
+            QVERIFY(!r.Ok());
+            QCOMPARE(r.Kind(), CReporter::Kind::Warning);
+            QVERIFY2(r.Message().contains(QStringLiteral("не отвечает")), qPrintable(r.Message()));
+        }
+        QVERIFY(kept.Message().contains(store->Local().Root()));
+        QCOMPARE(listed.Value().size(), 1);
+        QCOMPARE(listed.Value()[0].image, Bytes(image));
+        QCOMPARE(store->Local().Records().size(), 1);
+
+        const auto later = Store(db, QStringLiteral("down"));
+        const CResultOf<CPgStore::Synced> synced = later->Sync();
+        QVERIFY2(synced.Ok(), qPrintable(synced.Message()));
+        QCOMPARE(synced.Value().copies, 1);
+        QCOMPARE(synced.Value().records, 1);
+        const CResultOf<CPgStore::Synced> twice = later->Sync();
+        QCOMPARE(twice.Value().copies, 0);
+        QCOMPARE(twice.Value().records, 0);
+        const auto copies = later->History(unit);
+        QVERIFY(copies.Ok());
+        QCOMPARE(copies.Value().size(), 1);
+        // The time the copy was taken, as the file keeps it.
+        QCOMPARE(copies.Value()[0].time, store->Local().List(unit)[0].time);
+    }
+
+    // A batch's threads write at once, each on its own connection.
+    void threadsWriteAtOnce()
+    {
+        const QString db = NewDatabase();
+        const auto store = Store(db, QStringLiteral("threads"));
+        constexpr int kUnits = 16;
+        std::vector<std::unique_ptr<QThread>> threads;
+        QMutex lock;
+        QStringList failures;
+        for (int i = 0; i < kUnits; ++i) {
+            threads.emplace_back(QThread::create([&, i] {
+                const CParamDravo image = Pattern(quint8(10 + i));
+                for (const CResult& r :
+                     {store->Keep(image, IStore::Origin::Read),
+                      store->Keep(image, IStore::Origin::Written),
+                      store->AppendRecord(RecordOf(UnitFingerprint(image),
+                                                   QStringLiteral("/dev/ttyUSB%1").arg(i)))}) {
+                    const QMutexLocker locked(&lock);
+                    if (!r)
+                        failures << r.Message();
+                }
+            }));
+            threads.back()->start();
+        }
+        for (auto& t : threads)
+            QVERIFY(t->wait(60000));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        QCOMPARE(Sql(db, QStringLiteral("SELECT count(*), count(DISTINCT unit) FROM dravo_copies")),
+                 QStringLiteral("32|16"));
+        QCOMPARE(Sql(db, QStringLiteral("SELECT count(*) FROM dravo_records")),
+                 QStringLiteral("16"));
+    }
+
+    // The station's name and the user's are values, never SQL.
+    void namesAreData()
+    {
+        const QString db = NewDatabase();
+        const QByteArray station = "x'); DROP TABLE dravo_copies; --\\";
+        qputenv("DRAVO_STATION", station);
+        const auto store = Store(db, QStringLiteral("names"));
+        QVERIFY(store->Keep(Pattern(5), IStore::Origin::Read).Ok());
+        const auto copies = store->History(UnitFingerprint(Pattern(5)));
+        QCOMPARE(copies.Value().size(), 1);
+        QCOMPARE(copies.Value()[0].station, QString::fromLatin1(station));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPgStore)
+#include "tst_pgstore.moc"
