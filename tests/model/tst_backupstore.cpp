@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QtTest>
 #include <memory>
 #include <vector>
-#include <QtTest>
 
 namespace {
 
