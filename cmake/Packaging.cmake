@@ -75,5 +75,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${DRAVO_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt loads its PostgreSQL driver as a plugin, which shlibdeps cannot see: a
+# plant's database store needs it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-psql")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
