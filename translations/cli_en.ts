@@ -131,10 +131,6 @@
         <source>sensor: нет датчика с номером %1 (0..%2)</source>
         <translation>sensor: there is no sensor number %1 (0..%2)</translation>
     </message>
-    <message>
-        <source>Файл образа %1 слишком короткий: %2 байт вместо %3</source>
-        <translation>Image file %1 is too short: %2 bytes instead of %3</translation>
-    </message>
 </context>
 <context>
     <name>DeviceCommands</name>

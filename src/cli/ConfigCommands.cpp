@@ -12,7 +12,6 @@
 #include "model/TemplateImage.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -423,18 +422,13 @@ int RunSensor(CliContext& ctx, const QStringList& args)
                                        .arg(ctx.sensors.size() - 1));
     const int index = int(v);
     // A template that cannot give a whole image would leave the sensor as it
-    // was while the command reported success: refuse it before connecting.
-    const QString path = TemplatePath(ctx.dataDir, ctx.sensors[index]);
-    const QFileInfo info(path);
-    if (!info.isReadable())
-        return ctx.Fail(ExitUsage, TemplateOpenErrorText(ctx.sensors[index].ImageFile));
-    if (info.size() < CParamDravo::Size)
-        return ctx.Fail(ExitUsage,
-                        QCoreApplication::translate(
-                            "ConfigCommands", "Файл образа %1 слишком короткий: %2 байт вместо %3")
-                            .arg(path)
-                            .arg(info.size())
-                            .arg(CParamDravo::Size));
+    // was while the command reported success: the shared loader tries it
+    // before anything is connected, and its refusal is the message.
+    CParamDravo scratch;
+    if (const CResult tried =
+            LoadSensorTemplate(index, ctx.sensors, ctx.dataDir, {scratch, scratch}, nullptr);
+        !tried)
+        return ctx.Fail(ExitUsage, tried);
     if (!a.file.isEmpty())
         return EditImageFile(ctx, a.file, [&](CParamDravo& work, int& st) {
             // The file's own bytes stay, as a converter's would.

@@ -158,10 +158,17 @@ QHash<quint64, PortHolder> ScanHolders(const QList<quint64>& devices)
         while (const dirent* f = ::readdir(fds)) {
             if (f->d_name[0] == '.')
                 continue;
+            const QByteArray fd = fdDir + '/' + f->d_name;
+            // The link's text first: stat() asks the file's own file system,
+            // and one on a hung network mount would block the whole scan.
+            // A port is a node under /dev; nothing else is worth a stat.
+            char target[8];
+            const ssize_t n = ::readlink(fd.constData(), target, sizeof target);
+            if (n < 5 || std::memcmp(target, "/dev/", 5) != 0)
+                continue;
             struct stat st
             {
             };
-            const QByteArray fd = fdDir + '/' + f->d_name;
             if (::stat(fd.constData(), &st) == 0 && S_ISCHR(st.st_mode) &&
                 devices.contains(quint64(st.st_rdev)) && !held.contains(quint64(st.st_rdev)))
                 held.insert(quint64(st.st_rdev), PortHolder{qint64(pid), ProcessName(pid)});

@@ -284,6 +284,16 @@ void Received(const QString& port, const QByteArray& bytes, int expected, ReadEn
     Put(s, port, "<-", Printable(bytes), meaning);
 }
 
+void Discarded(const QString& port, const QByteArray& bytes)
+{
+    if (!g_Enabled || bytes.isEmpty())
+        return;
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    Put(s, port, "<-", Printable(bytes),
+        QStringLiteral("поздний ответ, отброшен: %1 байт").arg(bytes.size()));
+}
+
 void Note(const QString& port, const QString& text)
 {
     if (!g_Enabled)

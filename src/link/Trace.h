@@ -35,6 +35,9 @@ enum class ReadEnd
 // What CSerialPort saw on `port`.
 void Sent(const QString& port, const QByteArray& bytes, bool ok);
 void Received(const QString& port, const QByteArray& bytes, int expected, ReadEnd end);
+// Bytes that were waiting when a request went out: a reply that came late,
+// or noise, dropped so that it never counts as the next reply.
+void Discarded(const QString& port, const QByteArray& bytes);
 // A note of our own (a port opened, closed, refused).
 void Note(const QString& port, const QString& text);
 

@@ -159,6 +159,11 @@ int main(int argc, char** argv)
     opt("unstored-block",
         "Acknowledge every write of block K with \"U\" but keep its old bytes. Repeatable.", "K");
     opt("garbage-after", "Send N random letters after every reply.", "N");
+    opt("late-reply",
+        "Answer request N (from 1) 600 ms late, past the host's read time-out, and keep the "
+        "line quiet for 100 ms after it. Repeatable.",
+        "N");
+    opt("no-echo", "Put zeros, not the request's first bytes, before the block in a read reply.");
     opt("log", "One line per request and reply on standard error, in the form of the host "
                "programs' --trace, and a line for each fault applied.");
     parser.process(app);
@@ -210,6 +215,13 @@ int main(int argc, char** argv)
             return Fail(ExitUsage, error);
         cfg.DropRequests << n;
     }
+    for (const QString& v : parser.values(QStringLiteral("late-reply"))) {
+        qint64 n = 0;
+        if (!ParseNumber(v, {"late-reply", 1, std::numeric_limits<qint64>::max()}, n, error))
+            return Fail(ExitUsage, error);
+        cfg.LateReplies << n;
+    }
+    cfg.NoEcho = parser.isSet(QStringLiteral("no-echo"));
     for (const QString& v : parser.values(QStringLiteral("reject-block"))) {
         qint64 k = 0;
         if (!ParseNumber(v, {"reject-block", 0, CParamDravo::BlockCount - 1}, k, error))
