@@ -2,6 +2,7 @@
 
 #include "ImageFile.h"
 #include "ParamDravo.h"
+#include "RegularFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -259,12 +261,25 @@ QByteArray RecordLine(const IStore::Record& r)
     return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
 }
 
-// The records file only when it is one: a pipe or a device put in its place
-// would hold the program on opening it.
-bool IsRegularOrAbsent(const QString& path)
+// The records file for appending, only when it is a regular file: a pipe or a
+// device put in its place would hold the program or take the records.
+bool OpenForAppend(QFile& file, const QString& path)
 {
-    const QFileInfo info(path);
-    return !info.exists() || (info.isFile() && !info.isSymLink());
+    const int fd =
+        ::open(QFile::encodeName(path).constData(),
+               O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return file.open(fd, QIODevice::Append, QFileDevice::AutoCloseHandle);
 }
 
 bool ParseRecordLine(const QByteArray& line, IStore::Record& r)
@@ -309,14 +324,15 @@ CResult CBackupStore::AppendRecord(const Record& record) const
     // keeps this process's writers in turn where the system would not.
     static QMutex lock;
     const QMutexLocker locker(&lock);
-    QFile f(RecordsPath());
+    QFile f;
     const QByteArray line = RecordLine(record);
-    if (!QDir().mkpath(m_Root) || !IsRegularOrAbsent(f.fileName()) || !f.open(QIODevice::Append) ||
+    if (!QDir().mkpath(m_Root) || !OpenForAppend(f, RecordsPath()) ||
         f.write(line) != line.size() || !f.flush())
         return CResult::Failed(
             QCoreApplication::translate("BackupStore",
                                         "Запись о настройке прибора не сохранена в %1: %2")
-                .arg(f.fileName(), f.errorString()),
+                .arg(RecordsPath(),
+                     f.isOpen() ? f.errorString() : QString::fromLocal8Bit(std::strerror(errno))),
             CReporter::Kind::Warning);
     return CResult();
 }
@@ -326,8 +342,8 @@ QList<IStore::Record> CBackupStore::Records() const
     QList<Record> records;
     if (!Enabled())
         return records;
-    QFile f(RecordsPath());
-    if (!IsRegularOrAbsent(f.fileName()) || !f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!OpenRegularFile(f, RecordsPath()))
         return records;
     while (!f.atEnd()) {
         Record r;

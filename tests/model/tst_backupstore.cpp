@@ -12,6 +12,8 @@
 #include <QThread>
 
 #include <QtTest>
+
+#include <sys/stat.h>
 #include <memory>
 #include <vector>
 
@@ -222,6 +224,24 @@ private slots:
         QCOMPARE(ports.size(), 8);
         // The units are the folders of copies, never the records' file.
         QCOMPARE(store.Units(), QStringList());
+    }
+
+    // A pipe planted as the records' file neither holds the batch nor takes
+    // its records: the record is a warning, and nothing is read back.
+    void plantedRecordsFileIsRefused()
+    {
+        QTemporaryDir dir;
+        const CBackupStore store(dir.path());
+        QCOMPARE(::mkfifo(QFile::encodeName(store.RecordsPath()).constData(), 0600), 0);
+        IStore::Record r;
+        r.utc = QDateTime::currentDateTimeUtc();
+        r.port = QStringLiteral("/dev/ttyUSB0");
+        r.result = QStringLiteral("ok");
+        const CResult kept = store.AppendRecord(r);
+        QVERIFY(!kept.Ok());
+        QCOMPARE(kept.Kind(), CReporter::Kind::Warning);
+        QVERIFY(kept.Message().contains(store.RecordsPath()));
+        QVERIFY(store.Records().isEmpty());
     }
 };
 
