@@ -53,5 +53,9 @@
         <source>копия в базе повреждена: её SHA-256 не совпадает</source>
         <translation>the copy in the database is damaged: its SHA-256 does not match</translation>
     </message>
+    <message>
+        <source>База данных %1 не приняла данные: %2</source>
+        <translation>The database %1 did not take the data: %2</translation>
+    </message>
 </context>
 </TS>
