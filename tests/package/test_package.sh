@@ -38,4 +38,6 @@ done
 if find "$root" -iname '*.dat' | grep -q .; then fail "the package holds template images"; fi
 zcat "$root/usr/share/man/man1/dravo-cli.1.gz" | grep -q -- 'EXIT STATUS' || fail "dravo-cli's manual page has no exit status"
 dpkg-deb -f "$deb" Depends | grep -q libqt6serialport6 || fail "Depends lacks the serial port library"
+# Qt loads the PostgreSQL driver as a plugin, which shlibdeps does not see.
+dpkg-deb -f "$deb" Depends | grep -q libqt6sql6-psql || fail "Depends lacks Qt's PostgreSQL driver"
 echo "package: $(basename "$deb") holds $(find "$root" -type f | wc -l) files; programs run"
