@@ -63,8 +63,8 @@ QString Short(const PortStatus& status)
     case PortState::Busy:
         if (status.holder.pid > 0)
             return QCoreApplication::translate("PortStatus", "занят программой %1 (pid %2)")
-                .arg(status.holder.name.isEmpty() ? QStringLiteral("?") : status.holder.name)
-                .arg(status.holder.pid);
+                .arg(status.holder.name.isEmpty() ? QStringLiteral("?") : status.holder.name,
+                     QString::number(status.holder.pid));
         return QCoreApplication::translate("PortStatus", "занят другой программой");
     case PortState::NoPermission:
         return QCoreApplication::translate("PortStatus", "нет прав на открытие порта");

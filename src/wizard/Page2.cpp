@@ -76,9 +76,16 @@ CPage2::~CPage2() = default;
 
 void CPage2::BuildLayout()
 {
-    const auto caption = [this](const QString& text) { return new QLabel(text, this); };
+    // Sensor names and units come from the catalog file: every label shows
+    // its text as it is, never as markup.
+    const auto caption = [this](const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    };
     const auto unit = [this](const QString& text, int width) {
         auto* l = new QLabel(text, this);
+        l->setTextFormat(Qt::PlainText);
         l->setFixedWidth(DluX(this, width));
         return l;
     };
@@ -89,6 +96,7 @@ void CPage2::BuildLayout()
     };
     const auto sunken = [this](const QString& text, int width) {
         auto* l = new QLabel(text, this);
+        l->setTextFormat(Qt::PlainText);
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setFixedSize(DluX(this, width), DluY(this, 12));
         return l;
@@ -532,9 +540,8 @@ bool CPage2::OpenImageFile(const QString& path)
         m_Reporter.Report(QString(),
                           tr("В файле %1 датчик, которого нет в каталоге (класс %2, "
                              "тип %3). Файл не загружен.")
-                              .arg(path)
-                              .arg(image.SensorClass())
-                              .arg(image.SensorType()),
+                              .arg(path, QString::number(image.SensorClass()),
+                                   QString::number(image.SensorType())),
                           CReporter::Kind::Error);
         return false;
     }

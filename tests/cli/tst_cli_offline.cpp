@@ -1,6 +1,9 @@
 #include "CliInProcess.h"
 
+#include "cli/CliContext.h"
 #include "cli/ProvisionReport.h"
+#include "model/SensorCatalog.h"
+#include "support/ImageBytes.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -37,6 +40,61 @@ private slots:
         QTest::newRow("formula with a quote") << "=\"x\"" << "\"'=\"\"x\"\"\"";
         QTest::newRow("empty") << "" << "";
     }
+    // Text that a device or a file chose never reaches the terminal raw:
+    // control characters are escaped, the rest stays.
+    void outsideTextIsPrintable_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("escape sequence") << "\x1b[2Jname" << "\\x1b[2Jname";
+        QTest::newRow("bell") << "a\ab" << "a\\x07b";
+        QTest::newRow("C1 introducer") << QString(QChar(0x9B)) + "31m"
+                                       << "\\x9b31m";
+        QTest::newRow("delete") << "x\x7f" << "x\\x7f";
+        QTest::newRow("carriage return") << "ok\rFAIL" << "ok\\x0dFAIL";
+        QTest::newRow("markup, Cyrillic, line feed and tab stay")
+            << "<b>Порт</b>\n\t1" << "<b>Порт</b>\n\t1";
+    }
+    void outsideTextIsPrintable()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(Printable(text), shown);
+    }
+
+    // A port listed under a name that holds an escape sequence, and a
+    // catalog name that holds one and a "%3": printed escaped, as text.
+    void listingsShowOutsideNamesEscaped()
+    {
+        QTemporaryDir dir;
+        const QString port = dir.filePath(QStringLiteral("tty\x1b]0;owned\x07"));
+        WriteAll(port, QByteArray("not a port"));
+        CliRun r = RunCliHere({QStringLiteral("--ports"), dir.filePath(QStringLiteral("tty*")),
+                               QStringLiteral("ports")});
+        QCOMPARE(r.status, 0);
+        QVERIFY(!r.out.contains('\x1b') && !r.out.contains('\x07'));
+        QVERIFY2(r.out.contains("tty\\x1b]0;owned\\x07"), r.out.constData());
+
+        // The built-in table as a UTF-8 file, with record 5's name planted.
+        SensorCatalog sensors;
+        FillDefaultSensors(sensors);
+        sensors[5].Name = QStringLiteral("Датчик\x1b[2J") + QChar(0x9B) + QStringLiteral("%3");
+        QByteArray file;
+        for (const tagSTSENSORS& s : sensors)
+            file += (QStringList{s.Name, s.ImageFile, QString::number(s.SensorClass),
+                                 QString::number(s.SensorType), s.Unit,
+                                 QString::number(s.LimitLow), QString::number(s.LimitHigh)}
+                         .join(u'\n') +
+                     u'\n')
+                        .toUtf8();
+        WriteAll(dir.filePath(QStringLiteral("Sensors.dat")), file);
+        r = RunCliHere({QStringLiteral("--data-dir"), dir.path(), QStringLiteral("catalog")});
+        QCOMPARE(r.status, 0);
+        const QString out = QString::fromUtf8(r.out);
+        QVERIFY(!out.contains(QChar(0x1B)) && !out.contains(QChar(0x9B)));
+        QVERIFY2(out.contains(QStringLiteral("Датчик\\x1b[2J\\x9b%3")), qPrintable(out));
+    }
+
     void csvFieldsAreNeverFormulas()
     {
         QFETCH(QString, text);
