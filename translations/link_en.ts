@@ -215,6 +215,10 @@ Converter version: %1. Loader version: %2.</translation>
         <source>не устройство</source>
         <translation>not a device</translation>
     </message>
+    <message>
+        <source>не последовательный порт (терминал или консоль)</source>
+        <translation>not a serial port (a terminal or console)</translation>
+    </message>
 </context>
 <context>
     <name>SafeWrite</name>

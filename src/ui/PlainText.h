@@ -5,9 +5,10 @@
 
 // Text from outside (a catalog name, an adapter's strings, a file name) in a
 // tooltip: Qt takes a tooltip that looks like markup as rich text, so a name
-// holding a tag would render as HTML. As a paragraph of plain text it shows
-// as it is.
+// holding a tag would render as HTML. Such a text goes in as a paragraph of
+// plain text, which shows it as it is; any other is plain already.
 inline QString PlainToolTip(const QString& text)
 {
-    return text.isEmpty() ? text : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal)
+                                     : text;
 }

@@ -6,6 +6,7 @@
 #include "support/ImageBytes.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -93,6 +94,33 @@ private slots:
         const QString out = QString::fromUtf8(r.out);
         QVERIFY(!out.contains(QChar(0x1B)) && !out.contains(QChar(0x9B)));
         QVERIFY2(out.contains(QStringLiteral("Датчик\\x1b[2J\\x9b%3")), qPrintable(out));
+    }
+
+    // A pattern that matches the user's own terminal, the console or the
+    // virtual consoles lists them as what they are; none is opened.
+    void terminalsAreNoSerialPorts_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char* path : {"/dev/tty", "/dev/console", "/dev/ptmx", "/dev/tty0", "/dev/tty1"})
+            QTest::newRow(path) << QString::fromLatin1(path);
+    }
+    void terminalsAreNoSerialPorts()
+    {
+        QFETCH(QString, path);
+        if (!QFile::exists(path))
+            QSKIP("this machine has no such node");
+        for (const char* command : {"ports", "search"}) {
+            const CliRun r = RunCliHere(
+                {QStringLiteral("--json"), QStringLiteral("--ports"), path, QLatin1String(command)});
+            const QJsonObject port = QJsonDocument::fromJson(r.out)
+                                         .object()
+                                         .value(QStringLiteral("ports"))
+                                         .toArray()
+                                         .at(0)
+                                         .toObject();
+            QCOMPARE(port.value(QStringLiteral("state")).toString(), QStringLiteral("not-serial"));
+            QCOMPARE(port.value(QStringLiteral("opened")).toBool(), false);
+        }
     }
 
     void csvFieldsAreNeverFormulas()
