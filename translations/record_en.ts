@@ -183,20 +183,20 @@
 <context>
     <name>RecordText</name>
     <message>
-        <source>Значения подтверждены в приборе: после записи образ прочитан из прибора (порт %1) и совпал с записанным байт в байт.</source>
-        <translation>Values proved in the converter: after the write the image was read back from the converter (port %1) and matched what was written byte for byte.</translation>
-    </message>
-    <message>
-        <source>Значения прочитаны из прибора (порт %1): это то, что прибор хранит. Запись ими не выполнялась и не подтверждалась.</source>
-        <translation>Values read from the converter (port %1): what the converter holds. No write of them was made or proved.</translation>
-    </message>
-    <message>
-        <source>Значения взяты из файла образа %1; в приборе они не подтверждены.</source>
-        <translation>Values from the image file %1; not proved in a converter.</translation>
-    </message>
-    <message>
         <source>Значения, показанные программой: в прибор они ещё не записаны и в нём не подтверждены.</source>
         <translation>Values shown by the program: not yet written to a converter and not proved in one.</translation>
+    </message>
+    <message>
+        <source>Значения подтверждены в приборе: после записи образ прочитан из прибора и совпал с записанным байт в байт.</source>
+        <translation>Values proved in the converter: after the write the image was read back from the converter and matched what was written byte for byte.</translation>
+    </message>
+    <message>
+        <source>Значения прочитаны из прибора: это то, что прибор хранит. Запись ими не выполнялась и не подтверждалась.</source>
+        <translation>Values read from the converter: what the converter holds. No write of them was made or proved.</translation>
+    </message>
+    <message>
+        <source>Значения взяты из файла образа; в приборе они не подтверждены.</source>
+        <translation>Values from an image file; not proved in a converter.</translation>
     </message>
 </context>
 </TS>

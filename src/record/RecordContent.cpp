@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QFileInfo>
 #include <QSysInfo>
 
 #include <pwd.h>
@@ -48,22 +47,20 @@ QString QrPayload(const CParamDravo& image)
 
 QString ProofText(const RecordContent& c)
 {
+    // The port and the file are named above: a path in a sentence would be
+    // broken across lines at its slashes.
     switch (c.origin) {
     case RecordContent::Origin::Proved:
         return QCoreApplication::translate(
-                   "RecordText", "Значения подтверждены в приборе: после записи образ прочитан "
-                                 "из прибора (порт %1) и совпал с записанным байт в байт.")
-            .arg(c.port);
+            "RecordText", "Значения подтверждены в приборе: после записи образ прочитан из "
+                          "прибора и совпал с записанным байт в байт.");
     case RecordContent::Origin::Converter:
         return QCoreApplication::translate(
-                   "RecordText", "Значения прочитаны из прибора (порт %1): это то, что прибор "
-                                 "хранит. Запись ими не выполнялась и не подтверждалась.")
-            .arg(c.port);
+            "RecordText", "Значения прочитаны из прибора: это то, что прибор хранит. Запись ими "
+                          "не выполнялась и не подтверждалась.");
     case RecordContent::Origin::File:
-        return QCoreApplication::translate("RecordText",
-                                           "Значения взяты из файла образа %1; в приборе они не "
-                                           "подтверждены.")
-            .arg(QFileInfo(c.file).fileName());
+        return QCoreApplication::translate(
+            "RecordText", "Значения взяты из файла образа; в приборе они не подтверждены.");
     case RecordContent::Origin::Page:
         break;
     }

@@ -143,8 +143,7 @@ private slots:
                            "0 °C → 4 мА",
                            "600 °C → 20 мА",
                            "Выход при аварии: 3.5 мА",
-                           "Значения взяты из файла образа golden.img; в приборе они не "
-                           "подтверждены."};
+                           "Значения взяты из файла образа; в приборе они не подтверждены."};
 
         CParamDravo voltage = base;
         voltage.SetDacMode(0);
@@ -169,8 +168,7 @@ private slots:
                            "0 °C → 0 V",
                            "600 °C → 5 V",
                            "Values proved in the converter: after the write the image was read "
-                           "back from the converter (port /dev/ttyUSB3) and matched what was "
-                           "written byte for byte."};
+                           "back from the converter and matched what was written byte for byte."};
 
         CParamDravo pressure = base;
         pressure.SetSensorClass(2);
@@ -190,8 +188,9 @@ private slots:
                            "нижняя 0.1 мА, верхняя 19.9 мА",
                            "Вход, кПа",
                            "250 кПа → 20 мА",
-                           "Значения прочитаны из прибора (порт /dev/ttyUSB3): это то, что "
-                           "прибор хранит. Запись ими не выполнялась и не подтверждалась."};
+                           "Порт: /dev/ttyUSB3",
+                           "Значения прочитаны из прибора: это то, что прибор хранит. Запись "
+                           "ими не выполнялась и не подтверждалась."};
 
         CParamDravo unknown = base;
         unknown.SetSensorType(99);
