@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLineF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -105,22 +106,29 @@ double Rows(QPainter& p, double y, const QList<QList<Row>>& columns)
     const QFont valueFont = Font(10, true);
     const double columnWidth = (kRight - kLeft) / columns.size();
     qsizetype height = 0;
+    // A column starts at its share of the width, or further right when the
+    // one before needs more: a long value is never cut or overwritten.
+    double x = kLeft;
     for (qsizetype c = 0; c < columns.size(); ++c) {
         const QList<Row>& rows = columns[c];
-        const double x = kLeft + c * columnWidth;
+        x = std::max(x, kLeft + c * columnWidth);
         // The values line up after the column's longest caption.
         double captionWidth = 0;
         for (const Row& r : rows)
             captionWidth = std::max(captionWidth, TextWidth(p, captionFont, r.caption));
         const double valueX = x + captionWidth + 3.0;
+        double end = valueX;
         double ry = y;
         for (const Row& r : rows) {
+            const double valueWidth = TextWidth(p, valueFont, r.value) + 1.0;
             Text(p, {x, ry, captionWidth + 1.0, kRowHeight}, Qt::AlignLeft | Qt::AlignVCenter,
                  r.caption, captionFont, kMuted);
-            Text(p, {valueX, ry, x + columnWidth - valueX - 2.0, kRowHeight},
-                 Qt::AlignLeft | Qt::AlignVCenter, r.value, valueFont);
+            Text(p, {valueX, ry, valueWidth, kRowHeight}, Qt::AlignLeft | Qt::AlignVCenter, r.value,
+                 valueFont);
+            end = std::max(end, valueX + valueWidth);
             ry += kRowHeight;
         }
+        x = end + 6.0;
         height = std::max(height, rows.size());
     }
     return y + double(height) * kRowHeight + 3.0;
@@ -278,6 +286,21 @@ QString Number(double v)
     return NumberText::FormatG(v);
 }
 
+// Whether the segment from `a` to `b` runs through `box`.
+bool Crosses(const QRectF& box, const QPointF& a, const QPointF& b)
+{
+    if (box.contains(a) || box.contains(b))
+        return true;
+    const QLineF segment(a, b);
+    const QLineF edges[] = {{box.topLeft(), box.topRight()},
+                            {box.topRight(), box.bottomRight()},
+                            {box.bottomRight(), box.bottomLeft()},
+                            {box.bottomLeft(), box.topLeft()}};
+    return std::any_of(std::begin(edges), std::end(edges), [&](const QLineF& e) {
+        return segment.intersects(e, nullptr) == QLineF::BoundedIntersection;
+    });
+}
+
 void DrawCharacteristic(QPainter& p, const RecordContent& c)
 {
     const CParamDravo& image = c.image;
@@ -403,6 +426,7 @@ void DrawCharacteristic(QPainter& p, const RecordContent& c)
     };
     // Each end says what it converts: towards the other end across, away
     // from the line upright, so that the line never runs through it.
+    QList<QRectF> taken;
     const auto endLabel = [&](const QPointF& end, const QPointF& other, double in,
                               double outValue) {
         const QString text = WithUnit(Number(in), inUnit) + QStringLiteral(" \u2192 ") +
@@ -410,17 +434,38 @@ void DrawCharacteristic(QPainter& p, const RecordContent& c)
         const double w = TextWidth(p, labelFont, text) + 1.5;
         const bool right = other.x() > end.x();
         const bool below = other.y() < end.y();
-        label({right ? end.x() + 2.0 : end.x() - 2.0 - w, below ? end.y() + 1.5 : end.y() - 6.0, w,
-               4.5},
-              text, line.darker(130));
+        const QRectF box(right ? end.x() + 2.0 : end.x() - 2.0 - w,
+                         below ? end.y() + 1.5 : end.y() - 6.0, w, 4.5);
+        label(box, text, line.darker(130));
+        taken << box;
     };
     endLabel(low, high, inLow, out.OutLow);
     endLabel(high, low, inHigh, out.OutHigh);
 
+    // The failure level's label at an end of its dashed line, where it
+    // covers neither an end label nor, if it can be helped, the line.
     const double w = TextWidth(p, labelFont, alarmText) + 1.5;
-    const bool below = alarmY - 5.5 < kPlot.top();
-    label({kPlot.right() - 1.5 - w, below ? alarmY + 1.0 : alarmY - 5.5, w, 4.5}, alarmText,
-          failure);
+    QList<QRectF> places;
+    for (const double bx : {kPlot.right() - 1.5 - w, kPlot.left() + 1.5})
+        for (const double by : {alarmY - 5.5, alarmY + 1.0})
+            if (const QRectF box(bx, by, w, 4.5); kPlot.contains(box))
+                places << box;
+    const auto freeOfLabels = [&](const QRectF& box) {
+        return std::none_of(taken.cbegin(), taken.cend(),
+                            [&](const QRectF& t) { return t.intersects(box); });
+    };
+    const auto best = [&](bool avoidLine) {
+        return std::find_if(places.cbegin(), places.cend(), [&](const QRectF& box) {
+            return freeOfLabels(box) && !(avoidLine && Crosses(box, low, high));
+        });
+    };
+    auto place = best(true);
+    if (place == places.cend())
+        place = best(false);
+    const QRectF alarmBox = place != places.cend() ? *place
+                            : places.isEmpty()     ? QRectF(kPlot.right() - 1.5 - w, alarmY, w, 4.5)
+                                                   : places.first();
+    label(alarmBox, alarmText, failure);
 }
 
 // ---- the QR code ---------------------------------------------------------

@@ -285,8 +285,10 @@ private slots:
                          qRound(mm.width() / 25.4 * dpi), qRound(mm.height() / 25.4 * dpi));
         int lineCount = 0;
         double leftY = 0, rightY = 0;
-        int leftCount = 0, rightCount = 0, failureLeft = 0;
+        int leftCount = 0, rightCount = 0;
+        int widestFailureRow = 0; // the failure colour's widest spread over one row
         for (int y = plot.top(); y <= plot.bottom(); ++y) {
+            int failureRow = 0;
             for (int x = plot.left(); x <= plot.right(); ++x) {
                 const QRgb px = page.pixel(x, y);
                 const bool leftPart = x < plot.left() + plot.width() * 0.3;
@@ -297,17 +299,18 @@ private slots:
                     else if (x > plot.right() - plot.width() * 0.3)
                         rightY += y, ++rightCount;
                 }
-                // The failure label stands at the right end: the left part
-                // has only the line.
-                if (leftPart && Near(px, RecordPage::FailureColor()))
-                    ++failureLeft;
+                if (Near(px, RecordPage::FailureColor()))
+                    ++failureRow;
             }
+            widestFailureRow = std::max(widestFailureRow, failureRow);
         }
         QVERIFY2(lineCount > 300, qPrintable(QString::number(lineCount)));
         QVERIFY(leftCount > 0 && rightCount > 0);
         // Pictures count y downwards: a rising line is lower on the left.
         QCOMPARE(leftY / leftCount > rightY / rightCount, rising);
-        QCOMPARE(failureLeft > 20, failureLine);
+        // A dashed line across the chart covers much of one row; its label,
+        // in the same colour, never half of it.
+        QCOMPARE(widestFailureRow > plot.width() / 2, failureLine);
     }
 
     // The code on the paper leads to the copy kept: the unit and the hash of
