@@ -257,6 +257,10 @@
         <source>provision: не задан файл образа (--in FILE)</source>
         <translation>provision: no image file given (--in FILE)</translation>
     </message>
+    <message>
+        <source>provision: в папку протоколов %1 нельзя записать</source>
+        <translation>provision: the records folder %1 cannot be written to</translation>
+    </message>
 </context>
 <context>
     <name>ProvisionReport</name>
@@ -326,6 +330,29 @@
     <message>
         <source>прерван, ничего не записано</source>
         <translation>interrupted, nothing written</translation>
+    </message>
+</context>
+<context>
+    <name>RecordCommand</name>
+    <message>
+        <source>record: не задано значение --out</source>
+        <translation>record: no value given for --out</translation>
+    </message>
+    <message>
+        <source>record: неизвестный параметр %1</source>
+        <translation>record: unknown option %1</translation>
+    </message>
+    <message>
+        <source>record: нужен ровно один образ: файл или port:ПОРТ</source>
+        <translation>record: exactly one image is needed: a file or port:PORT</translation>
+    </message>
+    <message>
+        <source>record: не задан файл протокола (--out X.pdf)</source>
+        <translation>record: no record file given (--out X.pdf)</translation>
+    </message>
+    <message>
+        <source>Протокол записан: %1</source>
+        <translation>Record written: %1</translation>
     </message>
 </context>
 </TS>

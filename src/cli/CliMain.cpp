@@ -42,12 +42,10 @@ QString UsageText(const QCommandLineParser& parser)
     return text;
 }
 
-} // namespace
-
-int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
+// Global options come before the command; what follows the command is its own.
+void SplitAtCommand(const QStringList& arguments, QStringList& global, QStringList& rest)
 {
-    // Global options come before the command; what follows the command is its own.
-    QStringList global{arguments.value(0)};
+    global = QStringList{arguments.value(0)};
     int i = 1;
     for (; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
@@ -60,7 +58,24 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
             i + 1 < arguments.size())
             global << arguments[++i];
     }
-    const QStringList rest = arguments.mid(i);
+    rest = arguments.mid(i);
+}
+
+} // namespace
+
+bool CliDraws(const QStringList& arguments)
+{
+    QStringList global, rest;
+    SplitAtCommand(arguments, global, rest);
+    const QString command = rest.value(0);
+    return command == QLatin1String("record") ||
+           (command == QLatin1String("provision") && rest.contains(QLatin1String("--records")));
+}
+
+int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
+{
+    QStringList global, rest;
+    SplitAtCommand(arguments, global, rest);
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

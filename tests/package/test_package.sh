@@ -21,6 +21,12 @@ got=$("$root/usr/bin/dravo-cli" --version) || fail "dravo-cli --version exited $
 [ "$got" = "dravo-cli $version" ] || fail "dravo-cli --version said '$got'"
 "$root/usr/bin/dravo-cli" catalog >"$tmp/catalog" || fail "dravo-cli catalog exited $?"
 [ "$(wc -l <"$tmp/catalog")" -ge 36 ] || fail "dravo-cli catalog listed fewer than 36 sensors"
+# A record is drawn offscreen: no display, no platform named.
+head -c 512 /dev/zero >"$tmp/zero.img"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+  "$root/usr/bin/dravo-cli" --no-backup record "$tmp/zero.img" --out "$tmp/record.pdf" >/dev/null ||
+  fail "dravo-cli record exited $?"
+[ "$(head -c 5 "$tmp/record.pdf")" = "%PDF-" ] || fail "dravo-cli record wrote no PDF"
 for p in dravo-configurator dravo-sim; do
   got=$("$root/usr/bin/$p" --version) || fail "$p --version exited $?"
   [ "$got" = "$p $version" ] || fail "$p --version said '$got'"
@@ -38,4 +44,6 @@ done
 if find "$root" -iname '*.dat' | grep -q .; then fail "the package holds template images"; fi
 zcat "$root/usr/share/man/man1/dravo-cli.1.gz" | grep -q -- 'EXIT STATUS' || fail "dravo-cli's manual page has no exit status"
 dpkg-deb -f "$deb" Depends | grep -q libqt6serialport6 || fail "Depends lacks the serial port library"
+dpkg-deb -f "$deb" Depends | grep -q libqrencode || fail "Depends lacks the QR code library"
+dpkg-deb -f "$deb" Depends | grep -q libqt6printsupport6 || fail "Depends lacks Qt's print support"
 echo "package: $(basename "$deb") holds $(find "$root" -type f | wc -l) files; programs run"
