@@ -60,6 +60,10 @@
         <source>Прервано сигналом %1 после окончания записи образа.</source>
         <translation>Stopped by %1 after the image write had finished.</translation>
     </message>
+    <message>
+        <source>--trace %1: этот файл команда сама читает или пишет; журнал туда не пишется.</source>
+        <translation>--trace %1: the command itself reads or writes this file; no log is written there.</translation>
+    </message>
 </context>
 <context>
     <name>ConfigCommands</name>

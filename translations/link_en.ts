@@ -263,5 +263,9 @@ Converter version: %1. Loader version: %2.</translation>
         <source>Не удалось открыть файл журнала %1: %2</source>
         <translation>Could not open the exchange log file %1: %2</translation>
     </message>
+    <message>
+        <source>это папка</source>
+        <translation>it is a folder</translation>
+    </message>
 </context>
 </TS>

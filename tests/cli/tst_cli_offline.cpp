@@ -123,6 +123,30 @@ private slots:
         }
     }
 
+    // --trace never empties a file the command reads or writes, and a command
+    // line that is refused leaves the trace file as it was.
+    void traceFileIsMadeSureOfFirst_data()
+    {
+        QTest::addColumn<QStringList>("args"); // @F@: the file that --trace names too
+        QTest::newRow("write --in") << QStringList{"write", "--port", "/dev/null", "--in", "@F@"};
+        QTest::newRow("set --file") << QStringList{"set", "--file", "@F@", "LpfTimeConst=2"};
+        QTest::newRow("diff") << QStringList{"diff", "@F@", "port:/dev/null"};
+        QTest::newRow("unknown option") << QStringList{"read", "--port", "/dev/null", "--bogus"};
+        QTest::newRow("unknown command") << QStringList{"wirte", "--in", "x.img"};
+    }
+    void traceFileIsMadeSureOfFirst()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("unit.img"));
+        const QByteArray image(512, '\x42');
+        WriteAll(file, image);
+        args.replaceInStrings(QStringLiteral("@F@"), file);
+        const CliRun r = RunCliHere(QStringList{QStringLiteral("--trace"), file} + args);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(ReadAll(file), image);
+    }
+
     void csvFieldsAreNeverFormulas()
     {
         QFETCH(QString, text);

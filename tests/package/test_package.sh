@@ -10,9 +10,13 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
+# Under a strict umask, as some builders have it: the modes must not follow it.
+(umask 077; cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1) ||
   { cat "$tmp/cpack.log"; fail "cpack"; }
 deb=$(ls "$tmp"/out/dravo-configurator_"$version"_*.deb 2>/dev/null) || fail "no dravo-configurator_${version}_<arch>.deb"
+# Folders 0755, files 0644 or 0755, whoever built the package.
+bad=$(dpkg-deb -c "$deb" | awk '$1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x|lrwxrwxrwx)$/ {print $1, $6}')
+[ -z "$bad" ] || fail "modes that follow the builder's umask: $bad"
 dpkg-deb -x "$deb" "$tmp/root"
 root=$tmp/root
 
