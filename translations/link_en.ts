@@ -215,6 +215,10 @@ Converter version: %1. Loader version: %2.</translation>
         <source>не устройство</source>
         <translation>not a device</translation>
     </message>
+    <message>
+        <source>не последовательный порт (терминал или консоль)</source>
+        <translation>not a serial port (a terminal or console)</translation>
+    </message>
 </context>
 <context>
     <name>SafeWrite</name>
@@ -258,6 +262,10 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Не удалось открыть файл журнала %1: %2</source>
         <translation>Could not open the exchange log file %1: %2</translation>
+    </message>
+    <message>
+        <source>это папка</source>
+        <translation>it is a folder</translation>
     </message>
 </context>
 </TS>

@@ -208,6 +208,10 @@
         <source>В файле %1 датчик, которого нет в каталоге (класс %2, тип %3). Файл не загружен.</source>
         <translation>The file %1 holds a sensor that is not in the catalog (class %2, type %3). The file was not loaded.</translation>
     </message>
+    <message>
+        <source>Протокол настройки...</source>
+        <translation>Configuration record...</translation>
+    </message>
 </context>
 <context>
     <name>CTraceDlg</name>

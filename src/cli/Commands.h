@@ -30,3 +30,4 @@ int RunProvision(CliContext& ctx, const QStringList& args);
 int RunDiff(CliContext& ctx, const QStringList& args);
 int RunHistory(CliContext& ctx, const QStringList& args);
 int RunStore(CliContext& ctx, const QStringList& args);
+int RunRecord(CliContext& ctx, const QStringList& args);

@@ -341,7 +341,7 @@ int RunRead(CliContext& ctx, const QStringList& args)
         ctx.out << QStringLiteral("DeviceVersion:  %1\nLoaderVersion:  %2\n")
                        .arg(s.m_DeviceVersion)
                        .arg(s.m_LoaderVersion)
-                << ImageReport::ToText(s.m_ParamDevice, ctx.sensors);
+                << Printable(ImageReport::ToText(s.m_ParamDevice, ctx.sensors));
         ctx.out.flush();
     }
     return ExitOk;
@@ -418,8 +418,8 @@ int RunSensor(CliContext& ctx, const QStringList& args)
         v >= ctx.sensors.size())
         return ctx.Fail(ExitUsage, QCoreApplication::translate(
                                        "ConfigCommands", "sensor: нет датчика с номером %1 (0..%2)")
-                                       .arg(a.positional.first())
-                                       .arg(ctx.sensors.size() - 1));
+                                       .arg(a.positional.first(),
+                                            QString::number(ctx.sensors.size() - 1)));
     const int index = int(v);
     // A template that cannot give a whole image would leave the sensor as it
     // was while the command reported success: the shared loader tries it

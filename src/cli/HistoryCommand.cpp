@@ -99,7 +99,7 @@ int RunHistory(CliContext& ctx, const QStringList& args)
                              OriginText(e.origin).leftJustified(9), e.station, sensor);
                 if (!e.path.isEmpty())
                     line += QStringLiteral("  ") + e.path;
-                ctx.out << line << Qt::endl;
+                ctx.out << Printable(line) << Qt::endl;
             }
         }
     }

@@ -7,8 +7,10 @@
 #include "link/HotplugWatcher.h"
 #include "link/SerialPort.h"
 #include "link/StopSignals.h"
+#include "record/RecordPage.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -244,8 +246,9 @@ void CProvisionRun::OnProgress(const QString& port, ProvisionPhase phase, int do
         m_Display.Progress(port, phase, done, total);
 }
 
-void CProvisionRun::OnFinished(const ProvisionRecord& record)
+void CProvisionRun::OnFinished(ProvisionRecord record)
 {
+    FileRecord(record);
     const Running running = m_Running.take(record.port);
     if (running.thread) {
         running.thread->wait();
@@ -268,6 +271,30 @@ void CProvisionRun::OnFinished(const ProvisionRecord& record)
     }
     if (m_Running.isEmpty() && (!m_Options.watch || m_Stopping))
         Finish();
+}
+
+void CProvisionRun::FileRecord(ProvisionRecord& record)
+{
+    if (m_Options.records.isEmpty() || !record.proved)
+        return;
+    RecordContent content;
+    content.image = *record.proved;
+    content.sensors = m_Ctx.sensors;
+    content.origin = RecordContent::Origin::Proved;
+    content.versionsKnown = record.versionsKnown;
+    content.deviceVersion = record.deviceVersion;
+    content.loaderVersion = record.loaderVersion;
+    content.port = record.port;
+    content.StampHere();
+    content.time = record.utc.toLocalTime();
+    const QString path =
+        QDir(m_Options.records).filePath(RecordText::FileName(record.unit, record.utc));
+    if (const CResult written = RecordPage::WritePdf(path, content); !written) {
+        record.message += (record.message.isEmpty() ? QString() : QStringLiteral(" ")) +
+                          OneLine(written.Message());
+        return;
+    }
+    record.recordFile = path;
 }
 
 void CProvisionRun::OnInterrupt()

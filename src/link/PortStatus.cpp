@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -63,13 +64,16 @@ QString Short(const PortStatus& status)
     case PortState::Busy:
         if (status.holder.pid > 0)
             return QCoreApplication::translate("PortStatus", "занят программой %1 (pid %2)")
-                .arg(status.holder.name.isEmpty() ? QStringLiteral("?") : status.holder.name)
-                .arg(status.holder.pid);
+                .arg(status.holder.name.isEmpty() ? QStringLiteral("?") : status.holder.name,
+                     QString::number(status.holder.pid));
         return QCoreApplication::translate("PortStatus", "занят другой программой");
     case PortState::NoPermission:
         return QCoreApplication::translate("PortStatus", "нет прав на открытие порта");
     case PortState::Vanished:
         return QCoreApplication::translate("PortStatus", "порт исчез");
+    case PortState::NotSerial:
+        return QCoreApplication::translate("PortStatus",
+                                           "не последовательный порт (терминал или консоль)");
     case PortState::Failed:
         return status.systemError.isEmpty()
                    ? QCoreApplication::translate("PortStatus", "ошибка открытия")
@@ -125,6 +129,8 @@ QString Key(PortState state)
         return QStringLiteral("no-permission");
     case PortState::Vanished:
         return QStringLiteral("vanished");
+    case PortState::NotSerial:
+        return QStringLiteral("not-serial");
     case PortState::Failed:
         return QStringLiteral("failed");
     }
@@ -222,6 +228,10 @@ PortStatus CheckPortAccess(const QString& path, bool lookForHolders)
         status.systemError = QCoreApplication::translate("PortStatus", "не устройство");
         return status;
     }
+    if (IsNonSerialTerminal(quint64(st.st_rdev))) {
+        status.state = PortState::NotSerial;
+        return status;
+    }
     if (::faccessat(AT_FDCWD, name.constData(), R_OK | W_OK, AT_EACCESS) != 0) {
         status = StatusOfOpenError(errno);
         return status;
@@ -250,6 +260,15 @@ bool PortLooksFree(const QString& path)
     const bool held = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive;
     ::close(fd);
     return !held;
+}
+
+bool IsNonSerialTerminal(quint64 device)
+{
+    const unsigned maj = major(dev_t(device));
+    const unsigned min = minor(dev_t(device));
+    // 5,0 /dev/tty; 5,1 /dev/console; 5,2 /dev/ptmx; 4,0..63 tty0..tty63
+    // (4,64 and up are the ttyS ports).
+    return (maj == 5 && min <= 2) || (maj == 4 && min < 64);
 }
 
 PortStatus StatusOfOpenError(int error)

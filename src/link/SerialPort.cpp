@@ -81,9 +81,13 @@ CResult CSerialPort::Open(const QString& name)
     const QString openError =
         QCoreApplication::translate("SerialPort", "Ошибка oткрытия порта <%1>").arg(name);
 
-    const QByteArray path = name.startsWith(QLatin1Char('/'))
-                                ? name.toLocal8Bit()
-                                : (QStringLiteral("/dev/") + name).toLocal8Bit();
+    const QString given =
+        name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+    // The node itself, whatever link leads to it: the checks, the open and
+    // Qt's lock file then all speak of one device (ttyUSB0 and its by-id
+    // name are the same port).
+    const QString canonical = QFileInfo(given).canonicalFilePath();
+    const QByteArray path = QFile::encodeName(canonical.isEmpty() ? given : canonical);
     const auto fail = [&](const PortStatus& status) {
         m_OpenStatus = status;
         Trace::Note(name, QStringLiteral("не открыт: ") + PortStatusText::Short(status));
@@ -138,6 +142,13 @@ CResult CSerialPort::Open(const QString& name)
     m_Serial->setReadBufferSize(kReadBufferSize);
     // QSerialPort asks for exclusive use itself; make sure of it.
     ::ioctl(m_Fd, TIOCEXCL);
+    // Somebody may have opened the port between the look into /proc and
+    // now; from here on nobody else can, so one more look settles it.
+    if (const PortStatus again = CheckPortAccess(QString::fromLocal8Bit(path), true);
+        again.state == PortState::Busy) {
+        Close();
+        return fail(again);
+    }
 
     m_Serial->clear(QSerialPort::AllDirections);
     const bool lineSet =

@@ -16,6 +16,10 @@ namespace Trace {
 
 // Every line from now on also goes to `path` (truncated first).
 CResult OpenFile(const QString& path);
+// The same, but `path` is only made sure of now (that it can be written);
+// it is truncated and opened with the first line, so that a command that
+// ends before it talks to a converter leaves the file as it was.
+CResult OpenFileWithFirstLine(const QString& path);
 // Every line from now on also goes to the open descriptor `fd` (standard error).
 bool OpenDescriptor(int fd);
 void CloseFile();

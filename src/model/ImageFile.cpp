@@ -38,9 +38,7 @@ CResult ReadWholeImageFile(const QString& path, CParamDravo& image)
         return CResult::Failed(
             QCoreApplication::translate("ImageFile",
                                         "Файл %1 не является образом параметров: %2 байт вместо %3")
-                .arg(path)
-                .arg(file.size())
-                .arg(CParamDravo::Size));
+                .arg(path, QString::number(file.size()), QString::number(CParamDravo::Size)));
     return ReadImageData(file, path, image);
 }
 
@@ -56,9 +54,7 @@ CResult ReadImageData(QIODevice& file, const QString& path, CParamDravo& image)
         return CResult::Failed(
             QCoreApplication::translate("ImageFile",
                                         "Файл образа %1 слишком короткий: %2 байт вместо %3")
-                .arg(path)
-                .arg(got)
-                .arg(CParamDravo::Size));
+                .arg(path, QString::number(got), QString::number(CParamDravo::Size)));
     image = read;
     return CResult();
 }

@@ -58,9 +58,8 @@ bool ParseNumber(const QString& text, const Number& n, qint64& out, QString& err
     const qint64 v = text.trimmed().toLongLong(&ok, 0);
     if (!ok || v < n.min || v > n.max) {
         error = QStringLiteral("--%1: \"%2\" is not a number from %3 to %4")
-                    .arg(QLatin1String(n.name), text)
-                    .arg(n.min)
-                    .arg(n.max);
+                    .arg(QLatin1String(n.name), text, QString::number(n.min),
+                         QString::number(n.max));
         return false;
     }
     out = v;

@@ -6,6 +6,8 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include "PlainText.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -98,14 +100,14 @@ void CDlgHistory::AddCopy(const CDravoApp& app, const CParamDravo& page, const I
     item->setText(ColEvent,
                   copy.origin == IStore::Origin::Written ? tr("записана") : tr("прочитана"));
     item->setData(ColTime, Qt::UserRole, m_lstCopies->topLevelItemCount() - 1);
-    item->setToolTip(ColTime, copy.path);
+    item->setToolTip(ColTime, PlainToolTip(copy.path));
     item->setText(ColStation, copy.station);
-    item->setToolTip(ColStation, copy.user);
+    item->setToolTip(ColStation, PlainToolTip(copy.user));
     CParamDravo image;
     if (copy.image.size() != CParamDravo::Size) {
         // Listed, so that a damaged copy is seen, but it cannot be loaded.
         item->setText(ColSensor, tr("файл не читается"));
-        item->setToolTip(ColSensor, copy.problem);
+        item->setToolTip(ColSensor, PlainToolTip(copy.problem));
         item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
         return;
     }
