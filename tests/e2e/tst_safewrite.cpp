@@ -86,7 +86,8 @@ void TestSafeWrite::otherConverterOnTheReadPort()
 
     QCOMPARE(rig.reporter.questions.size(), 1);
     QCOMPARE(rig.reporter.questions[0].text,
-             DeviceMessages::OtherConverterQuestion(rig.PortPath("a"), 258, 5));
+             DeviceMessages::OtherConverterQuestion(rig.PortPath("a"), UnitFingerprint(rig.a),
+                                                    UnitFingerprint(rig.bBefore), 258, 5));
     const CParamDravo bAfter = ImageFromFile(rig.ImagePath("b"));
     if (!yes) {
         QVERIFY(rig.reporter.messages.isEmpty());
