@@ -80,6 +80,7 @@ int RunHistory(CliContext& ctx, const QStringList& args)
                                                    : QStringLiteral("read")},
                     {QStringLiteral("station"), e.station},
                     {QStringLiteral("user"), e.user},
+                    {QStringLiteral("readable"), read},
                     {QStringLiteral("SensorIndex"), index},
                     {QStringLiteral("Sensor"),
                      index >= 0 ? QJsonValue(ctx.sensors[index].Name) : QJsonValue::Null},
