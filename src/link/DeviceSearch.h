@@ -7,7 +7,7 @@
 #include <QStringList>
 
 class CProgressSink;
-class CSerialPort;
+class IPort;
 
 // Read time-out of every exchange during the search and after a port choice.
 constexpr int kSearchTimeoutMs = 300;
@@ -59,11 +59,10 @@ QString SearchStatusText(const QString& port);
 // search's time-out, on the last listed port that could be opened, as trying
 // them in turn would leave it. Progress: 0..N, one step a port.
 // The caller takes the versions only when `connected` is set.
-SearchResult SearchDevice(const QStringList& ports, CSerialPort& port,
-                          CProgressSink* progress = nullptr);
+SearchResult SearchDevice(const QStringList& ports, IPort& port, CProgressSink* progress = nullptr);
 
 // The user picks a port: open it, 300 ms, versions without progress, and
 // `connected` from their outcome. A port that cannot be opened changes
 // nothing and returns false.
-bool SelectPort(CSerialPort& port, const QString& name, quint16& deviceVersion,
-                quint16& loaderVersion, quint8& connected);
+bool SelectPort(IPort& port, const QString& name, quint16& deviceVersion, quint16& loaderVersion,
+                quint8& connected);

@@ -59,8 +59,13 @@ QString Short(const PortStatus& status)
     case PortState::Answered:
         return QCoreApplication::translate("PortStatus", "прибор ответил");
     case PortState::Silent:
+        if (status.network)
+            return QCoreApplication::translate("PortStatus", "соединение есть, прибор не отвечает");
         return QCoreApplication::translate("PortStatus", "открыт, прибор не отвечает");
     case PortState::Busy:
+        if (status.network)
+            return QCoreApplication::translate("PortStatus",
+                                               "занят: у сервера уже есть другое соединение");
         if (status.holder.pid > 0)
             return QCoreApplication::translate("PortStatus", "занят программой %1 (pid %2)")
                 .arg(status.holder.name.isEmpty() ? QStringLiteral("?") : status.holder.name)
@@ -75,6 +80,21 @@ QString Short(const PortStatus& status)
                    ? QCoreApplication::translate("PortStatus", "ошибка открытия")
                    : QCoreApplication::translate("PortStatus", "ошибка открытия: %1")
                          .arg(status.systemError);
+    case PortState::Unresolved:
+        return QCoreApplication::translate("PortStatus", "имя сервера не найдено");
+    case PortState::Refused:
+        return QCoreApplication::translate("PortStatus", "сервер отказал в соединении");
+    case PortState::Unreachable:
+        return QCoreApplication::translate("PortStatus",
+                                           "сервер недоступен: нет маршрута или нет ответа");
+    case PortState::LineRefused:
+        return status.systemError.isEmpty()
+                   ? QCoreApplication::translate("PortStatus", "сервер отказал в настройке линии")
+                   : QCoreApplication::translate("PortStatus",
+                                                 "сервер отказал в настройке линии: %1")
+                         .arg(status.systemError);
+    case PortState::Closed:
+        return QCoreApplication::translate("PortStatus", "сервер закрыл соединение");
     }
     return QString();
 }
@@ -87,6 +107,10 @@ QString Hint(const PortStatus& status)
             "PortStatus", "Добавьте пользователя в группу dialout: "
                           "sudo usermod -aG dialout $USER, затем войдите в систему заново.");
     case PortState::Busy:
+        if (status.network)
+            return QCoreApplication::translate(
+                "PortStatus", "Закройте другое соединение с этим портом сервера (другая "
+                              "программа или рабочее место) и повторите поиск.");
         if (IsModemManager(status.holder))
             return QCoreApplication::translate(
                 "PortStatus", "Порт проверяет ModemManager: подождите несколько секунд. "
@@ -94,6 +118,32 @@ QString Hint(const PortStatus& status)
                               "ENV{ID_MM_DEVICE_IGNORE}=\"1\".");
         return QCoreApplication::translate("PortStatus",
                                            "Закройте программу, которая держит порт.");
+    case PortState::Silent:
+        if (status.network)
+            return QCoreApplication::translate(
+                "PortStatus", "Проверьте линию за сервером и, для socket://, настройку порта на "
+                              "сервере: 9600 бод, 8 бит, без чётности, 2 стоп-бита.");
+        return QString();
+    case PortState::Unresolved:
+        return QCoreApplication::translate(
+            "PortStatus", "Проверьте имя сервера в адресе порта или укажите его IP-адрес.");
+    case PortState::Refused:
+        return QCoreApplication::translate(
+            "PortStatus", "Проверьте номер порта и что на сервере запущена служба порта "
+                          "(ser2net или служба сервера последовательных портов).");
+    case PortState::Unreachable:
+        return QCoreApplication::translate(
+            "PortStatus", "Проверьте сеть и адрес сервера; для связи медленнее локальной сети "
+                          "увеличьте --net-latency.");
+    case PortState::LineRefused:
+        return QCoreApplication::translate(
+            "PortStatus", "Разрешите серверу настройку порта по RFC 2217 или настройте порт на "
+                          "сервере (9600 бод, 8 бит, без чётности, 2 стоп-бита) и укажите его "
+                          "как socket://.");
+    case PortState::Closed:
+        return QCoreApplication::translate(
+            "PortStatus", "Сервер закрыл соединение: возможно, он перезапущен или порт отдан "
+                          "другому соединению.");
     default:
         return QString();
     }
@@ -101,7 +151,23 @@ QString Hint(const PortStatus& status)
 
 QString Reason(const PortStatus& status)
 {
-    QString text = QCoreApplication::translate("PortStatus", "Порт %1.").arg(Short(status));
+    QString text;
+    switch (status.state) {
+    case PortState::Unresolved:
+    case PortState::Refused:
+    case PortState::Unreachable:
+    case PortState::LineRefused:
+    case PortState::Closed:
+        // These say what the server did: a sentence of their own.
+        text = Short(status);
+        if (!text.isEmpty())
+            text[0] = text.at(0).toUpper();
+        text += QLatin1Char('.');
+        break;
+    default:
+        text = QCoreApplication::translate("PortStatus", "Порт %1.").arg(Short(status));
+        break;
+    }
     const QString hint = Hint(status);
     if (!hint.isEmpty())
         text += QLatin1Char('\n') + hint;
@@ -127,6 +193,16 @@ QString Key(PortState state)
         return QStringLiteral("vanished");
     case PortState::Failed:
         return QStringLiteral("failed");
+    case PortState::Unresolved:
+        return QStringLiteral("unresolved");
+    case PortState::Refused:
+        return QStringLiteral("refused");
+    case PortState::Unreachable:
+        return QStringLiteral("unreachable");
+    case PortState::LineRefused:
+        return QStringLiteral("line-refused");
+    case PortState::Closed:
+        return QStringLiteral("closed");
     }
     return QString();
 }

@@ -15,6 +15,12 @@ enum class PortState
     NoPermission, // the user may not open it
     Vanished,     // the path leads to no device (any more)
     Failed,       // could not be opened or set up for another reason
+    // A port behind a serial device server (rfc2217://, socket://):
+    Unresolved,  // the server's name was not found
+    Refused,     // the server refused the connection (nothing listens there)
+    Unreachable, // no route to the server, or no answer in time
+    LineRefused, // the server refused a line setting (RFC 2217); which one in systemError
+    Closed,      // the server closed the connection
 };
 
 // A process that has a port open.
@@ -28,8 +34,9 @@ struct PortHolder
 struct PortStatus
 {
     PortState state = PortState::Unknown;
-    PortHolder holder;   // Busy: the first other process found holding it (pid 0: unknown)
-    QString systemError; // the system's text for a failed open
+    PortHolder holder;    // Busy: the first other process found holding it (pid 0: unknown)
+    QString systemError;  // the system's text for a failed open
+    bool network = false; // a port behind a serial device server
 };
 
 // The adapter behind a port, where the system knows it (USB adapters).

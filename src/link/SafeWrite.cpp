@@ -2,7 +2,7 @@
 
 #include "DeviceMessages.h"
 #include "DeviceOps.h"
-#include "SerialPort.h"
+#include "IPort.h"
 #include "StopSignals.h"
 
 #include "model/BackupStore.h"
@@ -76,7 +76,7 @@ bool SameConverter(const CReadConverter& read, quint16 deviceVersion, quint16 lo
     return true;
 }
 
-Found Identify(CSerialPort& port, const CReadConverter& read, const QStringList& portList,
+Found Identify(IPort& port, const CReadConverter& read, const QStringList& portList,
                CProgressSink* progress)
 {
     Found found;
@@ -92,7 +92,7 @@ Found Identify(CSerialPort& port, const CReadConverter& read, const QStringList&
     const auto ask = [&](const QString& name) {
         // A port held open since the read may name a device that has gone
         // (a replug on the same path): then it is opened afresh.
-        if (port.IsOpen() && port.m_PortName == name && askOpen(name))
+        if (port.IsOpen() && port.PortName() == name && askOpen(name))
             return true;
         return port.Open(name) && port.IsOpen() && askOpen(name);
     };
@@ -172,7 +172,7 @@ bool Result::Sent() const
     }
 }
 
-Result Write(CSerialPort& port, const Request& request, CProgressSink* progress)
+Result Write(IPort& port, const Request& request, CProgressSink* progress)
 {
     const Found found = Identify(port, request.read, request.ports, progress);
     return WriteTo(port, found, request, progress);
@@ -215,8 +215,8 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
         return r;
     }
     const CResultOf<Proof> proof =
-        WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written, request.verify,
-                      r.back, r.differ, progress);
+        WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written, request.verify, r.back,
+                      r.differ, progress);
     switch (proof.Value()) {
     case Proof::Proved:
         r.outcome = Outcome::Proved;
@@ -243,8 +243,8 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
 
 QString InterruptedText()
 {
-    return QCoreApplication::translate("SafeWrite",
-                                       "Запись прервана до её начала: в прибор ничего не записано.");
+    return QCoreApplication::translate(
+        "SafeWrite", "Запись прервана до её начала: в прибор ничего не записано.");
 }
 
 QString OutcomeMessage(const Result& r)

@@ -11,7 +11,7 @@
 
 class CBackupStore;
 class CProgressSink;
-class CSerialPort;
+class IPort;
 class IDeviceChannel;
 
 // The converter whose image was read: where it was, its versions and its
@@ -62,7 +62,7 @@ bool SameConverter(const CReadConverter& read, quint16 deviceVersion, quint16 lo
 // time-out, unless it is open there already). When nothing answers there, the
 // converter is looked for on the other ports of `portList`: an adapter may
 // come back under another name. Leaves the port open where something answered.
-Found Identify(CSerialPort& port, const CReadConverter& read, const QStringList& portList,
+Found Identify(IPort& port, const CReadConverter& read, const QStringList& portList,
                CProgressSink* progress = nullptr);
 
 enum class Proof
@@ -135,7 +135,7 @@ struct Result
 
 // The whole road on `port`: identify (the port is opened as Identify does),
 // then WriteTo.
-Result Write(CSerialPort& port, const Request& request, CProgressSink* progress);
+Result Write(IPort& port, const Request& request, CProgressSink* progress);
 
 // The road once `found` is known to answer on `channel`: an Other or Absent
 // ends here; otherwise merge the converter's own bytes, decide with

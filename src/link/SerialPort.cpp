@@ -1,5 +1,6 @@
 #include "SerialPort.h"
 
+#include "PortUrl.h"
 #include "Trace.h"
 
 #include <QCoreApplication>
@@ -382,6 +383,11 @@ QStringList GetPortList(const QStringList& patterns)
         return ports;
     }
     for (const QString& pattern : patterns) {
+        // A server's port is no path: never globbed, never looked for.
+        if (IsPortUrl(pattern)) {
+            ports << pattern;
+            continue;
+        }
         glob_t g{};
         QStringList matches;
         if (::glob(pattern.toLocal8Bit().constData(), GLOB_NOSORT, nullptr, &g) == 0) {

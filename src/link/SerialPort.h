@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceChannel.h"
+#include "IPort.h"
 #include "PortStatus.h"
 #include "Trace.h"
 #include "model/Result.h"
@@ -19,7 +19,7 @@ class QSerialPort;
 //
 // The underlying QSerialPort is made by Open on the calling thread, so the
 // port belongs to the thread that opened it: use and close it there.
-class CSerialPort : public IDeviceChannel
+class CSerialPort : public IPort
 {
 public:
     CSerialPort();
@@ -30,16 +30,18 @@ public:
     // "None" succeeds and changes nothing; an open port is closed first.
     // A port that another program holds exclusively fails, even for root.
     // A failure's message names the port; m_OpenStatus says why.
-    CResult Open(const QString& name);
-    bool Close();
+    CResult Open(const QString& name) override;
+    bool Close() override;
     // Read total time-out in ms; also makes the next Write fix the write time-out.
     // Fails without a message on a closed port, and with one when the device
     // no longer answers to line control (then the port ends closed).
-    CResult SetTimeouts(int readTotalMs);
+    CResult SetTimeouts(int readTotalMs) override;
 
     bool IsOpen() const override;
     bool Write(const QByteArray& bytes) override;
     bool ReadExact(int count, QByteArray& out) override;
+    QString PortName() const override { return m_PortName; }
+    PortStatus OpenStatus() const override { return m_OpenStatus; }
 
     // Why the last Open failed (Free after one that succeeded).
     PortStatus m_OpenStatus;
@@ -78,7 +80,8 @@ private:
 // The serial ports to search: the system's, or, when patterns are given
 // (--ports, globs), the matching paths in the order of the patterns. Names
 // in natural order (ttyUSB2 before ttyUSB10), each pattern's matches apart.
-// Opens no port: the system's ports are read from sysfs.
+// A pattern that is a port URL (rfc2217://, socket://) is taken as it is, in
+// its place among the paths. Opens no port: the system's ports are read from sysfs.
 QStringList GetPortList(const QStringList& patterns = {});
 // Natural order of port names: runs of digits compare as numbers.
 bool NaturalLess(const QString& a, const QString& b);
