@@ -56,7 +56,7 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
         global << a;
         if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir") ||
              a == QLatin1String("--trace") || a == QLatin1String("--backup-dir") ||
-             a == QLatin1String("--lang")) &&
+             a == QLatin1String("--lang") || a == QLatin1String("--net-latency")) &&
             i + 1 < arguments.size())
             global << arguments[++i];
     }
@@ -95,7 +95,8 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
         return UsageError(ctx, parser,
                           QCoreApplication::translate("CliMain", "Не задана команда."));
 
-    CommonOptions::ApplyLine(parser);
+    if (const CResult line = CommonOptions::ApplyLine(parser); !line)
+        return UsageError(ctx, parser, line.Message());
     if (const CResult trace = CommonOptions::StartTrace(parser); !trace)
         return UsageError(ctx, parser, trace.Message());
     ctx.portPatterns = CommonOptions::PortPatterns(parser);
@@ -117,6 +118,9 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
         } else if (a == QLatin1String("--trace") && k + 1 < args.size()) {
             if (const CResult trace = Trace::OpenFile(args[++k]); !trace)
                 return UsageError(ctx, parser, trace.Message());
+        } else if (a == QLatin1String("--net-latency") && k + 1 < args.size()) {
+            if (const CResult latency = CommonOptions::ApplyNetLatency(args[++k]); !latency)
+                return UsageError(ctx, parser, latency.Message());
         } else if (a == QLatin1String("--lang") && k + 1 < args.size()) {
             if (const CResult language = CommonOptions::ApplyLanguage(args[++k]); !language)
                 return UsageError(ctx, parser, language.Message());
