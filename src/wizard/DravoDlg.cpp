@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "LinkRunner.h"
+#include "NetPortsDlg.h"
 #include "Page1.h"
 #include "Page2.h"
 #include "Pictures.h"
@@ -12,6 +13,7 @@
 #include "link/HotplugWatcher.h"
 #include "link/PortStatus.h"
 #include "model/Language.h"
+#include "model/NetPortList.h"
 #include "model/ParamRules.h"
 #include "model/Reporter.h"
 #include "ui/DataExchange.h"
@@ -328,6 +330,7 @@ void CDravoDlg::OnWrite()
         CLinkRequest request;
         request.kind = CLinkRequest::Kind::Write;
         request.portPatterns = m_App.m_PortPatterns;
+        request.netPorts = m_App.m_NetPorts;
         request.deviceVersion = m_Read.deviceVersion;
         request.loaderVersion = m_Read.loaderVersion;
         request.write.read = m_Read;
@@ -503,6 +506,7 @@ void CDravoDlg::FillContextMenu(QMenu& menu)
         CTraceDlg log(this);
         log.exec();
     });
+    menu.addAction(CNetPortsDlg::MenuText(), this, &CDravoDlg::OnNetPorts);
     menu.addAction(CAboutDlg::MenuText(), this, &CDravoDlg::OnAbout);
 
     // The language of the next start: the stored choice, else the one in use.
@@ -521,6 +525,21 @@ void CDravoDlg::FillContextMenu(QMenu& menu)
         action->setChecked(code == next);
         group->addAction(action);
     }
+}
+
+void CDravoDlg::OnNetPorts()
+{
+    CNetPortsDlg dialog(m_App.m_NetPorts, this);
+    QTimer::singleShot(0, &dialog, [this, &dialog] { emit netPortsShown(&dialog); });
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QStringList ports = NetPortList::Cleaned(dialog.Ports());
+    if (ports == m_App.m_NetPorts)
+        return;
+    NetPortList::Store(ports);
+    m_App.m_NetPorts = ports;
+    // The list as it is now is searched at once, as after a device event.
+    OnDeviceChange(Notice::Arrived);
 }
 
 void CDravoDlg::ChooseLanguage(Language::Code code)

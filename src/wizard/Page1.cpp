@@ -98,6 +98,7 @@ void CPage1::SearchDevice(bool portRemoved)
     CLinkRequest request;
     request.kind = portRemoved ? CLinkRequest::Kind::CloseAndSearch : CLinkRequest::Kind::Search;
     request.portPatterns = m_App.m_PortPatterns;
+    request.netPorts = m_App.m_NetPorts;
     const CLinkResult r = m_Link.Run(request);
 
     m_SelPort = r.search.chosen;
