@@ -156,6 +156,10 @@ Converter version: %1. Loader version: %2.</translation>
         <source>Прибор обнаружен. Порт подключения: %1</source>
         <translation>Converter found. Connection port: %1</translation>
     </message>
+    <message>
+        <source>Порт %1: %2.</source>
+        <translation>Port %1: %2.</translation>
+    </message>
 </context>
 <context>
     <name>NetPort</name>
