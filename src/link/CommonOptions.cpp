@@ -22,7 +22,8 @@ void Add(QCommandLineParser& parser)
     parser.addVersionOption();
     parser.addOption(
         {QStringLiteral("ports"),
-         QStringLiteral("Search only the ports matching PATTERN (a glob; repeatable)."),
+         QStringLiteral("Search only the ports matching PATTERN (a glob; repeatable), or a port "
+                        "behind a serial device server: rfc2217://HOST:PORT, socket://HOST:PORT."),
          QStringLiteral("PATTERN")});
     parser.addOption({QStringLiteral("data-dir"),
                       QStringLiteral("Folder holding Sensors.dat and ImgEEPROM/ (default: the "
