@@ -89,8 +89,8 @@ private slots:
         QCOMPARE(rig.Status(), QStringLiteral("Прибор не обнаружен."));
         QCOMPARE(StateOf(w, refused), QStringLiteral("сервер отказал в соединении"));
         const QString reason = Control<QLabel>(w, "m_stReason")->text();
-        QVERIFY2(reason.startsWith(QStringLiteral("Порт %1: сервер отказал в соединении.")
-                                       .arg(refused)) &&
+        QVERIFY2(reason.startsWith(
+                     QStringLiteral("Порт %1: сервер отказал в соединении.").arg(refused)) &&
                      reason.contains(QStringLiteral("ser2net")),
                  qPrintable(reason));
     }
@@ -115,8 +115,9 @@ private slots:
             auto* list = Control<QListWidget>(dlg, "m_lstPorts");
             edit->setText(QStringLiteral("tcp://box:1"));
             QVERIFY(!dlg->OnAdd());
-            QVERIFY(Control<QLabel>(dlg, "m_stError")->text().contains(
-                QStringLiteral("неизвестная схема")));
+            QVERIFY(Control<QLabel>(dlg, "m_stError")
+                        ->text()
+                        .contains(QStringLiteral("неизвестная схема")));
             QCOMPARE(list->count(), 0);
             edit->setText(server.Url());
             QTest::mouseClick(Control<QPushButton>(dlg, "m_btnAdd"), Qt::LeftButton);
