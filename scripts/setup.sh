@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev qt6-qpa-plugins
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libqt6svg6 libudev-dev libgl-dev
+  libqrencode-dev poppler-utils zbar-tools
   libgensio-dev ser2net
   fonts-dejavu-core xvfb xauth
   help2man dpkg-dev file

@@ -60,6 +60,10 @@
         <source>Прервано сигналом %1 после окончания записи образа.</source>
         <translation>Stopped by %1 after the image write had finished.</translation>
     </message>
+    <message>
+        <source>--trace %1: этот файл команда сама читает или пишет; журнал туда не пишется.</source>
+        <translation>--trace %1: the command itself reads or writes this file; no log is written there.</translation>
+    </message>
 </context>
 <context>
     <name>ConfigCommands</name>
@@ -130,10 +134,6 @@
     <message>
         <source>sensor: нет датчика с номером %1 (0..%2)</source>
         <translation>sensor: there is no sensor number %1 (0..%2)</translation>
-    </message>
-    <message>
-        <source>Файл образа %1 слишком короткий: %2 байт вместо %3</source>
-        <translation>Image file %1 is too short: %2 bytes instead of %3</translation>
     </message>
 </context>
 <context>
@@ -261,6 +261,10 @@
         <source>provision: не задан файл образа (--in FILE)</source>
         <translation>provision: no image file given (--in FILE)</translation>
     </message>
+    <message>
+        <source>provision: в папку протоколов %1 нельзя записать</source>
+        <translation>provision: the records folder %1 cannot be written to</translation>
+    </message>
 </context>
 <context>
     <name>ProvisionReport</name>
@@ -330,6 +334,29 @@
     <message>
         <source>прерван, ничего не записано</source>
         <translation>interrupted, nothing written</translation>
+    </message>
+</context>
+<context>
+    <name>RecordCommand</name>
+    <message>
+        <source>record: не задано значение --out</source>
+        <translation>record: no value given for --out</translation>
+    </message>
+    <message>
+        <source>record: неизвестный параметр %1</source>
+        <translation>record: unknown option %1</translation>
+    </message>
+    <message>
+        <source>record: нужен ровно один образ: файл или port:ПОРТ</source>
+        <translation>record: exactly one image is needed: a file or port:PORT</translation>
+    </message>
+    <message>
+        <source>record: не задан файл протокола (--out X.pdf)</source>
+        <translation>record: no record file given (--out X.pdf)</translation>
+    </message>
+    <message>
+        <source>Протокол записан: %1</source>
+        <translation>Record written: %1</translation>
     </message>
 </context>
 </TS>

@@ -241,7 +241,7 @@ Converter version: %1. Loader version: %2.</translation>
     </message>
     <message>
         <source>Ошибка установки тайм-аутов &lt;%1&gt;</source>
-        <translation>Error setting the time-outs of port &lt;%1&gt;</translation>
+        <translation>Error setting the time-outs &lt;%1&gt;</translation>
     </message>
 </context>
 <context>
@@ -305,6 +305,10 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>не устройство</source>
         <translation>not a device</translation>
+    </message>
+    <message>
+        <source>не последовательный порт (терминал или консоль)</source>
+        <translation>not a serial port (a terminal or console)</translation>
     </message>
     <message>
         <source>соединение есть, прибор не отвечает</source>
@@ -448,6 +452,10 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Не удалось открыть файл журнала %1: %2</source>
         <translation>Could not open the exchange log file %1: %2</translation>
+    </message>
+    <message>
+        <source>это папка</source>
+        <translation>it is a folder</translation>
     </message>
 </context>
 </TS>

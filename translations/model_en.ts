@@ -160,6 +160,13 @@ Choose the sensor type with the &quot;Change...&quot; button.</translation>
     </message>
 </context>
 <context>
+    <name>RegularFile</name>
+    <message>
+        <source>это не обычный файл</source>
+        <translation>not a regular file</translation>
+    </message>
+</context>
+<context>
     <name>SensorCatalog</name>
     <message>
         <source>°С</source>
@@ -335,6 +342,10 @@ Choose the sensor type with the &quot;Change...&quot; button.</translation>
     <message>
         <source>Чтение образа EEPROM прибора...</source>
         <translation>Reading the converter&apos;s EEPROM image...</translation>
+    </message>
+    <message>
+        <source>Запись %1 каталога датчиков называет файл образа &quot;%2&quot; вне папки ImgEEPROM: такой файл не читается.</source>
+        <translation>Record %1 of the sensor catalog names the image file &quot;%2&quot; outside the ImgEEPROM folder: such a file is not read.</translation>
     </message>
 </context>
 </TS>

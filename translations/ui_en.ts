@@ -146,6 +146,29 @@
     </message>
 </context>
 <context>
+    <name>CDlgRecordPreview</name>
+    <message>
+        <source>Протокол настройки</source>
+        <translation>Configuration record</translation>
+    </message>
+    <message>
+        <source>Протокол настройки %1</source>
+        <translation>Configuration record %1</translation>
+    </message>
+    <message>
+        <source>Сохранить в PDF...</source>
+        <translation>Save as PDF...</translation>
+    </message>
+    <message>
+        <source>Сохранить протокол настройки</source>
+        <translation>Save the configuration record</translation>
+    </message>
+    <message>
+        <source>Документы PDF (*.pdf)</source>
+        <translation>PDF documents (*.pdf)</translation>
+    </message>
+</context>
+<context>
     <name>CMessageBoxReporter</name>
     <message>
         <source>Да</source>

@@ -90,6 +90,14 @@
         <translation>Network ports</translation>
     </message>
     <message>
+        <source>Приборы за серверами последовательных портов ищутся вместе с портами компьютера.
+rfc2217://УЗЕЛ:ПОРТ — линию настраивает программа (RFC 2217);
+socket://УЗЕЛ:ПОРТ — порт уже настроен на сервере: 9600 бод, 8 бит, без чётности, 2 стоп-бита.</source>
+        <translation>Converters behind serial device servers are searched together with the computer&apos;s ports.
+rfc2217://HOST:PORT — the program sets up the line (RFC 2217);
+socket://HOST:PORT — the port is already set up on the server: 9600 baud, 8 data bits, no parity, 2 stop bits.</translation>
+    </message>
+    <message>
         <source>Добавить</source>
         <translation>Add</translation>
     </message>
@@ -108,14 +116,6 @@
     <message>
         <source>В списке не больше %1 портов.</source>
         <translation>The list holds at most %1 ports.</translation>
-    </message>
-    <message>
-        <source>Приборы за серверами последовательных портов ищутся вместе с портами компьютера.
-rfc2217://УЗЕЛ:ПОРТ — линию настраивает программа (RFC 2217);
-socket://УЗЕЛ:ПОРТ — порт уже настроен на сервере: 9600 бод, 8 бит, без чётности, 2 стоп-бита.</source>
-        <translation>Converters behind serial device servers are searched together with the computer&apos;s ports.
-rfc2217://HOST:PORT — the program sets up the line (RFC 2217);
-socket://HOST:PORT — the port is already set up on the server: 9600 baud, 8 data bits, no parity, 2 stop bits.</translation>
     </message>
 </context>
 <context>
@@ -234,6 +234,10 @@ socket://HOST:PORT — the port is already set up on the server: 9600 baud, 8 da
     <message>
         <source>В файле %1 датчик, которого нет в каталоге (класс %2, тип %3). Файл не загружен.</source>
         <translation>The file %1 holds a sensor that is not in the catalog (class %2, type %3). The file was not loaded.</translation>
+    </message>
+    <message>
+        <source>Протокол настройки...</source>
+        <translation>Configuration record...</translation>
     </message>
 </context>
 <context>

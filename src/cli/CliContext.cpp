@@ -2,9 +2,24 @@
 
 #include <cstdio>
 
+QString Printable(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool control = (u < 0x20 && u != u'\n' && u != u'\t') || (u >= 0x7F && u <= 0x9F);
+        if (control)
+            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString OneLine(const QString& text)
 {
-    return QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
+    return Printable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified());
 }
 
 void CStreamReporter::Report(const QString&, const QString& text, Kind)

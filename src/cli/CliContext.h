@@ -17,7 +17,12 @@ enum CliExit : int
     ExitCheck = 3,  // a parameter check failed, nothing written
 };
 
-// A message box text as one terminal line.
+// Text from outside (a USB adapter's strings, a process name, a catalog
+// name, a file name) as the terminal may show it: control characters (C0
+// but the line feed and tab, DEL, C1) escaped as \xHH, so that no string a
+// device or a file chose can move the cursor or rewrite the screen.
+QString Printable(const QString& text);
+// A message box text as one terminal line, printable.
 QString OneLine(const QString& text);
 
 // Messages for the user go to the error stream, one line each.

@@ -12,10 +12,27 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
 QString UsageText(const QCommandLineParser& parser);
+
+// Whether `arg` (a command's argument: a file, a folder, port:PATH) names the
+// same file as `path`, through links or not.
+bool SamePath(const QString& path, QString arg)
+{
+    if (arg.startsWith(QLatin1String("port:")))
+        arg = arg.mid(5);
+    if (arg.isEmpty() || arg.startsWith(QLatin1Char('-')))
+        return false;
+    const auto normal = [](const QString& p) {
+        const QFileInfo info(p);
+        const QString canonical = info.canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    };
+    return normal(path) == normal(arg);
+}
 
 // A usage error: the message as one line, then the usage text.
 int UsageError(CliContext& ctx, const QCommandLineParser& parser, const QString& message)
@@ -42,12 +59,10 @@ QString UsageText(const QCommandLineParser& parser)
     return text;
 }
 
-} // namespace
-
-int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
+// Global options come before the command; what follows the command is its own.
+void SplitAtCommand(const QStringList& arguments, QStringList& global, QStringList& rest)
 {
-    // Global options come before the command; what follows the command is its own.
-    QStringList global{arguments.value(0)};
+    global = QStringList{arguments.value(0)};
     int i = 1;
     for (; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
@@ -60,7 +75,24 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
             i + 1 < arguments.size())
             global << arguments[++i];
     }
-    const QStringList rest = arguments.mid(i);
+    rest = arguments.mid(i);
+}
+
+} // namespace
+
+bool CliDraws(const QStringList& arguments)
+{
+    QStringList global, rest;
+    SplitAtCommand(arguments, global, rest);
+    const QString command = rest.value(0);
+    return command == QLatin1String("record") ||
+           (command == QLatin1String("provision") && rest.contains(QLatin1String("--records")));
+}
+
+int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
+{
+    QStringList global, rest;
+    SplitAtCommand(arguments, global, rest);
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -97,8 +129,7 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
 
     if (const CResult line = CommonOptions::ApplyLine(parser); !line)
         return UsageError(ctx, parser, line.Message());
-    if (const CResult trace = CommonOptions::StartTrace(parser); !trace)
-        return UsageError(ctx, parser, trace.Message());
+    QString tracePath = parser.value(QStringLiteral("trace"));
     ctx.portPatterns = CommonOptions::PortPatterns(parser);
     ctx.dataDir = CommonOptions::DataDir(parser);
     ctx.json = parser.isSet(QStringLiteral("json"));
@@ -116,8 +147,7 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
         } else if (a == QLatin1String("--rs485")) {
             CSerialPort::SetKernelRs485(true);
         } else if (a == QLatin1String("--trace") && k + 1 < args.size()) {
-            if (const CResult trace = Trace::OpenFile(args[++k]); !trace)
-                return UsageError(ctx, parser, trace.Message());
+            tracePath = args[++k];
         } else if (a == QLatin1String("--net-latency") && k + 1 < args.size()) {
             if (const CResult latency = CommonOptions::ApplyNetLatency(args[++k]); !latency)
                 return UsageError(ctx, parser, latency.Message());
@@ -140,6 +170,24 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
     }
 
     ctx.backups = CBackupStore(noBackup ? QString() : backupDir);
+
+    // The trace is made sure of only now that the command line is whole, and
+    // never over a file the command itself reads or writes.
+    if (!tracePath.isEmpty()) {
+        QStringList touched = own;
+        touched << DataFiles::CatalogPath(ctx.dataDir);
+        if (!noBackup)
+            touched << backupDir;
+        for (const QString& file : std::as_const(touched))
+            if (SamePath(tracePath, file))
+                return UsageError(ctx, parser,
+                                  QCoreApplication::translate(
+                                      "CliMain", "--trace %1: этот файл команда сама читает "
+                                                 "или пишет; журнал туда не пишется.")
+                                      .arg(tracePath));
+        if (const CResult trace = Trace::OpenFileWithFirstLine(tracePath); !trace)
+            return UsageError(ctx, parser, trace.Message());
+    }
 
     for (const CliCommand& c : AllCommands()) {
         if (name != QLatin1String(c.name))

@@ -22,6 +22,11 @@ const QList<CliCommand>& AllCommands()
          "the copies kept of every image read or written, by unit: time, read or written, sensor, "
          "file",
          RunHistory},
+        {"record", "record FILE|port:P --out X.pdf",
+         "the configuration record of an image file or of what a converter holds: one A4 page "
+         "(PDF) with the settings, the characteristic drawn and a QR code of the unit and the "
+         "image's SHA-256",
+         RunRecord},
         {"write", "write --port P --in FILE [--no-verify]",
          "FILE's configuration into the converter, keeping the converter's own bytes; "
          "then read back and compared",
@@ -34,10 +39,11 @@ const QList<CliCommand>& AllCommands()
          "change the sensor to catalog record INDEX (its template), keeping the DAC and filter "
          "settings; with --file in an image file",
          RunSensor},
-        {"provision", "provision --in FILE [--report CSV] [--watch] [--no-verify]",
+        {"provision", "provision --in FILE [--report CSV] [--records DIR] [--watch] [--no-verify]",
          "FILE's configuration into every converter found, all at once, each keeping its own "
          "bytes, checked against each unit, then read back and compared; --report appends a "
-         "row per unit; --watch stays and takes every converter plugged in (Ctrl-C: summary)",
+         "row per unit; --records writes a record (PDF) of each proved unit into DIR; --watch "
+         "stays and takes every converter plugged in (Ctrl-C: summary)",
          RunProvision},
     };
     return commands;

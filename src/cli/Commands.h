@@ -29,3 +29,4 @@ int RunSensor(CliContext& ctx, const QStringList& args);
 int RunProvision(CliContext& ctx, const QStringList& args);
 int RunDiff(CliContext& ctx, const QStringList& args);
 int RunHistory(CliContext& ctx, const QStringList& args);
+int RunRecord(CliContext& ctx, const QStringList& args);

@@ -12,7 +12,6 @@
 #include "model/TemplateImage.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -342,7 +341,7 @@ int RunRead(CliContext& ctx, const QStringList& args)
         ctx.out << QStringLiteral("DeviceVersion:  %1\nLoaderVersion:  %2\n")
                        .arg(s.m_DeviceVersion)
                        .arg(s.m_LoaderVersion)
-                << ImageReport::ToText(s.m_ParamDevice, ctx.sensors);
+                << Printable(ImageReport::ToText(s.m_ParamDevice, ctx.sensors));
         ctx.out.flush();
     }
     return ExitOk;
@@ -419,22 +418,17 @@ int RunSensor(CliContext& ctx, const QStringList& args)
         v >= ctx.sensors.size())
         return ctx.Fail(ExitUsage, QCoreApplication::translate(
                                        "ConfigCommands", "sensor: нет датчика с номером %1 (0..%2)")
-                                       .arg(a.positional.first())
-                                       .arg(ctx.sensors.size() - 1));
+                                       .arg(a.positional.first(),
+                                            QString::number(ctx.sensors.size() - 1)));
     const int index = int(v);
     // A template that cannot give a whole image would leave the sensor as it
-    // was while the command reported success: refuse it before connecting.
-    const QString path = TemplatePath(ctx.dataDir, ctx.sensors[index]);
-    const QFileInfo info(path);
-    if (!info.isReadable())
-        return ctx.Fail(ExitUsage, TemplateOpenErrorText(ctx.sensors[index].ImageFile));
-    if (info.size() < CParamDravo::Size)
-        return ctx.Fail(ExitUsage,
-                        QCoreApplication::translate(
-                            "ConfigCommands", "Файл образа %1 слишком короткий: %2 байт вместо %3")
-                            .arg(path)
-                            .arg(info.size())
-                            .arg(CParamDravo::Size));
+    // was while the command reported success: the shared loader tries it
+    // before anything is connected, and its refusal is the message.
+    CParamDravo scratch;
+    if (const CResult tried =
+            LoadSensorTemplate(index, ctx.sensors, ctx.dataDir, {scratch, scratch}, nullptr);
+        !tried)
+        return ctx.Fail(ExitUsage, tried);
     if (!a.file.isEmpty())
         return EditImageFile(ctx, a.file, [&](CParamDravo& work, int& st) {
             // The file's own bytes stay, as a converter's would.

@@ -67,10 +67,10 @@ void PrintProbe(CliContext& ctx, const PortProbe& p)
             QCoreApplication::translate("DeviceCommands", ", № %1").arg(p.adapter.serialNumber);
     if (!adapter.trimmed().isEmpty())
         line += QStringLiteral("  [%1]").arg(adapter.trimmed());
-    ctx.out << line << Qt::endl;
+    ctx.out << Printable(line) << Qt::endl;
     const QString hint = PortStatusText::Hint(p.status);
     if (!hint.isEmpty())
-        ctx.out << QStringLiteral("    ") << hint << Qt::endl;
+        ctx.out << QStringLiteral("    ") << Printable(hint) << Qt::endl;
 }
 
 } // namespace
@@ -122,9 +122,9 @@ int RunSearch(CliContext& ctx, const QStringList& args)
     } else {
         for (const PortProbe& p : r.ports)
             PrintProbe(ctx, p);
-        ctx.out << SearchStatusText(r.chosen) << Qt::endl;
+        ctx.out << Printable(SearchStatusText(r.chosen)) << Qt::endl;
         if (!r.connected)
-            ctx.out << SearchReasonText(r) << Qt::endl;
+            ctx.out << Printable(SearchReasonText(r)) << Qt::endl;
         if (r.connected)
             ctx.out << QStringLiteral("DeviceVersion: %1\nLoaderVersion: %2")
                            .arg(r.deviceVersion)

@@ -73,7 +73,8 @@ QString WithUnit(const QString& value, const QString& unit)
 
 QString Line(const QString& name, const QString& a, const QString& b)
 {
-    return QStringLiteral("%1 %2 -> %3").arg(name + QLatin1Char(':'), -15).arg(a, b);
+    return Printable(
+        QStringLiteral("%1 %2 -> %3").arg(QStringLiteral("%1").arg(name + QLatin1Char(':'), -15), a, b));
 }
 
 QJsonArray OffsetsJson(const QList<int>& offsets)

@@ -67,11 +67,12 @@ int RunHistory(CliContext& ctx, const QStringList& args)
                      index >= 0 ? QJsonValue(ctx.sensors[index].Name) : QJsonValue::Null},
                     {QStringLiteral("file"), e.path}});
             } else {
-                ctx.out << QStringLiteral("%1  %2  %3  %4  %5")
-                               .arg(u,
-                                    e.time.toLocalTime().toString(
-                                        QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                    OriginText(e.origin).leftJustified(9), sensor, e.path)
+                ctx.out << Printable(QStringLiteral("%1  %2  %3  %4  %5")
+                                         .arg(u,
+                                              e.time.toLocalTime().toString(
+                                                  QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                              OriginText(e.origin).leftJustified(9), sensor,
+                                              e.path))
                         << Qt::endl;
             }
         }

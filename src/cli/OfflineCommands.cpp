@@ -37,14 +37,14 @@ int RunCatalog(CliContext& ctx, const QStringList& args)
     }
     for (int i = 0; i < ctx.sensors.size(); ++i) {
         const tagSTSENSORS& r = ctx.sensors[i];
-        ctx.out << QCoreApplication::translate("OfflineCommands",
-                                               "%1  %2  класс %3 тип %4  %5 .. %6 %7")
-                       .arg(i, 2)
-                       .arg(r.Name)
-                       .arg(r.SensorClass)
-                       .arg(r.SensorType)
-                       .arg(NumberText::FormatG(r.LimitLow), NumberText::FormatG(r.LimitHigh),
-                            r.Unit)
+        // One substitution for all: a "%3" in a name from the file stays text.
+        ctx.out << Printable(QCoreApplication::translate("OfflineCommands",
+                                                         "%1  %2  класс %3 тип %4  %5 .. %6 %7")
+                                 .arg(QStringLiteral("%1").arg(i, 2), r.Name,
+                                      QString::number(r.SensorClass),
+                                      QString::number(r.SensorType),
+                                      NumberText::FormatG(r.LimitLow),
+                                      NumberText::FormatG(r.LimitHigh), r.Unit))
                 << Qt::endl;
     }
     return ExitOk;
@@ -63,6 +63,6 @@ int RunShow(CliContext& ctx, const QStringList& args)
             << QJsonDocument(ImageReport::ToJson(image, ctx.sensors)).toJson(QJsonDocument::Compact)
             << Qt::endl;
     else
-        ctx.out << ImageReport::ToText(image, ctx.sensors);
+        ctx.out << Printable(ImageReport::ToText(image, ctx.sensors));
     return ExitOk;
 }

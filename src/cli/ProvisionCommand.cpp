@@ -8,6 +8,8 @@
 #include "model/ImageFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 int RunProvision(CliContext& ctx, const QStringList& args)
 {
@@ -15,13 +17,16 @@ int RunProvision(CliContext& ctx, const QStringList& args)
     QString golden;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == QLatin1String("--in") || a == QLatin1String("--report")) {
+        if (a == QLatin1String("--in") || a == QLatin1String("--report") ||
+            a == QLatin1String("--records")) {
             if (i + 1 >= args.size() || args[i + 1].isEmpty())
                 return ctx.Fail(ExitUsage,
                                 QCoreApplication::translate("ProvisionCommand",
                                                             "provision: не задано значение %1")
                                     .arg(a));
-            (a == QLatin1String("--in") ? golden : options.report) = args[++i];
+            (a == QLatin1String("--in")       ? golden
+             : a == QLatin1String("--report") ? options.report
+                                              : options.records) = args[++i];
         } else if (a == QLatin1String("--watch")) {
             options.watch = true;
         } else if (a == QLatin1String("--no-verify")) {
@@ -46,6 +51,15 @@ int RunProvision(CliContext& ctx, const QStringList& args)
     if (!options.report.isEmpty())
         if (const CResult report = ProvisionReport::CanAppend(options.report); !report)
             return ctx.Fail(ExitUsage, report);
+    if (!options.records.isEmpty()) {
+        // Made now, so that a folder that cannot be had stops the run before any write.
+        const QFileInfo dir(options.records);
+        if (!QDir().mkpath(options.records) || !dir.isDir() || !dir.isWritable())
+            return ctx.Fail(ExitUsage, QCoreApplication::translate(
+                                           "ProvisionCommand",
+                                           "provision: в папку протоколов %1 нельзя записать")
+                                           .arg(options.records));
+    }
 
     CProvisionRun run(ctx, options);
     run.Start();

@@ -56,7 +56,7 @@ void CProvisionDisplay::Progress(const QString& port, ProvisionPhase phase, int 
         row.text = phaseText;
         row.finished = false;
         if (changed)
-            m_Out << port << QStringLiteral(": ") << phaseText << Qt::endl;
+            m_Out << Printable(port) << QStringLiteral(": ") << phaseText << Qt::endl;
         return;
     }
     row.text = Bar(done, total, kBarWidth) + QStringLiteral("  ") + phaseText;
@@ -70,7 +70,7 @@ void CProvisionDisplay::Finished(const ProvisionRecord& record)
     row.finished = true;
     if (!m_Live) {
         row.text = FinishedText(record);
-        m_Out << record.port << QStringLiteral(": ") << row.text << Qt::endl;
+        m_Out << Printable(record.port + QStringLiteral(": ") + row.text) << Qt::endl;
         return;
     }
     const bool ok = record.result == ProvisionResult::Ok ||
@@ -82,7 +82,7 @@ void CProvisionDisplay::Finished(const ProvisionRecord& record)
 void CProvisionDisplay::Note(const QString& port, const QString& text)
 {
     if (!m_Live) {
-        m_Out << port << QStringLiteral(": ") << text << Qt::endl;
+        m_Out << Printable(port + QStringLiteral(": ") + text) << Qt::endl;
         return;
     }
     Row& row = RowOf(port);
@@ -151,7 +151,7 @@ void CProvisionDisplay::Redraw(bool force)
         m_Out << QStringLiteral("\x1b[%1A").arg(m_Drawn);
     for (const Row& r : m_Rows)
         m_Out << QStringLiteral("\r\x1b[2K")
-              << (r.port.leftJustified(width) + QStringLiteral("  ") + r.text).left(columns)
+              << Printable(r.port.leftJustified(width) + QStringLiteral("  ") + r.text).left(columns)
               << '\n';
     m_Drawn = int(m_Rows.size());
     m_Out.flush();

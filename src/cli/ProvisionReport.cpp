@@ -12,7 +12,7 @@ namespace ProvisionReport {
 QString CsvHeader()
 {
     return QStringLiteral("time_utc,port,adapter,device_version,loader_version,unit,sensor,"
-                          "result,message,seconds");
+                          "result,message,seconds,record");
 }
 
 QString CsvField(const QString& text)
@@ -48,7 +48,8 @@ QString CsvRow(const ProvisionRecord& r)
                              r.sensor,
                              ProvisionResultKey(r.result),
                              r.message,
-                             QString::number(r.seconds, 'f', 1)};
+                             QString::number(r.seconds, 'f', 1),
+                             r.recordFile};
     QStringList out;
     for (const QString& f : fields)
         out << CsvField(f);
@@ -106,6 +107,7 @@ QJsonObject Json(const ProvisionRecord& r)
         {QStringLiteral("result"), ProvisionResultKey(r.result)},
         {QStringLiteral("message"), r.message},
         {QStringLiteral("seconds"), r.seconds},
+        {QStringLiteral("record"), orNull(r.recordFile)},
     };
 }
 

@@ -9,8 +9,10 @@
 #include "link/PortUrl.h"
 #include "link/SerialPort.h"
 #include "link/StopSignals.h"
+#include "record/RecordPage.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -200,8 +202,12 @@ void CProvisionRun::LookAt(bool networkOnly)
 void CProvisionRun::NoteSkipped(const PortProbe& probe)
 {
     const PortState state = probe.status.state;
-    if (state == PortState::Unknown || state == PortState::Free || state == PortState::Answered ||
-        state == PortState::Silent || state == PortState::Vanished) {
+    // A server's port that cannot be reached may also have a converter behind it.
+    const bool network = state == PortState::Unresolved || state == PortState::Refused ||
+                         state == PortState::Unreachable || state == PortState::LineRefused ||
+                         state == PortState::Closed;
+    if (state != PortState::Busy && state != PortState::NoPermission &&
+        state != PortState::Failed && !network) {
         m_Skipped.remove(probe.port);
         return;
     }
@@ -266,8 +272,9 @@ void CProvisionRun::OnProgress(const QString& port, ProvisionPhase phase, int do
         m_Display.Progress(port, phase, done, total);
 }
 
-void CProvisionRun::OnFinished(const ProvisionRecord& record)
+void CProvisionRun::OnFinished(ProvisionRecord record)
 {
+    FileRecord(record);
     const Running running = m_Running.take(record.port);
     if (running.thread) {
         running.thread->wait();
@@ -290,6 +297,30 @@ void CProvisionRun::OnFinished(const ProvisionRecord& record)
     }
     if (m_Running.isEmpty() && (!m_Options.watch || m_Stopping))
         Finish();
+}
+
+void CProvisionRun::FileRecord(ProvisionRecord& record)
+{
+    if (m_Options.records.isEmpty() || !record.proved)
+        return;
+    RecordContent content;
+    content.image = *record.proved;
+    content.sensors = m_Ctx.sensors;
+    content.origin = RecordContent::Origin::Proved;
+    content.versionsKnown = record.versionsKnown;
+    content.deviceVersion = record.deviceVersion;
+    content.loaderVersion = record.loaderVersion;
+    content.port = record.port;
+    content.StampHere();
+    content.time = record.utc.toLocalTime();
+    const QString path =
+        QDir(m_Options.records).filePath(RecordText::FileName(record.unit, record.utc));
+    if (const CResult written = RecordPage::WritePdf(path, content); !written) {
+        record.message += (record.message.isEmpty() ? QString() : QStringLiteral(" ")) +
+                          OneLine(written.Message());
+        return;
+    }
+    record.recordFile = path;
 }
 
 void CProvisionRun::OnInterrupt()

@@ -24,7 +24,8 @@ struct CliContext;
 struct ProvisionOptions
 {
     CParamDravo golden;
-    QString report; // CSV file appended to; empty: none
+    QString report;  // CSV file appended to; empty: none
+    QString records; // folder of the proved units' records (PDF); empty: none
     bool watch = false;
     bool verify = true;
 };
@@ -75,7 +76,10 @@ private:
     // the network ports are searched every time.
     void Poll();
     void OnProgress(const QString& port, ProvisionPhase phase, int done, int total);
-    void OnFinished(const ProvisionRecord& record);
+    void OnFinished(ProvisionRecord record);
+    // Writes the record of a proved unit into the records folder; a failure
+    // is a warning in the unit's message, never a failed unit.
+    void FileRecord(ProvisionRecord& record);
     void OnInterrupt();
     void Finish();
     void InstallInterruptHandler();

@@ -291,5 +291,6 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
     case SafeWrite::Outcome::Proved:
         break;
     }
+    rec.proved = r.back;
     return finish(ProvisionResult::Ok, warning);
 }

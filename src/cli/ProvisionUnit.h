@@ -4,8 +4,9 @@
 #include "model/SensorCatalog.h"
 
 #include <QDateTime>
-
 #include <QString>
+
+#include <optional>
 
 class CBackupStore;
 
@@ -52,6 +53,9 @@ struct ProvisionRecord
     ProvisionResult result = ProvisionResult::ReadFailed;
     QString message;
     double seconds = 0;
+    // The image read back equal after the write: only a proved unit has one.
+    std::optional<CParamDravo> proved;
+    QString recordFile; // its configuration record (--records); empty: none
 };
 
 // What one worker is given: its port and the batch's settings.

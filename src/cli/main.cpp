@@ -5,12 +5,28 @@
 #include "link/StopSignals.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // Only a command that draws a record needs fonts and painting; the rest
+    // stays a core program that runs without a display or a platform plugin.
+    std::unique_ptr<QCoreApplication> app;
+    if (CliDraws(arguments)) {
+        // A record goes into a file, never onto a screen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("dravo-cli"));
     // A stop never cuts a write in half; a closed pipe costs output only.
     StopSignals::Install();
-    return CliMain(app.arguments());
+    return CliMain(QCoreApplication::arguments());
 }

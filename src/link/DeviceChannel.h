@@ -15,4 +15,15 @@ public:
     // Exactly `count` bytes within one read time-out; false (and whatever did
     // arrive in `out`) otherwise.
     virtual bool ReadExact(int count, QByteArray& out) = 0;
+
+    // Whether the converter on this channel repeats a block read's first
+    // request bytes in its reply. Learnt from its replies since the channel
+    // was opened: once it has echoed, every reply must echo its own request,
+    // so that a late reply to another request is never stored in its place.
+    enum class ReplyEcho
+    {
+        Unknown,
+        Required
+    };
+    ReplyEcho replyEcho = ReplyEcho::Unknown;
 };

@@ -53,9 +53,7 @@ QString OtherConverterQuestion(const QString& port, int deviceVersion, int loade
                "К порту %1 теперь подключен другой прибор\n(версия прибора: %2, версия "
                "загрузчика: %3).\n\nЗаписать эти настройки в него, сохранив его "
                "собственные данные прибора?")
-        .arg(port)
-        .arg(deviceVersion)
-        .arg(loaderVersion);
+        .arg(port, QString::number(deviceVersion), QString::number(loaderVersion));
 }
 
 QString OtherConverterRefused(const QString& port, int deviceVersion, int loaderVersion)
@@ -63,9 +61,7 @@ QString OtherConverterRefused(const QString& port, int deviceVersion, int loader
     return QCoreApplication::translate(
                "DeviceMessages", "К порту %1 подключен другой прибор (версия прибора: %2, версия "
                                  "загрузчика: %3), не тот, что был прочитан. Ничего не записано.")
-        .arg(port)
-        .arg(deviceVersion)
-        .arg(loaderVersion);
+        .arg(port, QString::number(deviceVersion), QString::number(loaderVersion));
 }
 
 QString ConverterChangedAgain(const QString& port)

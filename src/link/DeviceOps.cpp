@@ -64,20 +64,46 @@ bool ReadVersions(IDeviceChannel& channel, quint16& deviceVersion, quint16& load
     return ok;
 }
 
+namespace {
+
+// Whether a reply whose sum checks belongs to the request `request` (its
+// frame). The sum does not cover the address, so a late reply to another
+// block would pass it: a reply that echoes a read request must echo this
+// one, and once the converter has echoed, every reply must. A converter
+// that puts something else before the block's bytes is taken at its word.
+bool ReplyBelongs(IDeviceChannel& channel, const quint8* request, const quint8* reply)
+{
+    if (std::memcmp(reply, request, kBlockDataOffset) == 0) {
+        channel.replyEcho = IDeviceChannel::ReplyEcho::Required;
+        return true;
+    }
+    // The echo of another read request: the opcode, any address, the rest zero.
+    bool echoShaped = std::memcmp(reply + kOpcodeOffset, request + kOpcodeOffset, 2) == 0;
+    for (int i = kAddressOffset + kAddressSize; echoShaped && i < kBlockDataOffset; ++i)
+        echoShaped = reply[i] == request[i];
+    if (echoShaped)
+        channel.replyEcho = IDeviceChannel::ReplyEcho::Required;
+    return channel.replyEcho != IDeviceChannel::ReplyEcho::Required;
+}
+
+} // namespace
+
 bool ReadBlock(IDeviceChannel& channel, quint16 deviceVersion, quint16 loaderVersion, int index,
                CParamDravo& image)
 {
     const quint32 address = quint32(index * CParamDravo::BlockSize);
-    const QByteArray line =
-        FrameCodec::BuildReadRequest(address, FrameCodec::Seed(deviceVersion, loaderVersion));
+    const quint32 seed = FrameCodec::Seed(deviceVersion, loaderVersion);
+    const QByteArray line = FrameCodec::BuildReadRequest(address, seed);
+    quint8 request[kRequestSize];
+    FrameCodec::DecodeFrame(line.constData(), 2 * kRequestSize, request);
     for (int attempts = 2; attempts > 0; --attempts) {
         QByteArray reply;
         if (!Exchange(channel, line, kReplyLineSize, reply))
             continue;
         quint8 frame[kReplyFrameSize];
         FrameCodec::DecodeFrame(reply.constData(), kReplyLineSize - 1, frame);
-        if (!FrameCodec::CheckFrame(frame, kReplyFrameSize,
-                                    FrameCodec::Seed(deviceVersion, loaderVersion)))
+        if (!FrameCodec::CheckFrame(frame, kReplyFrameSize, seed) ||
+            !ReplyBelongs(channel, request, frame))
             continue;
         std::memcpy(image.data() + address, frame + kBlockDataOffset, kBlockDataSize);
         return true;

@@ -99,6 +99,10 @@ void Probe(PortProbe& probe, const QHash<quint64, PortHolder>& held)
 {
     probe.adapter = AdapterOf(probe.port);
     const quint64 device = DeviceNumber(probe.port);
+    if (device && IsNonSerialTerminal(device)) {
+        probe.status.state = PortState::NotSerial;
+        return;
+    }
     if (device && held.contains(device)) {
         probe.status.state = PortState::Busy;
         probe.status.holder = held.value(device);

@@ -7,12 +7,18 @@
 #include "model/ProgressSink.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
 
 namespace {
 
 // Read time-out after Next: the converter answers a block well within it.
 constexpr int kReadTimeoutMs = 500;
+// The longest the window's exit waits for the link thread once no operation
+// runs any more, and, should one still run, for it: longer than a write and
+// its read-back over the slowest line, so that a write is never cut.
+constexpr int kShutdownWaitMs = 5000;
+constexpr int kLongestOperationMs = 60000;
 
 // Passes progress from the link thread to the worker's own thread.
 class CRelayProgress final : public CProgressSink
@@ -98,13 +104,25 @@ void CLinkWorker::Shutdown()
     QThread* mainThread = thread();
     QMetaObject::invokeMethod(
         m_Agent,
-        [this, mainThread] {
-            m_Port->Close();
-            m_Agent->moveToThread(mainThread);
+        [port = m_Port.get(), agent = m_Agent, mainThread] {
+            port->Close();
+            agent->moveToThread(mainThread);
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);
-    m_Thread->wait();
+    // Every wait on the line is bounded, so this ends within one operation's
+    // time. Should a driver still hang, the program ends without the thread
+    // rather than never: it is left running to the end of the process (a
+    // running QThread is never destroyed), with the port it holds.
+    const int limit = m_Busy ? kLongestOperationMs : kShutdownWaitMs;
+    if (!m_Thread->wait(QDeadlineTimer(limit))) {
+        qWarning("link thread did not end within %d ms; left behind", limit);
+        (void)m_Port.release();
+        m_Agent = nullptr;
+        m_Thread = nullptr;
+        m_Busy = false;
+        return;
+    }
     delete m_Agent;
     m_Agent = nullptr;
     delete m_Thread;

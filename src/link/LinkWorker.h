@@ -98,7 +98,8 @@ public:
     // Queues the operation; false (and nothing queued) while one is running.
     bool Start(const CLinkRequest& request);
     // Waits for a running operation to end (a write is never cut), closes the
-    // port on the link thread and ends the thread. Idempotent.
+    // port on the link thread and ends the thread, within bounds: a thread
+    // that hangs in a driver past them is left behind. Idempotent.
     void Shutdown();
     // The port left open by the last operation that ended; empty: none.
     QString PortName() const { return m_PortName; }

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -68,13 +69,16 @@ QString Short(const PortStatus& status)
                                                "занят: у сервера уже есть другое соединение");
         if (status.holder.pid > 0)
             return QCoreApplication::translate("PortStatus", "занят программой %1 (pid %2)")
-                .arg(status.holder.name.isEmpty() ? QStringLiteral("?") : status.holder.name)
-                .arg(status.holder.pid);
+                .arg(status.holder.name.isEmpty() ? QStringLiteral("?") : status.holder.name,
+                     QString::number(status.holder.pid));
         return QCoreApplication::translate("PortStatus", "занят другой программой");
     case PortState::NoPermission:
         return QCoreApplication::translate("PortStatus", "нет прав на открытие порта");
     case PortState::Vanished:
         return QCoreApplication::translate("PortStatus", "порт исчез");
+    case PortState::NotSerial:
+        return QCoreApplication::translate("PortStatus",
+                                           "не последовательный порт (терминал или консоль)");
     case PortState::Failed:
         return status.systemError.isEmpty()
                    ? QCoreApplication::translate("PortStatus", "ошибка открытия")
@@ -191,6 +195,8 @@ QString Key(PortState state)
         return QStringLiteral("no-permission");
     case PortState::Vanished:
         return QStringLiteral("vanished");
+    case PortState::NotSerial:
+        return QStringLiteral("not-serial");
     case PortState::Failed:
         return QStringLiteral("failed");
     case PortState::Unresolved:
@@ -234,10 +240,17 @@ QHash<quint64, PortHolder> ScanHolders(const QList<quint64>& devices)
         while (const dirent* f = ::readdir(fds)) {
             if (f->d_name[0] == '.')
                 continue;
+            const QByteArray fd = fdDir + '/' + f->d_name;
+            // The link's text first: stat() asks the file's own file system,
+            // and one on a hung network mount would block the whole scan.
+            // A port is a node under /dev; nothing else is worth a stat.
+            char target[8];
+            const ssize_t n = ::readlink(fd.constData(), target, sizeof target);
+            if (n < 5 || std::memcmp(target, "/dev/", 5) != 0)
+                continue;
             struct stat st
             {
             };
-            const QByteArray fd = fdDir + '/' + f->d_name;
             if (::stat(fd.constData(), &st) == 0 && S_ISCHR(st.st_mode) &&
                 devices.contains(quint64(st.st_rdev)) && !held.contains(quint64(st.st_rdev)))
                 held.insert(quint64(st.st_rdev), PortHolder{qint64(pid), ProcessName(pid)});
@@ -291,6 +304,10 @@ PortStatus CheckPortAccess(const QString& path, bool lookForHolders)
         status.systemError = QCoreApplication::translate("PortStatus", "не устройство");
         return status;
     }
+    if (IsNonSerialTerminal(quint64(st.st_rdev))) {
+        status.state = PortState::NotSerial;
+        return status;
+    }
     if (::faccessat(AT_FDCWD, name.constData(), R_OK | W_OK, AT_EACCESS) != 0) {
         status = StatusOfOpenError(errno);
         return status;
@@ -319,6 +336,15 @@ bool PortLooksFree(const QString& path)
     const bool held = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive;
     ::close(fd);
     return !held;
+}
+
+bool IsNonSerialTerminal(quint64 device)
+{
+    const unsigned maj = major(dev_t(device));
+    const unsigned min = minor(dev_t(device));
+    // 5,0 /dev/tty; 5,1 /dev/console; 5,2 /dev/ptmx; 4,0..63 tty0..tty63
+    // (4,64 and up are the ttyS ports).
+    return (maj == 5 && min <= 2) || (maj == 4 && min < 64);
 }
 
 PortStatus StatusOfOpenError(int error)

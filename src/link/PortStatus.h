@@ -14,6 +14,7 @@ enum class PortState
     Busy,         // another program has it open
     NoPermission, // the user may not open it
     Vanished,     // the path leads to no device (any more)
+    NotSerial,    // a terminal that is no serial port: never opened (the user's own, a console)
     Failed,       // could not be opened or set up for another reason
     // A port behind a serial device server (rfc2217://, socket://):
     Unresolved,  // the server's name was not found
@@ -71,14 +72,21 @@ quint64 DeviceNumber(const QString& path);
 QHash<quint64, PortHolder> HoldersOf(const QList<quint64>& devices);
 
 // Whether `path` can be opened by us and is free, without opening it (an open
-// raises DTR and RTS on a real port). State: Free, Busy, NoPermission or
-// Vanished. `lookForHolders` false: the caller has looked into /proc itself.
+// raises DTR and RTS on a real port). State: Free, Busy, NoPermission,
+// Vanished, NotSerial, or Failed for a path that is no device.
+// `lookForHolders` false: the caller has looked into /proc itself.
 PortStatus CheckPortAccess(const QString& path, bool lookForHolders = true);
 
 // A port found busy is free again: nobody else has it open and it is not
 // held exclusively. Cheap, and disturbs no holder: a look into /proc, and an
 // open that an exclusive holder refuses at once (closed again right away).
 bool PortLooksFree(const QString& path);
+
+// The terminals that are no serial ports, by device number: the process's
+// own terminal (/dev/tty), the console, the pseudo-terminal multiplexer and
+// the virtual consoles. Opening one as a port would set the user's terminal
+// to 9600 8N2 and write to it.
+bool IsNonSerialTerminal(quint64 device);
 
 // The status of an open that failed with `error` (an errno value).
 PortStatus StatusOfOpenError(int error);

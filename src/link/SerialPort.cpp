@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSerialPort>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +31,9 @@ Q_LOGGING_CATEGORY(lcSerial, "dravo.link.serial", QtWarningMsg)
 namespace {
 
 constexpr int kBaudRate = 9600;
+// More than any reply; what a line sends between operations beyond it waits
+// in the driver, which drops it when full.
+constexpr qint64 kReadBufferSize = 4096;
 
 // Unix98 pseudo-terminal slaves have no modem lines: failing to set DTR or
 // RTS there is expected and not worth a warning.
@@ -78,9 +82,13 @@ CResult CSerialPort::Open(const QString& name)
     const QString openError =
         QCoreApplication::translate("SerialPort", "Ошибка oткрытия порта <%1>").arg(name);
 
-    const QByteArray path = name.startsWith(QLatin1Char('/'))
-                                ? name.toLocal8Bit()
-                                : (QStringLiteral("/dev/") + name).toLocal8Bit();
+    const QString given =
+        name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+    // The node itself, whatever link leads to it: the checks, the open and
+    // Qt's lock file then all speak of one device (ttyUSB0 and its by-id
+    // name are the same port).
+    const QString canonical = QFileInfo(given).canonicalFilePath();
+    const QByteArray path = QFile::encodeName(canonical.isEmpty() ? given : canonical);
     const auto fail = [&](const PortStatus& status) {
         m_OpenStatus = status;
         Trace::Note(name, QStringLiteral("не открыт: ") + PortStatusText::Short(status));
@@ -130,8 +138,18 @@ CResult CSerialPort::Open(const QString& name)
         return fail(status);
     }
     m_Fd = int(m_Serial->handle());
+    // Between operations Qt reads whatever the line brings into its buffer;
+    // a chattering line must not fill memory with it.
+    m_Serial->setReadBufferSize(kReadBufferSize);
     // QSerialPort asks for exclusive use itself; make sure of it.
     ::ioctl(m_Fd, TIOCEXCL);
+    // Somebody may have opened the port between the look into /proc and
+    // now; from here on nobody else can, so one more look settles it.
+    if (const PortStatus again = CheckPortAccess(QString::fromLocal8Bit(path), true);
+        again.state == PortState::Busy) {
+        Close();
+        return fail(again);
+    }
 
     m_Serial->clear(QSerialPort::AllDirections);
     const bool lineSet =
@@ -231,7 +249,10 @@ bool CSerialPort::Write(const QByteArray& bytes)
         m_WriteTimeoutMs = WriteTimeoutFor(int(bytes.size()));
 
     // A late or surplus reply to an earlier request must never become part
-    // of the reply to this one: this drops Qt's buffer and the driver's.
+    // of the reply to this one: it is dropped, Qt's buffer and the driver's,
+    // and the trace shows it, so that a slow converter does not look dead.
+    if (Trace::Enabled())
+        Trace::Discarded(m_PortName, TakePending());
     m_Serial->clear(QSerialPort::Input);
 
     // The descriptor is non-blocking; write it directly so that a hang-up
@@ -259,13 +280,51 @@ bool CSerialPort::Write(const QByteArray& bytes)
         }
     }
     if (m_ManualRts) {
-        // RTS may drop only after the last stop bit has left the line.
-        if (ok)
-            ::tcdrain(m_Fd);
+        // RTS may drop only after the last stop bit has left the line. An
+        // adapter that stopped taking data would make that wait endless: it
+        // is bounded by the write time-out, and what did not leave is dropped.
+        const auto queued = [fd = m_Fd] {
+            int count = 0;
+            return ::ioctl(fd, TIOCOUTQ, &count) == 0 ? count : -1;
+        };
+        if (ok && !WaitForOutputDrained(queued, deadline)) {
+            ::tcflush(m_Fd, TCOFLUSH);
+            ok = false;
+            Trace::Note(m_PortName, QStringLiteral("вывод не ушёл в линию за %1 мс: адаптер не "
+                                                   "принимает данные, вывод сброшен")
+                                        .arg(m_WriteTimeoutMs));
+        }
         RaiseRts(false);
     }
     Trace::Sent(m_PortName, bytes, ok);
     return ok;
+}
+
+QByteArray CSerialPort::TakePending()
+{
+    QByteArray pending = m_Serial->readAll();
+    char buf[256];
+    for (;;) {
+        const ssize_t n = ::read(m_Fd, buf, sizeof buf);
+        if (n > 0)
+            pending.append(buf, n);
+        else if (!(n < 0 && errno == EINTR))
+            break;
+    }
+    return pending;
+}
+
+bool WaitForOutputDrained(const std::function<int()>& queued, const QDeadlineTimer& deadline)
+{
+    // Polled rather than waited for in tcdrain, which has no time-out.
+    for (;;) {
+        const int left = queued();
+        if (left == 0)
+            return true;
+        if (left < 0 || deadline.hasExpired())
+            return false;
+        QThread::usleep(500);
+    }
 }
 
 bool CSerialPort::ReadExact(int count, QByteArray& out)

@@ -5,10 +5,12 @@
 #include "Trace.h"
 #include "model/Result.h"
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QSerialPort;
@@ -63,6 +65,8 @@ public:
 
 private:
     void RaiseRts(bool on);
+    // What waits in Qt's buffer and the driver's, taken without waiting.
+    QByteArray TakePending();
     Trace::ReadEnd ReadUntil(int count, QByteArray& out);
 
     static std::atomic<bool> s_KernelRs485;
@@ -76,6 +80,11 @@ private:
     bool m_Rs485Changed = false;
     QByteArray m_Rs485Saved; // the driver's RS-485 settings before Open, restored on Close
 };
+
+// Waits until `queued` (the bytes the driver still has to send) is 0, at
+// most until `deadline`; false when it did not, or when `queued` cannot say
+// (a negative count).
+bool WaitForOutputDrained(const std::function<int()>& queued, const QDeadlineTimer& deadline);
 
 // The serial ports to search: the system's, or, when patterns are given
 // (--ports, globs), the matching paths in the order of the patterns. Names

@@ -4,13 +4,19 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace Trace {
 
@@ -37,6 +43,7 @@ struct State
 {
     std::mutex mutex;
     std::unique_ptr<QFile> file;
+    QString pendingPath; // opened with the first line
     int keep = 0;
     std::deque<QString> recent;
     QElapsedTimer clock;
@@ -53,7 +60,7 @@ std::atomic<bool> g_Enabled{false};
 
 void UpdateEnabled(State& s)
 {
-    g_Enabled = s.file || s.keep > 0;
+    g_Enabled = s.file || !s.pendingPath.isEmpty() || s.keep > 0;
     if (g_Enabled && !s.clock.isValid())
         s.clock.start();
 }
@@ -65,6 +72,12 @@ void Put(State& s, const QString& port, const char* direction, const QString& ch
     const QString line = QStringLiteral("%1 ms  %2  %3  %4  %5")
                              .arg(double(s.clock.nsecsElapsed()) / 1e6, 10, 'f', 1)
                              .arg(port, QLatin1String(direction), chars, meaning);
+    if (!s.pendingPath.isEmpty()) {
+        auto file = std::make_unique<QFile>(s.pendingPath);
+        if (file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            s.file = std::move(file);
+        s.pendingPath.clear();
+    }
     if (s.file) {
         s.file->write(line.toUtf8() + '\n');
         s.file->flush();
@@ -144,6 +157,26 @@ CResult OpenFile(const QString& path)
     return CResult();
 }
 
+CResult OpenFileWithFirstLine(const QString& path)
+{
+    // Writable now: an existing file (or a device such as /dev/stdout) for
+    // writing, a new one in its folder.
+    const QFileInfo info(path);
+    const QByteArray target =
+        QFile::encodeName(info.exists() ? path : info.absoluteDir().absolutePath());
+    if (::access(target.constData(), W_OK) != 0 || (info.exists() && info.isDir()))
+        return CResult::Failed(
+            QCoreApplication::translate("Trace", "Не удалось открыть файл журнала %1: %2")
+                .arg(path, info.isDir() ? QCoreApplication::translate("Trace", "это папка")
+                                        : QString::fromLocal8Bit(std::strerror(errno))));
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    s.file.reset();
+    s.pendingPath = path;
+    UpdateEnabled(s);
+    return CResult();
+}
+
 bool OpenDescriptor(int fd)
 {
     auto file = std::make_unique<QFile>();
@@ -161,6 +194,7 @@ void CloseFile()
     State& s = Get();
     std::lock_guard lock(s.mutex);
     s.file.reset();
+    s.pendingPath.clear();
     UpdateEnabled(s);
 }
 
@@ -282,6 +316,16 @@ void Received(const QString& port, const QByteArray& bytes, int expected, ReadEn
         break;
     }
     Put(s, port, "<-", Printable(bytes), meaning);
+}
+
+void Discarded(const QString& port, const QByteArray& bytes)
+{
+    if (!g_Enabled || bytes.isEmpty())
+        return;
+    State& s = Get();
+    std::lock_guard lock(s.mutex);
+    Put(s, port, "<-", Printable(bytes),
+        QStringLiteral("поздний ответ, отброшен: %1 байт").arg(bytes.size()));
 }
 
 void Note(const QString& port, const QString& text)

@@ -16,6 +16,10 @@ namespace Trace {
 
 // Every line from now on also goes to `path` (truncated first).
 CResult OpenFile(const QString& path);
+// The same, but `path` is only made sure of now (that it can be written);
+// it is truncated and opened with the first line, so that a command that
+// ends before it talks to a converter leaves the file as it was.
+CResult OpenFileWithFirstLine(const QString& path);
 // Every line from now on also goes to the open descriptor `fd` (standard error).
 bool OpenDescriptor(int fd);
 void CloseFile();
@@ -35,6 +39,9 @@ enum class ReadEnd
 // What CSerialPort saw on `port`.
 void Sent(const QString& port, const QByteArray& bytes, bool ok);
 void Received(const QString& port, const QByteArray& bytes, int expected, ReadEnd end);
+// Bytes that were waiting when a request went out: a reply that came late,
+// or noise, dropped so that it never counts as the next reply.
+void Discarded(const QString& port, const QByteArray& bytes);
 // A note of our own (a port opened, closed, refused).
 void Note(const QString& port, const QString& text);
 

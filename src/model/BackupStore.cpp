@@ -161,7 +161,9 @@ QList<CBackupStore::Entry> CBackupStore::List(const QString& unit) const
     if (!Enabled())
         return entries;
     const QDir dir(UnitDir(unit));
-    for (const QString& name : dir.entryList({QStringLiteral("*") + kSuffix}, QDir::Files)) {
+    // Regular files only: a link or a FIFO planted among the copies is none.
+    for (const QString& name :
+         dir.entryList({QStringLiteral("*") + kSuffix}, QDir::Files | QDir::NoSymLinks)) {
         Entry e;
         if (ParseFileName(name, e.time, e.origin)) {
             e.path = dir.filePath(name);
@@ -181,5 +183,6 @@ QStringList CBackupStore::Units() const
 {
     if (!Enabled())
         return {};
-    return QDir(m_Root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(m_Root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                                  QDir::Name);
 }

@@ -1,6 +1,7 @@
 #include "ImageFile.h"
 
 #include "ParamDravo.h"
+#include "RegularFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -8,38 +9,36 @@
 
 namespace {
 
-CResult OpenImageFile(QFile& file)
+CResult OpenImageFile(QFile& file, const QString& path)
 {
-    if (file.open(QIODevice::ReadOnly))
-        return CResult();
+    const CResult opened = OpenRegularFile(file, path);
+    if (opened)
+        return opened;
     return CResult::Failed(
         QCoreApplication::translate("ImageFile", "Невозможно открыть файл образа %1: %2")
-            .arg(file.fileName(), file.errorString()));
+            .arg(path, opened.Message()));
 }
 
 } // namespace
 
 CResult ReadImageFile(const QString& path, CParamDravo& image)
 {
-    QFile file(path);
-    if (CResult opened = OpenImageFile(file); !opened)
+    QFile file;
+    if (CResult opened = OpenImageFile(file, path); !opened)
         return opened;
     return ReadImageData(file, path, image);
 }
 
 CResult ReadWholeImageFile(const QString& path, CParamDravo& image)
 {
-    QFile file(path);
-    if (CResult opened = OpenImageFile(file); !opened)
+    QFile file;
+    if (CResult opened = OpenImageFile(file, path); !opened)
         return opened;
-    // A pipe has no size to look at: its first 512 bytes count, as elsewhere.
-    if (!file.isSequential() && file.size() != CParamDravo::Size)
+    if (file.size() != CParamDravo::Size)
         return CResult::Failed(
             QCoreApplication::translate("ImageFile",
                                         "Файл %1 не является образом параметров: %2 байт вместо %3")
-                .arg(path)
-                .arg(file.size())
-                .arg(CParamDravo::Size));
+                .arg(path, QString::number(file.size()), QString::number(CParamDravo::Size)));
     return ReadImageData(file, path, image);
 }
 
@@ -55,9 +54,7 @@ CResult ReadImageData(QIODevice& file, const QString& path, CParamDravo& image)
         return CResult::Failed(
             QCoreApplication::translate("ImageFile",
                                         "Файл образа %1 слишком короткий: %2 байт вместо %3")
-                .arg(path)
-                .arg(got)
-                .arg(CParamDravo::Size));
+                .arg(path, QString::number(got), QString::number(CParamDravo::Size)));
     image = read;
     return CResult();
 }

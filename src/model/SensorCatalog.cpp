@@ -2,6 +2,7 @@
 
 #include "NumberText.h"
 #include "ParamDravo.h"
+#include "RegularFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -251,11 +252,11 @@ SensorCatalog ParseSensorCatalog(const QByteArray& bytes)
 
 SensorCatalog LoadSensorCatalog(const QString& path)
 {
-    QFile file(path);
+    QFile file;
     SensorCatalog sensors;
     // Read only while no other program holds the file: a catalog being
-    // rewritten counts as absent.
-    if (!file.open(QIODevice::ReadOnly) || ::flock(file.handle(), LOCK_SH | LOCK_NB) != 0) {
+    // rewritten counts as absent, and so does anything but a regular file.
+    if (!OpenRegularFile(file, path) || ::flock(file.handle(), LOCK_SH | LOCK_NB) != 0) {
         FillDefaultSensors(sensors);
         return sensors;
     }

@@ -4,6 +4,7 @@
 #include "ImageFile.h"
 #include "ParamDravo.h"
 #include "ProgressSink.h"
+#include "RegularFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,6 +14,21 @@
 QString TemplatePath(const QString& dataDir, const tagSTSENSORS& rec)
 {
     return DataFiles::Find(dataDir, QStringLiteral("ImgEEPROM/") + rec.ImageFile);
+}
+
+bool TemplateNameIsSafe(const QString& imageFile)
+{
+    return !imageFile.isEmpty() && !imageFile.contains(QLatin1Char('/')) &&
+           !imageFile.contains(QLatin1Char('\\')) && imageFile != QLatin1String(".") &&
+           imageFile != QLatin1String("..");
+}
+
+QString TemplateNameRefusedText(int index, const QString& imageFile)
+{
+    return QCoreApplication::translate("TemplateImage",
+                                       "Запись %1 каталога датчиков называет файл образа \"%2\" "
+                                       "вне папки ImgEEPROM: такой файл не читается.")
+        .arg(QString::number(index), imageFile);
 }
 
 QString TemplateOpenErrorText(const QString& imageFile)
@@ -28,6 +44,9 @@ CResult LoadSensorTemplate(int index, const SensorCatalog& sensors, const QStrin
     if (index < 0 || index >= sensors.size())
         return CResult::Failed();
     const tagSTSENSORS& rec = sensors[index];
+    // The catalog names a file inside ImgEEPROM/, never a path elsewhere.
+    if (!TemplateNameIsSafe(rec.ImageFile))
+        return CResult::Failed(TemplateNameRefusedText(index, rec.ImageFile));
 
     bool opened = false;
     CResult read;
@@ -36,9 +55,11 @@ CResult LoadSensorTemplate(int index, const SensorCatalog& sensors, const QStrin
             progress,
             QCoreApplication::translate("TemplateImage", "Чтение образа EEPROM прибора..."), 0,
             100);
-        QFile file(TemplatePath(dataDir, rec));
+        QFile file;
+        const QString path = TemplatePath(dataDir, rec);
         // A template that another program is rewriting counts as unreadable.
-        opened = file.open(QIODevice::ReadOnly) && ::flock(file.handle(), LOCK_SH | LOCK_NB) == 0;
+        opened = OpenRegularFile(file, path) &&
+                 ::flock(file.handle(), LOCK_SH | LOCK_NB) == 0;
         if (!opened) {
             scope.SetPos(100);
         } else {
@@ -47,7 +68,7 @@ CResult LoadSensorTemplate(int index, const SensorCatalog& sensors, const QStrin
             // A short or unreadable template is refused as dravo-cli refuses
             // it: taking nothing while reporting success would leave the old
             // sensor in place unnoticed.
-            read = ReadImageData(file, file.fileName(), image);
+            read = ReadImageData(file, path, image);
             scope.SetPos(80);
             file.close();
             if (read) {

@@ -23,12 +23,17 @@ QString TemplatePath(const QString& dataDir, const tagSTSENSORS& rec);
 // Reads the template of catalog record `index` and takes its sensor-dependent
 // stretches into the working image; the device-owned bytes then come from the
 // device image. A longer file counts as its first 512 bytes. Fails, with
-// everything unchanged, for an index outside the catalog (no message), a file
-// that cannot be opened (the message names the bare file), or one that cannot
-// be read whole or is shorter than an image (the message of an image file that
-// dravo-cli gives).
+// everything unchanged, for an index outside the catalog (no message), a
+// record whose file name leads out of ImgEEPROM/ (the message names the
+// record), a file that cannot be opened or is not a regular file (the message
+// names the bare file), or one that cannot be read whole or is shorter than
+// an image (the message of an image file that dravo-cli gives).
 CResult LoadSensorTemplate(int index, const SensorCatalog& sensors, const QString& dataDir,
                            TemplateTarget target, CProgressSink* progress);
 
 // The message of a template that cannot be opened.
 QString TemplateOpenErrorText(const QString& imageFile);
+
+// A catalog record's file name stays inside ImgEEPROM/: no separator, no "..".
+bool TemplateNameIsSafe(const QString& imageFile);
+QString TemplateNameRefusedText(int index, const QString& imageFile);

@@ -212,7 +212,8 @@ void CPtyServer::ReadInput(qint64 now)
                 if (m_Config.Log)
                     Trace::Received(m_SlavePath, *reply, int(reply->size()),
                                     Trace::ReadEnd::Complete);
-                Queue(*reply, m_Config.BaudTiming ? std::max(m_RxClock, now) : now);
+                Queue(*reply, m_Config.BaudTiming ? std::max(m_RxClock, now) : now,
+                      m_Device.LastReplyLate());
             }
         }
     }
@@ -229,12 +230,17 @@ void CPtyServer::TraceInput(char c)
     m_TraceLine.clear();
 }
 
-void CPtyServer::Queue(const QByteArray& reply, qint64 earliest)
+void CPtyServer::Queue(const QByteArray& reply, qint64 earliest, bool late)
 {
     Chunk c;
     c.bytes = reply;
-    c.start = std::max(earliest + qint64(m_Config.TurnaroundMs) * 1000000, m_TxFree);
+    const qint64 delay = qint64(m_Config.TurnaroundMs + (late ? m_Config.LateMs : 0)) * 1000000;
+    c.start = std::max(earliest + delay, m_TxFree);
     m_TxFree = c.start + (m_Config.BaudTiming ? CharsToNs(reply.size()) : 0);
+    // A converter that answered late needs a moment before its next reply:
+    // that one then comes after the host has gone on to its next request.
+    if (late)
+        m_TxFree += qint64(m_Config.LateMs / 6) * 1000000;
     m_Out.push_back(c);
 }
 

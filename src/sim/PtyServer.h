@@ -33,7 +33,7 @@ private:
     };
 
     void ReadInput(qint64 now);
-    void Queue(const QByteArray& reply, qint64 earliest);
+    void Queue(const QByteArray& reply, qint64 earliest, bool late = false);
     void SendDue(qint64 now);
     qsizetype DueCount(const Chunk& c, qint64 now) const;
     qint64 NextDeadline() const;

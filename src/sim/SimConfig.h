@@ -27,6 +27,9 @@ struct CSimConfig
     QList<int> RejectBlocks;    // block indexes
     QList<int> UnstoredBlocks;  // acknowledged with "U" but not stored
     int GarbageAfter = 0;       // letters sent after every reply
+    bool NoEcho = false;        // block replies do not repeat the request's first bytes
+    QList<qint64> LateReplies;  // request numbers answered LateMs late, the line quiet after
+    int LateMs = 600;
     bool Log = false;
 
     quint32 Seed() const { return FrameCodec::Seed(DeviceVersion, LoaderVersion); }

@@ -1,5 +1,7 @@
 #include "SimDevice.h"
 
+#include <cstring>
+
 #include "link/FrameCodec.h"
 #include "model/ImageFile.h"
 
@@ -104,6 +106,9 @@ std::optional<QByteArray> CSimDevice::HandleLine(const QByteArray& line)
     case Request::Kind::Unknown:
         break;
     }
+    m_LastLate = reply && m_Config.LateReplies.contains(m_Requests);
+    if (m_LastLate)
+        Log(QStringLiteral("#%1 answered %2 ms late").arg(m_Requests).arg(m_Config.LateMs));
     if (reply)
         return WithGarbage(*reply);
     return reply;
@@ -136,7 +141,11 @@ std::optional<QByteArray> CSimDevice::HandleRead(const Request& request)
         Log(QStringLiteral("#%1 read %2: muted").arg(m_Requests).arg(Hex(address)));
         return std::nullopt;
     }
-    QByteArray line = FrameCodec::BuildReadReply(request, m_Image.data() + address, seed);
+    // A converter that does not echo puts something else before the block.
+    Request echoed = request;
+    if (m_Config.NoEcho)
+        std::memset(echoed.frame, 0, Protocol::kBlockDataOffset);
+    QByteArray line = FrameCodec::BuildReadReply(echoed, m_Image.data() + address, seed);
 
     ++m_Reads;
     const bool corrupt = m_Config.CorruptEvery > 0 && m_Reads % m_Config.CorruptEvery == 0;

@@ -28,6 +28,8 @@ public:
     void ResetLine();
 
     const CParamDravo& Image() const { return m_Image; }
+    // The reply that Receive just gave is one of the late ones.
+    bool LastReplyLate() const { return m_LastLate; }
     // Writes the image to the --save file, if there is one.
     CResult Save() const;
 
@@ -45,5 +47,6 @@ private:
     bool m_Overflow = false;
     qint64 m_Requests = 0;
     qint64 m_Reads = 0;
+    bool m_LastLate = false;
     QRandomGenerator m_Random{1};
 };

@@ -58,9 +58,8 @@ bool ParseNumber(const QString& text, const Number& n, qint64& out, QString& err
     const qint64 v = text.trimmed().toLongLong(&ok, 0);
     if (!ok || v < n.min || v > n.max) {
         error = QStringLiteral("--%1: \"%2\" is not a number from %3 to %4")
-                    .arg(QLatin1String(n.name), text)
-                    .arg(n.min)
-                    .arg(n.max);
+                    .arg(QLatin1String(n.name), text, QString::number(n.min),
+                         QString::number(n.max));
         return false;
     }
     out = v;
@@ -159,6 +158,11 @@ int main(int argc, char** argv)
     opt("unstored-block",
         "Acknowledge every write of block K with \"U\" but keep its old bytes. Repeatable.", "K");
     opt("garbage-after", "Send N random letters after every reply.", "N");
+    opt("late-reply",
+        "Answer request N (from 1) 600 ms late, past the host's read time-out, and keep the "
+        "line quiet for 100 ms after it. Repeatable.",
+        "N");
+    opt("no-echo", "Put zeros, not the request's first bytes, before the block in a read reply.");
     opt("log", "One line per request and reply on standard error, in the form of the host "
                "programs' --trace, and a line for each fault applied.");
     parser.process(app);
@@ -210,6 +214,13 @@ int main(int argc, char** argv)
             return Fail(ExitUsage, error);
         cfg.DropRequests << n;
     }
+    for (const QString& v : parser.values(QStringLiteral("late-reply"))) {
+        qint64 n = 0;
+        if (!ParseNumber(v, {"late-reply", 1, std::numeric_limits<qint64>::max()}, n, error))
+            return Fail(ExitUsage, error);
+        cfg.LateReplies << n;
+    }
+    cfg.NoEcho = parser.isSet(QStringLiteral("no-echo"));
     for (const QString& v : parser.values(QStringLiteral("reject-block"))) {
         qint64 k = 0;
         if (!ParseNumber(v, {"reject-block", 0, CParamDravo::BlockCount - 1}, k, error))

@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 #include <QHash>
+#include "PlainText.h"
+
 #include <QLabel>
 #include <QWidget>
 
@@ -91,7 +93,7 @@ int CChangeMarks::Show(const CParamDravo& image, const QList<PageValue>& unreada
             caption->setForegroundRole(marked ? QPalette::Highlight : QPalette::WindowText);
         else
             SetBold(it.key(), marked);
-        it.key()->setToolTip(it.value().join(QLatin1Char('\n')));
+        it.key()->setToolTip(PlainToolTip(it.value().join(QLatin1Char('\n'))));
     }
     m_CountLine->setText(CountText(int(changed.size())));
     return int(changed.size());

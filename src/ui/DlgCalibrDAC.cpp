@@ -50,6 +50,8 @@ CDlgCalibrDAC::CDlgCalibrDAC(CDravoApp& app, CReporter& reporter, QWidget* paren
                          m_edRangeLow, m_edRangeHigh})
         e->setFixedSize(DluX(this, 42), DluY(this, 13));
     for (QLabel* l : {m_stOutUnitLow, m_stOutUnitHigh, m_stSensorUnitLow, m_stSensorUnitHigh})
+        l->setTextFormat(Qt::PlainText); // a unit from the catalog file, as it is
+    for (QLabel* l : {m_stOutUnitLow, m_stOutUnitHigh, m_stSensorUnitLow, m_stSensorUnitHigh})
         l->setFixedWidth(DluX(this, 13));
     rangeCaption->setMinimumWidth(DluX(this, 89));
     for (QPushButton* b : {m_btnOk, m_btnCancel})

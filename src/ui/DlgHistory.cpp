@@ -7,6 +7,8 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include "PlainText.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -96,12 +98,12 @@ void CDlgHistory::AddCopy(const CDravoApp& app, const CParamDravo& page,
     item->setText(ColEvent,
                   copy.origin == CBackupStore::Origin::Written ? tr("записана") : tr("прочитана"));
     item->setData(ColTime, Qt::UserRole, copy.path);
-    item->setToolTip(ColTime, copy.path);
+    item->setToolTip(ColTime, PlainToolTip(copy.path));
     CParamDravo image;
     if (const CResult read = ReadWholeImageFile(copy.path, image); !read) {
         // Listed, so that a damaged copy is seen, but it cannot be loaded.
         item->setText(ColSensor, tr("файл не читается"));
-        item->setToolTip(ColSensor, read.Message());
+        item->setToolTip(ColSensor, PlainToolTip(read.Message()));
         item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
         return;
     }

@@ -2,8 +2,22 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+
+namespace {
+
+// Messages carry port, adapter, program and file names from outside: a box
+// that guessed rich text would render a name holding a tag as HTML.
+void ShowAsPlainText(QMessageBox& box)
+{
+    box.setTextFormat(Qt::PlainText);
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+}
+
+} // namespace
 
 CMessageBoxReporter::CMessageBoxReporter(QWidget* parent) : m_Parent(parent) {}
 
@@ -33,6 +47,7 @@ void CMessageBoxReporter::ReportDetailed(const QString& caption, const QString& 
     QMessageBox box(icon, caption.isEmpty() ? QCoreApplication::applicationName() : caption, text,
                     QMessageBox::Ok, parent);
     box.setInformativeText(details);
+    ShowAsPlainText(box);
     box.exec();
 }
 
@@ -45,6 +60,7 @@ bool CMessageBoxReporter::Ask(const QString& caption, const QString& text)
     box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("CMessageBoxReporter", "Да"));
     box.button(QMessageBox::No)->setText(QCoreApplication::translate("CMessageBoxReporter", "Нет"));
     box.setDefaultButton(QMessageBox::No);
+    ShowAsPlainText(box);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

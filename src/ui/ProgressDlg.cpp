@@ -18,6 +18,7 @@ CProgressDlg::CProgressDlg(QWidget* owner) : QDialog(nullptr), m_Owner(owner)
     // No Qt parent: a child window would be disabled along with its owner.
     setWindowTitle(tr("Подождите..."));
     m_Text = new QLabel(this);
+    m_Text->setTextFormat(Qt::PlainText);
     m_Text->setObjectName(QStringLiteral("m_Text"));
     m_Text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_Text->setWordWrap(true);

@@ -166,6 +166,7 @@ CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
     m_Page1->setObjectName(QStringLiteral("m_Page1"));
     m_Page2 = new CPage2(m_App, m_Reporter, this);
     m_Page2->setObjectName(QStringLiteral("m_Page2"));
+    m_Page2->SetReadConverter(&m_Read);
     connect(m_Page1, &CPage1::linkStateChanged, this, &CDravoDlg::ShowLinkState);
     connect(m_Page1, &CPage1::searchRequested, this, [this] { OnDeviceChange(Notice::Arrived); });
     AddPage(m_Page1, StageTitles().at(0));

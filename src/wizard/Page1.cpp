@@ -6,6 +6,7 @@
 #include "link/HotplugWatcher.h"
 #include "ui/DataExchange.h"
 #include "ui/PageKeys.h"
+#include "ui/PlainText.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -37,6 +38,8 @@ CPage1::CPage1(CDravoApp& app, CLinkRunner& link, QWidget* parent)
 
     m_stStatus = new QLabel(tr("Прибор не обнаружен."), this);
     m_stStatus->setObjectName(QStringLiteral("m_stStatus"));
+    // Port names and program names come from outside: shown as they are.
+    m_stStatus->setTextFormat(Qt::PlainText);
     m_stStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_stStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_stStatus->setIndent(DluX(this, 2));
@@ -52,6 +55,7 @@ CPage1::CPage1(CDravoApp& app, CLinkRunner& link, QWidget* parent)
 
     m_stReason = new QLabel(this);
     m_stReason->setObjectName(QStringLiteral("m_stReason"));
+    m_stReason->setTextFormat(Qt::PlainText);
     m_stReason->setWordWrap(true);
     m_stReason->setTextInteractionFlags(Qt::TextSelectableByMouse);
     place(m_stReason, 10, 63, 277, 18);
@@ -123,7 +127,7 @@ void CPage1::SearchDevice(bool portRemoved)
 void CPage1::ShowPortStates()
 {
     m_stReason->setText(SearchReasonText(m_LastSearch));
-    m_stReason->setToolTip(m_stReason->text());
+    m_stReason->setToolTip(PlainToolTip(m_stReason->text()));
     m_lstPorts->clear();
     for (const PortProbe& p : m_LastSearch.ports) {
         QString adapter = p.adapter.description;

@@ -1,6 +1,7 @@
 #include "Page2.h"
 
 #include "app/DravoApp.h"
+#include "link/SafeWrite.h"
 #include "model/BackupStore.h"
 #include "model/ImageFile.h"
 #include "model/ParamRules.h"
@@ -11,6 +12,7 @@
 #include "ui/DlgCalibrDAC.h"
 #include "ui/DlgChangeSensor.h"
 #include "ui/DlgHistory.h"
+#include "ui/DlgRecordPreview.h"
 #include "ui/ImageFileDialogs.h"
 #include "ui/MyEdit.h"
 #include "ui/PageKeys.h"
@@ -63,6 +65,7 @@ CPage2::CPage2(CDravoApp& app, CReporter& reporter, QWidget* parent)
     connect(m_actOpen, &QAction::triggered, this, &CPage2::OnOpenFile);
     connect(m_actSave, &QAction::triggered, this, &CPage2::OnSaveFile);
     connect(m_actHistory, &QAction::triggered, this, &CPage2::OnHistory);
+    connect(m_actRecord, &QAction::triggered, this, &CPage2::OnRecord);
     // The marks follow every change of a field, typed or loaded.
     for (const NumberField& f : kNumberFields)
         connect(this->*f.edit, &QLineEdit::textChanged, this, &CPage2::ShowChanges);
@@ -76,9 +79,16 @@ CPage2::~CPage2() = default;
 
 void CPage2::BuildLayout()
 {
-    const auto caption = [this](const QString& text) { return new QLabel(text, this); };
+    // Sensor names and units come from the catalog file: every label shows
+    // its text as it is, never as markup.
+    const auto caption = [this](const QString& text) {
+        auto* l = new QLabel(text, this);
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    };
     const auto unit = [this](const QString& text, int width) {
         auto* l = new QLabel(text, this);
+        l->setTextFormat(Qt::PlainText);
         l->setFixedWidth(DluX(this, width));
         return l;
     };
@@ -89,6 +99,7 @@ void CPage2::BuildLayout()
     };
     const auto sunken = [this](const QString& text, int width) {
         auto* l = new QLabel(text, this);
+        l->setTextFormat(Qt::PlainText);
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setFixedSize(DluX(this, width), DluY(this, 12));
         return l;
@@ -225,6 +236,9 @@ void CPage2::BuildLayout()
     fileMenu->addSeparator();
     m_actHistory = fileMenu->addAction(tr("История..."));
     m_actHistory->setObjectName(QStringLiteral("m_actHistory"));
+    fileMenu->addSeparator();
+    m_actRecord = fileMenu->addAction(tr("Протокол настройки..."));
+    m_actRecord->setObjectName(QStringLiteral("m_actRecord"));
     m_btnFile->setMenu(fileMenu);
     grid->addWidget(m_stChanges, 4, 3, 1, 3);
     grid->addWidget(m_btnFile, 5, 3, 1, 3, Qt::AlignRight);
@@ -532,9 +546,8 @@ bool CPage2::OpenImageFile(const QString& path)
         m_Reporter.Report(QString(),
                           tr("В файле %1 датчик, которого нет в каталоге (класс %2, "
                              "тип %3). Файл не загружен.")
-                              .arg(path)
-                              .arg(image.SensorClass())
-                              .arg(image.SensorType()),
+                              .arg(path, QString::number(image.SensorClass()),
+                                   QString::number(image.SensorType())),
                           CReporter::Kind::Error);
         return false;
     }
@@ -571,6 +584,26 @@ void CPage2::OnHistory()
                     this);
     if (dlg.exec() == QDialog::Accepted)
         OpenImageFile(dlg.m_SelectedPath);
+}
+
+void CPage2::OnRecord()
+{
+    // What the page shows, as "Сохранить..." takes it: an unreadable number stops here.
+    if (!SaveData())
+        return;
+    RecordContent content;
+    content.image = m_App.m_ParamWork;
+    content.sensors = m_App.m_Sensors;
+    content.origin = RecordContent::Origin::Page;
+    if (m_Read && !m_Read->port.isEmpty()) {
+        content.versionsKnown = true;
+        content.deviceVersion = m_Read->deviceVersion;
+        content.loaderVersion = m_Read->loaderVersion;
+        content.port = m_Read->port;
+    }
+    content.StampHere();
+    CDlgRecordPreview dlg(std::move(content), m_Reporter, this);
+    dlg.exec();
 }
 
 void CPage2::showEvent(QShowEvent* event)

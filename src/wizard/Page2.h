@@ -14,6 +14,7 @@ class CParamDravo;
 class QAction;
 class CMyEdit;
 class CReporter;
+struct CReadConverter;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -55,6 +56,12 @@ public:
     // "История...": the copies kept of the converter that was read; the one
     // chosen is loaded as Open loads a file.
     void OnHistory();
+    // "Протокол настройки...": the print preview of the record of what the
+    // page shows (after the save exchange, unchecked), naming the converter
+    // that was read.
+    void OnRecord();
+    // The converter that was read, kept by the window: the record names it.
+    void SetReadConverter(const CReadConverter* read) { m_Read = read; }
 
     // Loads an image file into the working image as a template load does:
     // everything but the converter's own bytes comes from the file, the
@@ -125,9 +132,11 @@ private:
     QAction* m_actOpen = nullptr;
     QAction* m_actSave = nullptr;
     QAction* m_actHistory = nullptr;
+    QAction* m_actRecord = nullptr;
     QLabel* m_stChanges = nullptr; // how many values a write would change
 
     CDravoApp& m_App;
     CReporter& m_Reporter;
+    const CReadConverter* m_Read = nullptr;
     std::unique_ptr<CChangeMarks> m_Marks;
 };

@@ -274,9 +274,9 @@ private slots:
         const QStringList rows = Lines(QString::fromUtf8(ReadAll(csv)));
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0], QStringLiteral("time_utc,port,adapter,device_version,loader_version,"
-                                         "unit,sensor,result,message,seconds"));
-        // result, message (none), seconds: the sensor's name may hold a comma.
-        QCOMPARE(rows[1].section(u',', -3, -3), QStringLiteral("ok"));
+                                         "unit,sensor,result,message,seconds,record"));
+        // result, message (none), seconds, record (none): the sensor's name may hold a comma.
+        QCOMPARE(rows[1].section(u',', -4, -4), QStringLiteral("ok"));
     }
 };
 

@@ -1,8 +1,12 @@
 #include "CliInProcess.h"
 
+#include "cli/CliContext.h"
 #include "cli/ProvisionReport.h"
+#include "model/SensorCatalog.h"
+#include "support/ImageBytes.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -37,6 +41,112 @@ private slots:
         QTest::newRow("formula with a quote") << "=\"x\"" << "\"'=\"\"x\"\"\"";
         QTest::newRow("empty") << "" << "";
     }
+    // Text that a device or a file chose never reaches the terminal raw:
+    // control characters are escaped, the rest stays.
+    void outsideTextIsPrintable_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("escape sequence") << "\x1b[2Jname" << "\\x1b[2Jname";
+        QTest::newRow("bell") << "a\ab" << "a\\x07b";
+        QTest::newRow("C1 introducer") << QString(QChar(0x9B)) + "31m"
+                                       << "\\x9b31m";
+        QTest::newRow("delete") << "x\x7f" << "x\\x7f";
+        QTest::newRow("carriage return") << "ok\rFAIL" << "ok\\x0dFAIL";
+        QTest::newRow("markup, Cyrillic, line feed and tab stay")
+            << "<b>Порт</b>\n\t1" << "<b>Порт</b>\n\t1";
+    }
+    void outsideTextIsPrintable()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(Printable(text), shown);
+    }
+
+    // A port listed under a name that holds an escape sequence, and a
+    // catalog name that holds one and a "%3": printed escaped, as text.
+    void listingsShowOutsideNamesEscaped()
+    {
+        QTemporaryDir dir;
+        const QString port = dir.filePath(QStringLiteral("tty\x1b]0;owned\x07"));
+        WriteAll(port, QByteArray("not a port"));
+        CliRun r = RunCliHere({QStringLiteral("--ports"), dir.filePath(QStringLiteral("tty*")),
+                               QStringLiteral("ports")});
+        QCOMPARE(r.status, 0);
+        QVERIFY(!r.out.contains('\x1b') && !r.out.contains('\x07'));
+        QVERIFY2(r.out.contains("tty\\x1b]0;owned\\x07"), r.out.constData());
+
+        // The built-in table as a UTF-8 file, with record 5's name planted.
+        SensorCatalog sensors;
+        FillDefaultSensors(sensors);
+        sensors[5].Name = QStringLiteral("Датчик\x1b[2J") + QChar(0x9B) + QStringLiteral("%3");
+        QByteArray file;
+        for (const tagSTSENSORS& s : sensors)
+            file += (QStringList{s.Name, s.ImageFile, QString::number(s.SensorClass),
+                                 QString::number(s.SensorType), s.Unit,
+                                 QString::number(s.LimitLow), QString::number(s.LimitHigh)}
+                         .join(u'\n') +
+                     u'\n')
+                        .toUtf8();
+        WriteAll(dir.filePath(QStringLiteral("Sensors.dat")), file);
+        r = RunCliHere({QStringLiteral("--data-dir"), dir.path(), QStringLiteral("catalog")});
+        QCOMPARE(r.status, 0);
+        const QString out = QString::fromUtf8(r.out);
+        QVERIFY(!out.contains(QChar(0x1B)) && !out.contains(QChar(0x9B)));
+        QVERIFY2(out.contains(QStringLiteral("Датчик\\x1b[2J\\x9b%3")), qPrintable(out));
+    }
+
+    // A pattern that matches the user's own terminal, the console or the
+    // virtual consoles lists them as what they are; none is opened.
+    void terminalsAreNoSerialPorts_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char* path : {"/dev/tty", "/dev/console", "/dev/ptmx", "/dev/tty0", "/dev/tty1"})
+            QTest::newRow(path) << QString::fromLatin1(path);
+    }
+    void terminalsAreNoSerialPorts()
+    {
+        QFETCH(QString, path);
+        if (!QFile::exists(path))
+            QSKIP("this machine has no such node");
+        for (const char* command : {"ports", "search"}) {
+            const CliRun r = RunCliHere(
+                {QStringLiteral("--json"), QStringLiteral("--ports"), path, QLatin1String(command)});
+            const QJsonObject port = QJsonDocument::fromJson(r.out)
+                                         .object()
+                                         .value(QStringLiteral("ports"))
+                                         .toArray()
+                                         .at(0)
+                                         .toObject();
+            QCOMPARE(port.value(QStringLiteral("state")).toString(), QStringLiteral("not-serial"));
+            QCOMPARE(port.value(QStringLiteral("opened")).toBool(), false);
+        }
+    }
+
+    // --trace never empties a file the command reads or writes, and a command
+    // line that is refused leaves the trace file as it was.
+    void traceFileIsMadeSureOfFirst_data()
+    {
+        QTest::addColumn<QStringList>("args"); // @F@: the file that --trace names too
+        QTest::newRow("write --in") << QStringList{"write", "--port", "/dev/null", "--in", "@F@"};
+        QTest::newRow("set --file") << QStringList{"set", "--file", "@F@", "LpfTimeConst=2"};
+        QTest::newRow("diff") << QStringList{"diff", "@F@", "port:/dev/null"};
+        QTest::newRow("unknown option") << QStringList{"read", "--port", "/dev/null", "--bogus"};
+        QTest::newRow("unknown command") << QStringList{"wirte", "--in", "x.img"};
+    }
+    void traceFileIsMadeSureOfFirst()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("unit.img"));
+        const QByteArray image(512, '\x42');
+        WriteAll(file, image);
+        args.replaceInStrings(QStringLiteral("@F@"), file);
+        const CliRun r = RunCliHere(QStringList{QStringLiteral("--trace"), file} + args);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(ReadAll(file), image);
+    }
+
     void csvFieldsAreNeverFormulas()
     {
         QFETCH(QString, text);

@@ -2,11 +2,13 @@
 
 #include "support/CliProcess.h"
 #include "support/ImageBytes.h"
+#include "support/PdfTools.h"
 #include "support/PortHolder.h"
 
 #include "link/HotplugWatcher.h"
 #include "model/ParamDravo.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -69,7 +72,7 @@ QStringList ResultsOf(const QList<QStringList>& rows, const QString& port)
 {
     QStringList results;
     for (const QStringList& r : rows)
-        if (r.size() == 10 && r[1] == port)
+        if (r.size() == 11 && r[1] == port)
             results << r[7];
     return results;
 }
@@ -162,7 +165,7 @@ private slots:
         QCOMPARE(rows.size(), 4);
         QCOMPARE(rows[0].join(u','), QStringLiteral("time_utc,port,adapter,device_version,"
                                                     "loader_version,unit,sensor,result,"
-                                                    "message,seconds"));
+                                                    "message,seconds,record"));
         QCOMPARE(ResultsOf(rows, good.Port()), QStringList{QStringLiteral("ok")});
         QCOMPARE(ResultsOf(rows, rejecting.Port()), QStringList{QStringLiteral("rejected")});
         QCOMPARE(ResultsOf(rows, narrow.Port()), QStringList{QStringLiteral("check failed")});
@@ -209,6 +212,72 @@ private slots:
             QCOMPARE(unit.value(QStringLiteral("result")).toString(),
                      ResultsOf(rows, port).value(0));
         }
+    }
+
+    // --records: one record per proved unit, named in its report row and in
+    // --json, its hash the hash of the copy kept of the write; none for a
+    // unit whose check failed.
+    void recordsOfProvedUnits()
+    {
+        if (const QString missing = PdfTools::Missing({QStringLiteral("pdftotext")});
+            !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        CSimProcess good, narrow;
+        QVERIFY(StartSim(good, QStringLiteral("rgood.img"),
+                         {QStringLiteral("--serial"), QStringLiteral("51")}));
+        QVERIFY(StartSim(narrow, QStringLiteral("rnarrow.img"),
+                         {QStringLiteral("--serial"), QStringLiteral("52"),
+                          QStringLiteral("--mode-max"), QStringLiteral("3")}));
+        const QString golden = MakeGolden(QStringLiteral("rgood.img"));
+        const QString csv = Path(QStringLiteral("records.csv"));
+        const QString records = Path(QStringLiteral("records/batch 1"));
+        const QString backups = Path(QStringLiteral("rbackups"));
+        const CliRun r =
+            RunCli({QStringLiteral("--backup-dir"), backups, QStringLiteral("--ports"), good.Port(),
+                    QStringLiteral("--ports"), narrow.Port(), QStringLiteral("provision"),
+                    QStringLiteral("--in"), golden, QStringLiteral("--report"), csv,
+                    QStringLiteral("--records"), records, QStringLiteral("--json")});
+        QVERIFY2(r.status == 3, qPrintable(r.err)); // only a check failed
+
+        const QStringList files = QDir(records).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString file = QDir(records).filePath(files[0]);
+        QString unit;
+        for (const QStringList& row : ReadCsv(csv).mid(1)) {
+            if (row[1] == good.Port()) {
+                unit = row[5];
+                QCOMPARE(row[10], file);
+            } else {
+                QCOMPARE(row[10], QString());
+            }
+        }
+        QVERIFY(QRegularExpression(QStringLiteral("^%1-\\d{8}T\\d{6}\\.\\d{3}Z\\.pdf$").arg(unit))
+                    .match(files[0])
+                    .hasMatch());
+        const QJsonArray units =
+            QJsonDocument::fromJson(r.out).object().value(QStringLiteral("units")).toArray();
+        QCOMPARE(units.size(), 2);
+        for (const QJsonValue& u : units) {
+            const QJsonObject o = u.toObject();
+            const bool proved = o.value(QStringLiteral("port")).toString() == good.Port();
+            QCOMPARE(o.value(QStringLiteral("record")).toString(), proved ? file : QString());
+            QCOMPARE(o.value(QStringLiteral("record")).isNull(), !proved);
+        }
+
+        const QDir unitDir(backups + QLatin1Char('/') + unit);
+        const QStringList written = unitDir.entryList({QStringLiteral("*-written.img")});
+        QCOMPARE(written.size(), 1);
+        const QString hash =
+            QString::fromLatin1(QCryptographicHash::hash(ReadAll(unitDir.filePath(written[0])),
+                                                         QCryptographicHash::Sha256)
+                                    .toHex());
+        const QString text = PdfTools::Text(file);
+        for (const QString& e :
+             {hash, QStringLiteral("Порт: ") + good.Port(),
+              QStringLiteral("Значения подтверждены в приборе: после записи образ прочитан из "
+                             "прибора и совпал с записанным байт в байт.")})
+            QVERIFY2(text.contains(e),
+                     qPrintable(QStringLiteral("\"%1\" not in: %2").arg(e, text)));
     }
 
     // A port that another program has open is reported with its holder and
@@ -269,6 +338,9 @@ private slots:
             << QStringList{QString()}
             << QStringList{QStringLiteral("--report"), QStringLiteral("/nonexistent/dir/r.csv")}
             << 2;
+        QTest::newRow("records folder cannot be made")
+            << QStringList{QString()}
+            << QStringList{QStringLiteral("--records"), QStringLiteral("/dev/null/records")} << 2;
     }
     void exitStatus()
     {

@@ -8,6 +8,7 @@
 #include "support/Recorders.h"
 
 #include "link/DeviceOps.h"
+#include "link/FrameCodec.h"
 
 #include <QTest>
 
@@ -68,6 +69,42 @@ CSimConfig Garbage(int n)
     return Sim([=](CSimConfig& c) { c.GarbageAfter = n; });
 }
 
+// Hands one read request's turn to the reply of another block, as a reply
+// that came late to its own request would: the converter answers the
+// request at `at` (counted from 1) for block `block` + `shift` instead.
+class CMisplacedReply final : public IDeviceChannel
+{
+public:
+    CMisplacedReply(CSimDevice& sim, int at, int shift) : m_Sim(sim), m_At(at), m_Shift(shift) {}
+    bool IsOpen() const override { return true; }
+    bool Write(const QByteArray& bytes) override
+    {
+        QByteArray request = bytes;
+        const std::optional<FrameCodec::Request> r = FrameCodec::DecodeRequest(bytes);
+        if (++m_Writes == m_At && r && r->kind == FrameCodec::Request::Kind::ReadBlock)
+            request = FrameCodec::BuildReadRequest(r->Address() + quint32(m_Shift * 8),
+                                                   CSimConfig{}.Seed());
+        m_Pending.clear();
+        for (char c : request)
+            if (const std::optional<QByteArray> reply = m_Sim.Receive(c))
+                m_Pending += *reply;
+        return true;
+    }
+    bool ReadExact(int count, QByteArray& out) override
+    {
+        out = m_Pending.left(count);
+        m_Pending.remove(0, out.size());
+        return out.size() == count;
+    }
+
+private:
+    CSimDevice& m_Sim;
+    int m_At;
+    int m_Shift;
+    int m_Writes = 0;
+    QByteArray m_Pending;
+};
+
 } // namespace
 
 class TestDeviceOps : public QObject
@@ -79,6 +116,40 @@ private:
     CParamDravo m_Image; // what the simulated converter holds
 
 private slots:
+    // The sum does not cover the address: a reply to block k-1 or k+1 in
+    // block k's turn must not be stored at k. A converter that echoes its
+    // requests shows whose reply it is; one that does not is taken at its
+    // word, as before.
+    void replyBelongsToItsRequest_data()
+    {
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<bool>("echo");
+        QTest::addColumn<int>("requests");
+        // Request 1 asks for the versions, request k + 2 for block k.
+        QTest::newRow("block 11's reply for block 10") << 1 << true << 66;
+        QTest::newRow("block 9's reply for block 10") << -1 << true << 66;
+        QTest::newRow("no echo, nothing misplaced") << 0 << false << 65;
+    }
+    void replyBelongsToItsRequest()
+    {
+        QFETCH(int, shift);
+        QFETCH(bool, echo);
+        QFETCH(int, requests);
+        CSimConfig config;
+        config.NoEcho = !echo;
+        CSimDevice sim(config, m_Image);
+        CMisplacedReply misplaced(sim, 12, shift);
+        CCountingChannel line(misplaced);
+        quint16 dv = 0, lv = 0;
+        QVERIFY(ReadVersions(line, dv, lv));
+        CParamDravo device, work;
+        int sensor = -1;
+        QVERIFY(ReadImage(line, dv, lv, device, work, sensor, m_Sensors));
+        QVERIFY(device == m_Image);
+        QCOMPARE(line.writes, requests);
+        QCOMPARE(line.replyEcho == IDeviceChannel::ReplyEcho::Required, echo);
+    }
+
     void initTestCase()
     {
         FillDefaultSensors(m_Sensors);

@@ -8,6 +8,7 @@
 
 #include "link/DeviceOps.h"
 #include "link/SerialPort.h"
+#include "link/Trace.h"
 #include "model/ProgressSink.h"
 
 #include <QSemaphore>
@@ -68,6 +69,27 @@ private slots:
         QVERIFY(ReadVersions(port, dev, ldr));
         QCOMPARE(int(dev), 65535);
         QCOMPARE(int(ldr), 5);
+    }
+
+    // Block 10's reply comes just past the 500 ms time-out and answers the
+    // retry; the retry's own reply comes after block 11 was asked for. It
+    // echoes block 10's request, so it is not taken as block 11, and the
+    // trace shows the reply that came too late.
+    void lateReplyIsNotStoredAsTheNextBlock()
+    {
+        Trace::KeepRecent(500);
+        CSimProcess sim;
+        CSerialPort port;
+        QVERIFY(Connect(sim, port, {QStringLiteral("--late-reply"), QStringLiteral("11")}));
+        QVERIFY(port.SetTimeouts(500));
+        CCountingChannel channel(port);
+        CParamDravo device, work;
+        int sensorIndex = -1;
+        QVERIFY(::ReadImage(channel, 258, 5, device, work, sensorIndex, m_Sensors, nullptr));
+        QVERIFY(device == m_Image);
+        QCOMPARE(channel.writes, 66);
+        QVERIFY(Trace::Recent().join(u'\n').contains(QStringLiteral("поздний ответ, отброшен")));
+        Trace::KeepRecent(0);
     }
 
     void readImage_data()

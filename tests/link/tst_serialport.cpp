@@ -221,6 +221,30 @@ private slots:
     // The converter vanishes while a reply is awaited: the read ends at once
     // with failure (the time-out here is far longer than the test may take),
     // and the port refuses further work.
+    // An adapter that stopped taking data never drains: the wait for it
+    // ends with the write time-out instead of never.
+    void drainWaitIsBounded_data()
+    {
+        QTest::addColumn<int>("drainsAfter"); // polls until empty; -1: never; -2: cannot say
+        QTest::addColumn<bool>("drained");
+        QTest::newRow("empties") << 3 << true;
+        QTest::newRow("never empties") << -1 << false;
+        QTest::newRow("driver cannot say") << -2 << false;
+    }
+    void drainWaitIsBounded()
+    {
+        QFETCH(int, drainsAfter);
+        QFETCH(bool, drained);
+        int polls = 0;
+        const auto queued = [&] {
+            ++polls;
+            if (drainsAfter == -2)
+                return -1;
+            return drainsAfter >= 0 && polls > drainsAfter ? 0 : 17;
+        };
+        QCOMPARE(WaitForOutputDrained(queued, QDeadlineTimer(100)), drained);
+    }
+
     void vanishingConverterFailsAtOnce()
     {
         CSimProcess sim;

@@ -10,9 +10,13 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1 ||
+# Under a strict umask, as some builders have it: the modes must not follow it.
+(umask 077; cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out" >"$tmp/cpack.log" 2>&1) ||
   { cat "$tmp/cpack.log"; fail "cpack"; }
 deb=$(ls "$tmp"/out/dravo-configurator_"$version"_*.deb 2>/dev/null) || fail "no dravo-configurator_${version}_<arch>.deb"
+# Folders 0755, files 0644 or 0755, whoever built the package.
+bad=$(dpkg-deb -c "$deb" | awk '$1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x|lrwxrwxrwx)$/ {print $1, $6}')
+[ -z "$bad" ] || fail "modes that follow the builder's umask: $bad"
 dpkg-deb -x "$deb" "$tmp/root"
 root=$tmp/root
 
@@ -21,6 +25,12 @@ got=$("$root/usr/bin/dravo-cli" --version) || fail "dravo-cli --version exited $
 [ "$got" = "dravo-cli $version" ] || fail "dravo-cli --version said '$got'"
 "$root/usr/bin/dravo-cli" catalog >"$tmp/catalog" || fail "dravo-cli catalog exited $?"
 [ "$(wc -l <"$tmp/catalog")" -ge 36 ] || fail "dravo-cli catalog listed fewer than 36 sensors"
+# A record is drawn offscreen: no display, no platform named.
+head -c 512 /dev/zero >"$tmp/zero.img"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+  "$root/usr/bin/dravo-cli" --no-backup record "$tmp/zero.img" --out "$tmp/record.pdf" >/dev/null ||
+  fail "dravo-cli record exited $?"
+[ "$(head -c 5 "$tmp/record.pdf")" = "%PDF-" ] || fail "dravo-cli record wrote no PDF"
 for p in dravo-configurator dravo-sim; do
   got=$("$root/usr/bin/$p" --version) || fail "$p --version exited $?"
   [ "$got" = "$p $version" ] || fail "$p --version said '$got'"
@@ -38,4 +48,6 @@ done
 if find "$root" -iname '*.dat' | grep -q .; then fail "the package holds template images"; fi
 zcat "$root/usr/share/man/man1/dravo-cli.1.gz" | grep -q -- 'EXIT STATUS' || fail "dravo-cli's manual page has no exit status"
 dpkg-deb -f "$deb" Depends | grep -q libqt6serialport6 || fail "Depends lacks the serial port library"
+dpkg-deb -f "$deb" Depends | grep -q libqrencode || fail "Depends lacks the QR code library"
+dpkg-deb -f "$deb" Depends | grep -q libqt6printsupport6 || fail "Depends lacks Qt's print support"
 echo "package: $(basename "$deb") holds $(find "$root" -type f | wc -l) files; programs run"

@@ -2,6 +2,7 @@
 #include "ui/MessageBoxReporter.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 
@@ -15,6 +16,7 @@ class TestMessageBoxReporter : public QObject
 private slots:
     void box_data();
     void box();
+    void outsideNamesAreText();
 };
 
 void TestMessageBoxReporter::box_data()
@@ -52,6 +54,29 @@ void TestMessageBoxReporter::box()
     QCOMPARE(seenTitle, title);
     QCOMPARE(seenText, QStringLiteral("Новые настройки записаны в прибор."));
     QCOMPARE(seenIcon, icon);
+}
+
+// A port, program or file name in a message that looks like markup is
+// shown as it is, in the text and in the details.
+void TestMessageBoxReporter::outsideNamesAreText()
+{
+    const QString name = QStringLiteral("<b>ttyUSB0</b>");
+    QList<Qt::TextFormat> formats;
+    QStringList texts;
+    OnModal<QMessageBox>([&](QMessageBox* box) {
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text().contains(name)) {
+                formats << label->textFormat();
+                texts << label->text();
+            }
+        }
+        box->accept();
+    });
+    CMessageBoxReporter reporter;
+    reporter.ReportDetailed(QString(), name, QStringLiteral("Порт %1 исчез.").arg(name),
+                            CReporter::Kind::Error);
+    QCOMPARE(formats, (QList<Qt::TextFormat>{Qt::PlainText, Qt::PlainText}));
+    QCOMPARE(texts.size(), 2);
 }
 
 QTEST_MAIN(TestMessageBoxReporter)

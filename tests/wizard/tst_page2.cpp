@@ -97,6 +97,7 @@ private slots:
     void showRefreshes();
     void enterAndEscapeStayInPage();
     void screenshots();
+    void namesFromTheCatalogAreShownAsText();
 };
 
 void TestPage2::loadShowsImage()
@@ -964,6 +965,22 @@ void TestPage2::screenshots()
     QVERIFY(QTest::qWaitForWindowExposed(&progress));
     QVERIFY(progress.grab().save(out + QStringLiteral("/progress.png")));
     progress.End();
+}
+
+// A name or unit in the catalog file that looks like markup is shown as
+// it is, never rendered.
+void TestPage2::namesFromTheCatalogAreShownAsText()
+{
+    UiFixture f;
+    f.app->m_Sensors[7].Name = QStringLiteral("<b>Термопара</b> <img src=x>");
+    f.app->m_Sensors[7].Unit = QStringLiteral("<i>°C</i>");
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    for (const char* name : {"m_stSensorName", "m_stRangeLowUnit", "m_stFilterBandUnit"}) {
+        auto* label = Control<QLabel>(page, name);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+    QCOMPARE(Control<QLabel>(page, "m_stSensorName")->text(), f.app->m_Sensors[7].Name);
 }
 
 QTEST_MAIN(TestPage2)

@@ -1,0 +1,90 @@
+// record: the configuration record of an image file or a converter, as a PDF.
+
+#include "CliContext.h"
+#include "Commands.h"
+#include "ConverterSession.h"
+
+#include "model/BackupStore.h"
+#include "model/ImageFile.h"
+#include "record/RecordPage.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+const QString kPortPrefix = QStringLiteral("port:");
+
+} // namespace
+
+int RunRecord(CliContext& ctx, const QStringList& args)
+{
+    QString out;
+    QStringList sources;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--out")) {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty())
+                return ctx.Fail(ExitUsage,
+                                QCoreApplication::translate("RecordCommand",
+                                                            "record: не задано значение --out"));
+            out = args[++i];
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return ctx.Fail(ExitUsage, QCoreApplication::translate(
+                                           "RecordCommand", "record: неизвестный параметр %1")
+                                           .arg(a));
+        } else {
+            sources << a;
+        }
+    }
+    if (sources.size() != 1)
+        return ctx.Fail(ExitUsage,
+                        QCoreApplication::translate(
+                            "RecordCommand", "record: нужен ровно один образ: файл или port:ПОРТ"));
+    if (out.isEmpty())
+        return ctx.Fail(ExitUsage,
+                        QCoreApplication::translate(
+                            "RecordCommand", "record: не задан файл протокола (--out X.pdf)"));
+
+    RecordContent content;
+    const QString& source = sources.first();
+    if (source.startsWith(kPortPrefix)) {
+        // What the converter holds now: read, never written.
+        CConverterSession s(ctx);
+        int status = ExitOk;
+        if (!s.Connect(source.mid(kPortPrefix.size()), status) || !s.Read(status))
+            return status;
+        content.image = s.m_ParamDevice;
+        content.origin = RecordContent::Origin::Converter;
+        content.versionsKnown = true;
+        content.deviceVersion = s.m_DeviceVersion;
+        content.loaderVersion = s.m_LoaderVersion;
+        content.port = s.m_Port.PortName();
+    } else {
+        if (const CResult read = ReadImageFile(source, content.image); !read)
+            return ctx.Fail(ExitUsage, read);
+        content.origin = RecordContent::Origin::File;
+        content.file = source;
+    }
+    content.sensors = ctx.sensors;
+    content.StampHere();
+    if (const CResult written = RecordPage::WritePdf(out, content); !written)
+        return ctx.Fail(ExitUsage, written);
+
+    if (ctx.json) {
+        const QJsonObject o{
+            {QStringLiteral("record"), out},
+            {QStringLiteral("unit"), UnitFingerprint(content.image)},
+            {QStringLiteral("sha256"), RecordText::ImageSha256(content.image)},
+            {QStringLiteral("origin"), content.origin == RecordContent::Origin::Converter
+                                           ? QStringLiteral("converter")
+                                           : QStringLiteral("file")},
+        };
+        ctx.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << Qt::endl;
+    } else {
+        ctx.out << QCoreApplication::translate("RecordCommand", "Протокол записан: %1").arg(out)
+                << Qt::endl;
+    }
+    return ExitOk;
+}
