@@ -133,10 +133,6 @@ Converter version: %1. Loader version: %2.</translation>
         <translation>No serial ports found: connect an adapter.</translation>
     </message>
     <message>
-        <source>Порт %1 %2.</source>
-        <translation>Port %1: %2.</translation>
-    </message>
-    <message>
         <source>Прибор не ответил ни на одном порту: проверьте подключение и питание прибора.</source>
         <translation>The converter did not answer on any port: check the converter&apos;s connection and power.</translation>
     </message>
@@ -157,8 +153,8 @@ Converter version: %1. Loader version: %2.</translation>
         <translation>Converter found. Connection port: %1</translation>
     </message>
     <message>
-        <source>Порт %1: %2.</source>
-        <translation>Port %1: %2.</translation>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -299,16 +295,64 @@ Converter version: %1. Loader version: %2.</translation>
         <translation>Close the program that holds the port.</translation>
     </message>
     <message>
-        <source>Порт %1.</source>
-        <translation>Port: %1.</translation>
-    </message>
-    <message>
         <source>не устройство</source>
         <translation>not a device</translation>
     </message>
     <message>
         <source>не последовательный порт (терминал или консоль)</source>
         <translation>not a serial port (a terminal or console)</translation>
+    </message>
+    <message>
+        <source>занят (заблокирован другой программой)</source>
+        <translation>busy (locked by another program)</translation>
+    </message>
+    <message>
+        <source>Порт не проверен.</source>
+        <translation>The port has not been checked.</translation>
+    </message>
+    <message>
+        <source>Порт свободен.</source>
+        <translation>The port is free.</translation>
+    </message>
+    <message>
+        <source>Прибор ответил.</source>
+        <translation>The converter answered.</translation>
+    </message>
+    <message>
+        <source>Порт открыт, но прибор не отвечает.</source>
+        <translation>The port is open, but the converter does not answer.</translation>
+    </message>
+    <message>
+        <source>Порт занят программой %1 (pid %2).</source>
+        <translation>The port is in use by %1 (pid %2).</translation>
+    </message>
+    <message>
+        <source>Порт занят: его файл блокировки держит другая программа.</source>
+        <translation>The port is in use: another program holds its lock file.</translation>
+    </message>
+    <message>
+        <source>Порт занят другой программой.</source>
+        <translation>The port is in use by another program.</translation>
+    </message>
+    <message>
+        <source>Нет прав на открытие порта.</source>
+        <translation>No permission to open the port.</translation>
+    </message>
+    <message>
+        <source>Порт исчез.</source>
+        <translation>The port has gone.</translation>
+    </message>
+    <message>
+        <source>Это не последовательный порт, а терминал или консоль.</source>
+        <translation>This is not a serial port but a terminal or console.</translation>
+    </message>
+    <message>
+        <source>Порт не удалось открыть.</source>
+        <translation>The port could not be opened.</translation>
+    </message>
+    <message>
+        <source>Порт не удалось открыть: %1.</source>
+        <translation>The port could not be opened: %1.</translation>
     </message>
     <message>
         <source>соединение есть, прибор не отвечает</source>
@@ -369,6 +413,38 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Сервер закрыл соединение: возможно, он перезапущен или порт отдан другому соединению.</source>
         <translation>The server closed the connection: it may have restarted, or given the port to another connection.</translation>
+    </message>
+    <message>
+        <source>Соединение с сервером есть, но прибор не отвечает.</source>
+        <translation>Connected to the server, but the converter does not answer.</translation>
+    </message>
+    <message>
+        <source>Порт сервера занят другим соединением.</source>
+        <translation>The server&apos;s port is in use by another connection.</translation>
+    </message>
+    <message>
+        <source>Имя сервера не найдено.</source>
+        <translation>The server name was not found.</translation>
+    </message>
+    <message>
+        <source>Сервер отказал в соединении.</source>
+        <translation>The server refused the connection.</translation>
+    </message>
+    <message>
+        <source>Сервер недоступен: нет маршрута или нет ответа.</source>
+        <translation>The server is unreachable: no route or no answer.</translation>
+    </message>
+    <message>
+        <source>Сервер отказал в настройке линии.</source>
+        <translation>The server refused a line setting.</translation>
+    </message>
+    <message>
+        <source>Сервер отказал в настройке линии: %1.</source>
+        <translation>The server refused a line setting: %1.</translation>
+    </message>
+    <message>
+        <source>Сервер закрыл соединение.</source>
+        <translation>The server closed the connection.</translation>
     </message>
 </context>
 <context>

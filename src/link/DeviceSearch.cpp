@@ -60,11 +60,8 @@ QString SearchReasonText(const SearchResult& result)
         for (const PortProbe& p : result.ports) {
             if (p.status.state != state)
                 continue;
-            // A network port's state is what its server did: after a colon.
-            QString line =
-                (p.status.network ? QCoreApplication::translate("DeviceSearch", "Порт %1: %2.")
-                                  : QCoreApplication::translate("DeviceSearch", "Порт %1 %2."))
-                    .arg(p.port, PortStatusText::Short(p.status));
+            QString line = QCoreApplication::translate("DeviceSearch", "%1: %2")
+                               .arg(p.port, PortStatusText::Sentence(p.status));
             const QString hint = PortStatusText::Hint(p.status);
             if (!hint.isEmpty())
                 line += QLatin1Char(' ') + hint;

@@ -71,6 +71,9 @@ QString Short(const PortStatus& status)
             return QCoreApplication::translate("PortStatus", "занят программой %1 (pid %2)")
                 .arg(status.holder.name.isEmpty() ? QStringLiteral("?") : status.holder.name,
                      QString::number(status.holder.pid));
+        if (status.locked)
+            return QCoreApplication::translate("PortStatus",
+                                               "занят (заблокирован другой программой)");
         return QCoreApplication::translate("PortStatus", "занят другой программой");
     case PortState::NoPermission:
         return QCoreApplication::translate("PortStatus", "нет прав на открытие порта");
@@ -115,7 +118,7 @@ QString Hint(const PortStatus& status)
             return QCoreApplication::translate(
                 "PortStatus", "Закройте другое соединение с этим портом сервера (другая "
                               "программа или рабочее место) и повторите поиск.");
-        if (IsModemManager(status.holder))
+        if (IsModemManager(status.holder) || (status.holder.pid == 0 && status.modemManagerRuns))
             return QCoreApplication::translate(
                 "PortStatus", "Порт проверяет ModemManager: подождите несколько секунд. "
                               "Чтобы он не трогал адаптер, добавьте правило udev "
@@ -153,25 +156,66 @@ QString Hint(const PortStatus& status)
     }
 }
 
+QString Sentence(const PortStatus& status)
+{
+    switch (status.state) {
+    case PortState::Unknown:
+        return QCoreApplication::translate("PortStatus", "Порт не проверен.");
+    case PortState::Free:
+        return QCoreApplication::translate("PortStatus", "Порт свободен.");
+    case PortState::Answered:
+        return QCoreApplication::translate("PortStatus", "Прибор ответил.");
+    case PortState::Silent:
+        if (status.network)
+            return QCoreApplication::translate(
+                "PortStatus", "Соединение с сервером есть, но прибор не отвечает.");
+        return QCoreApplication::translate("PortStatus", "Порт открыт, но прибор не отвечает.");
+    case PortState::Busy:
+        if (status.network)
+            return QCoreApplication::translate("PortStatus",
+                                               "Порт сервера занят другим соединением.");
+        if (status.holder.pid > 0)
+            return QCoreApplication::translate("PortStatus", "Порт занят программой %1 (pid %2).")
+                .arg(status.holder.name.isEmpty() ? QStringLiteral("?") : status.holder.name,
+                     QString::number(status.holder.pid));
+        if (status.locked)
+            return QCoreApplication::translate(
+                "PortStatus", "Порт занят: его файл блокировки держит другая программа.");
+        return QCoreApplication::translate("PortStatus", "Порт занят другой программой.");
+    case PortState::NoPermission:
+        return QCoreApplication::translate("PortStatus", "Нет прав на открытие порта.");
+    case PortState::Vanished:
+        return QCoreApplication::translate("PortStatus", "Порт исчез.");
+    case PortState::NotSerial:
+        return QCoreApplication::translate("PortStatus",
+                                           "Это не последовательный порт, а терминал или консоль.");
+    case PortState::Failed:
+        return status.systemError.isEmpty()
+                   ? QCoreApplication::translate("PortStatus", "Порт не удалось открыть.")
+                   : QCoreApplication::translate("PortStatus", "Порт не удалось открыть: %1.")
+                         .arg(status.systemError);
+    case PortState::Unresolved:
+        return QCoreApplication::translate("PortStatus", "Имя сервера не найдено.");
+    case PortState::Refused:
+        return QCoreApplication::translate("PortStatus", "Сервер отказал в соединении.");
+    case PortState::Unreachable:
+        return QCoreApplication::translate("PortStatus",
+                                           "Сервер недоступен: нет маршрута или нет ответа.");
+    case PortState::LineRefused:
+        return status.systemError.isEmpty()
+                   ? QCoreApplication::translate("PortStatus", "Сервер отказал в настройке линии.")
+                   : QCoreApplication::translate("PortStatus",
+                                                 "Сервер отказал в настройке линии: %1.")
+                         .arg(status.systemError);
+    case PortState::Closed:
+        return QCoreApplication::translate("PortStatus", "Сервер закрыл соединение.");
+    }
+    return QString();
+}
+
 QString Reason(const PortStatus& status)
 {
-    QString text;
-    switch (status.state) {
-    case PortState::Unresolved:
-    case PortState::Refused:
-    case PortState::Unreachable:
-    case PortState::LineRefused:
-    case PortState::Closed:
-        // These say what the server did: a sentence of their own.
-        text = Short(status);
-        if (!text.isEmpty())
-            text[0] = text.at(0).toUpper();
-        text += QLatin1Char('.');
-        break;
-    default:
-        text = QCoreApplication::translate("PortStatus", "Порт %1.").arg(Short(status));
-        break;
-    }
+    QString text = Sentence(status);
     const QString hint = Hint(status);
     if (!hint.isEmpty())
         text += QLatin1Char('\n') + hint;
@@ -347,6 +391,26 @@ bool IsNonSerialTerminal(quint64 device)
     return (maj == 5 && min <= 2) || (maj == 4 && min < 64);
 }
 
+bool ModemManagerRuns()
+{
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (number && IsModemManager(PortHolder{pid, ProcessName(pid)}))
+            return true;
+    }
+    return false;
+}
+
+PortStatus BusyByUnknownHolder()
+{
+    PortStatus status;
+    status.state = PortState::Busy;
+    status.modemManagerRuns = ModemManagerRuns();
+    return status;
+}
+
 PortStatus StatusOfOpenError(int error)
 {
     PortStatus status;
@@ -362,7 +426,7 @@ PortStatus StatusOfOpenError(int error)
         status.state = PortState::Vanished;
         break;
     case EBUSY:
-        status.state = PortState::Busy;
+        status = BusyByUnknownHolder();
         break;
     default:
         status.state = PortState::Failed;

@@ -10,6 +10,10 @@
 namespace ImageDiff {
 namespace {
 
+// Bytes that neither the converter nor a sensor template owns.
+constexpr int kOtherBytesFirst = 80;
+constexpr int kOtherBytesLast = 91;
+
 bool SameBytes(const Field& f, const CParamDravo& a, const CParamDravo& b)
 {
     for (int i = 0; i < f.Size(); ++i)
@@ -138,6 +142,8 @@ QList<PageValue> ChangedPageValues(const CParamDravo& image, const CParamDravo& 
 {
     CParamDravo sent = image;
     MergeDeviceData(sent, device);
+    if (ParamRules::BandTooSmall(sent.PeakFilterBand(), sent.RangeLow(), sent.RangeHigh()))
+        sent.SetPeakFilterBand(0.0f);
     struct Shown
     {
         int offset;
@@ -158,8 +164,10 @@ QList<PageValue> ChangedPageValues(const CParamDravo& image, const CParamDravo& 
     for (int i = 0; i < CParamDravo::Size; ++i) {
         if (sent.Byte(i) == device.Byte(i))
             continue;
-        // Whatever has no field of its own came with the sensor.
-        PageValue value = PageValue::Sensor;
+        // Whatever has no field of its own came with the sensor, but for the
+        // stretch that is nobody's.
+        PageValue value = i >= kOtherBytesFirst && i <= kOtherBytesLast ? PageValue::OtherBytes
+                                                                       : PageValue::Sensor;
         const Field* f = FieldAt(i);
         for (const Shown& s : shown)
             if (f && f->offset == s.offset)

@@ -2,6 +2,8 @@
 
 #include "cli/CliContext.h"
 #include "cli/ProvisionReport.h"
+#include "model/BackupStore.h"
+#include "model/ParamDravo.h"
 #include "model/SensorCatalog.h"
 #include "support/ImageBytes.h"
 
@@ -145,6 +147,29 @@ private slots:
         const CliRun r = RunCliHere(QStringList{QStringLiteral("--trace"), file} + args);
         QCOMPARE(r.status, 2);
         QCOMPARE(ReadAll(file), image);
+    }
+
+    // A copy that cannot be read says so in --json, instead of looking like
+    // the copy of an unknown sensor.
+    void historyTellsAnUnreadableCopy()
+    {
+        QTemporaryDir dir;
+        const CBackupStore store(dir.filePath(QStringLiteral("backups")));
+        CParamDravo unit;
+        QVERIFY(store.Save(unit, CBackupStore::Origin::Read));
+        WriteAll(store.UnitDir(UnitFingerprint(unit)) +
+                     QStringLiteral("/20261216T000000.000Z-written.img"),
+                 QByteArray(100, '\0'));
+        const CliRun r = RunCliHere(
+            {QStringLiteral("--backup-dir"), store.Root(), QStringLiteral("--json"),
+             QStringLiteral("history")});
+        QCOMPARE(r.status, 0);
+        QList<bool> readable;
+        for (const QJsonValue& c :
+             QJsonDocument::fromJson(r.out).object().value(QStringLiteral("copies")).toArray())
+            readable << c.toObject().value(QStringLiteral("readable")).toBool();
+        QCOMPARE(readable.size(), 2);
+        QCOMPARE(readable.count(false), 1);
     }
 
     void csvFieldsAreNeverFormulas()

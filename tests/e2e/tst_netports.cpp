@@ -89,10 +89,10 @@ private slots:
         QCOMPARE(rig.Status(), QStringLiteral("Прибор не обнаружен."));
         QCOMPARE(StateOf(w, refused), QStringLiteral("сервер отказал в соединении"));
         const QString reason = Control<QLabel>(w, "m_stReason")->text();
-        QVERIFY2(reason.startsWith(
-                     QStringLiteral("Порт %1: сервер отказал в соединении.").arg(refused)) &&
-                     reason.contains(QStringLiteral("ser2net")),
-                 qPrintable(reason));
+        QVERIFY2(
+            reason.startsWith(QStringLiteral("%1: Сервер отказал в соединении.").arg(refused)) &&
+                reason.contains(QStringLiteral("ser2net")),
+            qPrintable(reason));
     }
 
     // "Сетевые порты...": an invalid URL is not taken; a valid one is kept in

@@ -17,6 +17,9 @@ enum class Text
     RangeLimits,
     LowCalibration,
     BusyPort,
+    VanishedPort,
+    PortWithoutPermission,
+    LockedPort,
     FirstSensorName,
     CyrillicDegreeUnit,
 };
@@ -37,6 +40,16 @@ QString Make(Text text)
         status.state = PortState::Busy;
         status.holder.name = QStringLiteral("minicom");
         status.holder.pid = 4242;
+        return PortStatusText::Reason(status);
+    }
+    case Text::VanishedPort:
+    case Text::PortWithoutPermission:
+    case Text::LockedPort: {
+        PortStatus status;
+        status.state = text == Text::VanishedPort            ? PortState::Vanished
+                       : text == Text::PortWithoutPermission ? PortState::NoPermission
+                                                             : PortState::Busy;
+        status.locked = text == Text::LockedPort;
         return PortStatusText::Reason(status);
     }
     case Text::FirstSensorName:
@@ -88,8 +101,22 @@ void TestCoreTexts::bothLanguages_data()
            "2.40 и 5.60.\nЗадайте калибровку кнопкой \"Калибровка ЦАП...\".";
     QTest::newRow("busy port with its hint")
         << Text::BusyPort
-        << "Port: in use by minicom (pid 4242).\nClose the program that holds the port."
+        << "The port is in use by minicom (pid 4242).\nClose the program that holds the port."
         << "Порт занят программой minicom (pid 4242).\nЗакройте программу, которая держит порт.";
+    // One whole sentence a state, never "Порт порт исчез."
+    QTest::newRow("port gone") << Text::VanishedPort << "The port has gone." << "Порт исчез.";
+    QTest::newRow("no permission, with the dialout hint")
+        << Text::PortWithoutPermission
+        << "No permission to open the port.\nAdd the user to the dialout group: sudo usermod "
+           "-aG dialout $USER, then log in again."
+        << "Нет прав на открытие порта.\nДобавьте пользователя в группу dialout: sudo usermod "
+           "-aG dialout $USER, затем войдите в систему заново.";
+    QTest::newRow("lock file held: busy, not a permission problem")
+        << Text::LockedPort
+        << "The port is in use: another program holds its lock file.\nClose the program that "
+           "holds the port."
+        << "Порт занят: его файл блокировки держит другая программа.\nЗакройте программу, "
+           "которая держит порт.";
     QTest::newRow("built-in sensor name") << Text::FirstSensorName << "Universal sensor 0-20 mA"
                                           << "Универсальный датчик 0-20 мА";
     // Russian keeps the Cyrillic letter of the original table.
