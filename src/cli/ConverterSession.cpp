@@ -108,8 +108,6 @@ bool CConverterSession::Write(const CParamDravo& work, bool verify, int& status)
 
 QString CConverterSession::WithLoss(const QString& message) const
 {
-    const PortStatus status = m_Port.OpenStatus();
-    if (m_Port.IsOpen() || (status.state != PortState::Closed && status.state != PortState::Busy))
-        return message;
-    return message + QLatin1Char(' ') + PortStatusText::Reason(status);
+    return IsLost(m_Port) ? message + QLatin1Char(' ') + PortStatusText::Reason(m_Port.OpenStatus())
+                          : message;
 }

@@ -222,10 +222,9 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
     CStoppableChannel reads(port);
     // A server that closed the connection under the exchange says so.
     const auto withLoss = [&](const QString& message) {
-        const PortStatus status = port.OpenStatus();
-        if (port.IsOpen() || (status.state != PortState::Closed && status.state != PortState::Busy))
-            return message;
-        return message + QStringLiteral(": ") + OneLine(PortStatusText::Short(status));
+        return IsLost(port) ? message + QStringLiteral(": ") +
+                                  OneLine(PortStatusText::Short(port.OpenStatus()))
+                            : message;
     };
     const auto readFailed = [&](const QString& message) {
         if (StopSignals::StopRequested())

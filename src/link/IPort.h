@@ -35,3 +35,12 @@ public:
     // network port also why an open port has since stopped being open.
     virtual PortStatus OpenStatus() const = 0;
 };
+
+// The port went away under an exchange, with a reason worth telling (a server
+// that closed the connection, or gave the port to another client): not open,
+// and its status says why.
+inline bool IsLost(const IPort& port)
+{
+    const PortState state = port.OpenStatus().state;
+    return !port.IsOpen() && (state == PortState::Closed || state == PortState::Busy);
+}

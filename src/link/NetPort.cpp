@@ -432,12 +432,6 @@ int SocketOf(gensio* io, quint16 serverPort)
     return found;
 }
 
-// The time `count` characters need on the line at 9600 baud, 11 bits each.
-int WireMs(qsizetype count)
-{
-    return int((count * 11000 + 9599) / 9600);
-}
-
 } // namespace
 
 std::atomic<int> CNetPort::s_LatencyMs{0};
@@ -718,7 +712,9 @@ bool CNetPort::Write(const QByteArray& bytes)
         }
     }
     d.QuickAck();
-    m_RequestWireMs = ok ? WireMs(bytes.size()) : 0;
+    // The server sends the request on at 9600 baud before the converter can
+    // answer: as long as a local port's write would have waited for it.
+    m_RequestWireMs = ok ? CSerialPort::WriteTimeoutFor(int(bytes.size())) : 0;
     Trace::Sent(m_PortName, bytes, ok);
     if (d.serverClosed)
         NoteClosed();

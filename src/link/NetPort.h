@@ -22,9 +22,9 @@ struct NetPortLink;
 //
 // Write discards what has been received, then sends the request. ReadExact
 // waits for exactly the count asked for, within the read time-out plus
-// --net-latency plus the time the last request needs on the server's line at
-// 9600 baud (the server sends it on at that speed; a local port's write
-// waits for that instead). A connection that the server closes fails the
+// --net-latency plus the request's time on the server's line at 9600 baud
+// (as long as a local port's write waits for it to leave, which the network
+// write does not). A connection that the server closes fails the
 // exchange at once and leaves the port not open, as an unplugged adapter
 // does. Every wait is bounded; no Qt event loop is needed.
 //
