@@ -166,6 +166,14 @@ Converter version: %1. Loader version: %2.</translation>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>На порту %1 прибор не отвечает; ответил на: %2</source>
+        <translation>No converter answers on port %1; one answered on: %2</translation>
+    </message>
+    <message>
+        <source>Приборы ответили на портах: %1; выбран %2</source>
+        <translation>Converters answered on ports: %1; chosen %2</translation>
+    </message>
 </context>
 <context>
     <name>PortStatus</name>

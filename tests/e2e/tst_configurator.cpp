@@ -55,13 +55,13 @@ void TestConfigurator::startupSearchFindsTheConverter()
     QVERIFY(w.isEnabled());
     QVERIFY(rig.reporter.messages.isEmpty());
 
-    // Picking the silent port clears the flag but keeps the result line.
+    // Picking the silent port clears the flag, and the result line follows it.
     Control<QComboBox>(w, "m_cbPort")->setCurrentIndex(0);
     Control<CPage1>(w, "m_Page1")->OnSelEndOkPort();
     QCOMPARE(rig.LinkText(), kNotConnected);
     QCOMPARE(w.m_LinkPictureName, Pictures::kLinkOff);
-    QCOMPARE(rig.Status(),
-             QStringLiteral("Прибор обнаружен. Порт подключения: %1").arg(rig.PortPath("b")));
+    QCOMPARE(rig.Status(), QStringLiteral("На порту %1 прибор не отвечает; ответил на: %2")
+                               .arg(rig.PortPath("a"), rig.PortPath("b")));
 }
 
 void TestConfigurator::nextReadsAndShowsStage2()
