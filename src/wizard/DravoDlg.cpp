@@ -213,6 +213,12 @@ void CDravoDlg::SetButtons(bool enableBack, const QString& nextCaption)
 void CDravoDlg::ShowStageTitle()
 {
     m_Title->SetText(m_Titles.value(m_Stage));
+    // Stage 2 says which converter it edits: with several on the bench the
+    // page alone does not tell them apart.
+    // The unit first: where space runs out, the end of a long port path goes.
+    m_Title->SetNote(m_Stage == 1 ? tr("прибор %1 · %2").arg(UnitFingerprint(m_Read.device),
+                                                            m_Read.port)
+                                  : QString());
 }
 
 void CDravoDlg::ShowStage(int stage)
@@ -421,6 +427,7 @@ bool CDravoDlg::TakeOtherConverter(const SafeWrite::Found& found)
         return false;
     }
     m_Read = {found.port, r.deviceVersion, r.loaderVersion, r.device};
+    ShowStageTitle();
     m_App.m_ParamDevice = r.device;
     m_App.m_DeviceVersion = r.deviceVersion;
     m_App.m_LoaderVersion = r.loaderVersion;
