@@ -304,6 +304,26 @@ Converter version: %1. Loader version: %2.</translation>
         <source>Запись прервана до её начала: в прибор ничего не записано.</source>
         <translation>The write was stopped before it began: nothing was written to the converter.</translation>
     </message>
+    <message>
+        <source>Порт исчез: адаптер или прибор отключен.</source>
+        <translation>The port is gone: the adapter or the converter was disconnected.</translation>
+    </message>
+    <message>
+        <source>Прибор перестал отвечать.</source>
+        <translation>The converter stopped answering.</translation>
+    </message>
+    <message>
+        <source>Адаптер не принимает данные для передачи.</source>
+        <translation>The adapter does not take the data to send.</translation>
+    </message>
+    <message>
+        <source>Ничего не записано.</source>
+        <translation>Nothing was written.</translation>
+    </message>
+    <message>
+        <source>Записано блоков: %1 из %2; настройки в приборе теперь неполные, повторите запись.</source>
+        <translation>Blocks written: %1 of %2; the converter&apos;s settings are now incomplete, write again.</translation>
+    </message>
 </context>
 <context>
     <name>SerialPort</name>

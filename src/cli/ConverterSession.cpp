@@ -101,6 +101,7 @@ bool CConverterSession::Write(const CParamDravo& work, bool verify, int& status)
     case SafeWrite::Outcome::Absent:
         break;
     }
-    status = m_Ctx.Fail(ExitDevice, SafeWrite::OutcomeMessage(r));
+    status = m_Ctx.Fail(ExitDevice, SafeWrite::OutcomeMessage(r) + QLatin1Char(' ') +
+                                        SafeWrite::OutcomeDetails(r));
     return false;
 }

@@ -9,6 +9,7 @@
 #include "model/ProgressSink.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 namespace {
 
@@ -119,11 +120,15 @@ Found Identify(CSerialPort& port, const CReadConverter& read, const QStringList&
 
 CResultOf<Proof> WriteAndProve(IDeviceChannel& channel, quint16& deviceVersion,
                                quint16& loaderVersion, const CParamDravo& work, bool verify,
-                               CParamDravo& back, QList<int>& differ, CProgressSink* progress)
+                               CParamDravo& back, QList<int>& differ, CProgressSink* progress,
+                               int* blocksWritten)
 {
     differ.clear();
-    if (CResult written = WriteImage(channel, deviceVersion, loaderVersion, work, progress);
-        !written)
+    const CResultOf<int> written =
+        WriteImage(channel, deviceVersion, loaderVersion, work, progress);
+    if (blocksWritten)
+        *blocksWritten = written.Value();
+    if (!written)
         return {Proof::NotWritten, written};
     if (!verify)
         return Proof::Unchecked;
@@ -175,7 +180,14 @@ bool Result::Sent() const
 Result Write(CSerialPort& port, const Request& request, CProgressSink* progress)
 {
     const Found found = Identify(port, request.read, request.ports, progress);
-    return WriteTo(port, found, request, progress);
+    Result r = WriteTo(port, found, request, progress);
+    // Nothing answered: the port could not be opened, or it was silent.
+    if (r.outcome == Outcome::Absent) {
+        r.openStatus = port.m_OpenStatus;
+        if (r.openStatus.state == PortState::Vanished)
+            r.fault = IDeviceChannel::LineFault::Gone;
+    }
+    return r;
 }
 
 Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& request,
@@ -193,6 +205,7 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
         return r;
     case Identity::Absent:
         r.outcome = Outcome::Absent;
+        r.fault = channel.lastFault;
         return r;
     case Identity::Same:
         break;
@@ -217,7 +230,9 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
     }
     const CResultOf<Proof> proof =
         WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written, request.verify,
-                      r.back, r.differ, progress);
+                      r.back, r.differ, progress, &r.blocksWritten);
+    if (!proof)
+        r.fault = channel.lastFault;
     switch (proof.Value()) {
     case Proof::Proved:
         r.outcome = Outcome::Proved;
@@ -240,6 +255,39 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
         break;
     }
     return r;
+}
+
+QString OutcomeDetails(const Result& r)
+{
+    using Fault = IDeviceChannel::LineFault;
+    QStringList parts;
+    if (r.outcome == Outcome::Absent && r.openStatus.state != PortState::Free &&
+        r.openStatus.state != PortState::Unknown && r.fault != Fault::Gone)
+        parts << PortStatusText::Sentence(r.openStatus);
+    switch (r.fault) {
+    case Fault::Gone:
+        parts << QCoreApplication::translate(
+            "SafeWrite", "Порт исчез: адаптер или прибор отключен.");
+        break;
+    case Fault::Silent:
+        parts << QCoreApplication::translate("SafeWrite", "Прибор перестал отвечать.");
+        break;
+    case Fault::Stalled:
+        parts << QCoreApplication::translate("SafeWrite",
+                                            "Адаптер не принимает данные для передачи.");
+        break;
+    case Fault::None:
+        break;
+    }
+    if (!r.Sent() || r.blocksWritten == 0)
+        parts << QCoreApplication::translate("SafeWrite", "Ничего не записано.");
+    else if (r.blocksWritten < CParamDravo::BlockCount)
+        parts << QCoreApplication::translate(
+                     "SafeWrite", "Записано блоков: %1 из %2; настройки в приборе теперь "
+                                  "неполные, повторите запись.")
+                     .arg(r.blocksWritten)
+                     .arg(CParamDravo::BlockCount);
+    return parts.join(QLatin1Char(' '));
 }
 
 QString InterruptedText()

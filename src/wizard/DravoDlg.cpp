@@ -373,8 +373,14 @@ void CDravoDlg::OnWrite()
         case SafeWrite::Outcome::ReadBackFailed:
         case SafeWrite::Outcome::Differs:
         case SafeWrite::Outcome::Unchecked:
-            m_Reporter.Report(DeviceMessages::AppCaption(), SafeWrite::OutcomeMessage(w),
-                              CReporter::Kind::Error);
+            // The line knows more than the message's list of causes: what
+            // it saw, and whether anything reached the converter.
+            if (w.fault == IDeviceChannel::LineFault::Gone) {
+                m_App.m_Connected = 0;
+                ShowLinkState();
+            }
+            m_Reporter.ReportDetailed(DeviceMessages::AppCaption(), SafeWrite::OutcomeMessage(w),
+                                      SafeWrite::OutcomeDetails(w), CReporter::Kind::Error);
             return;
         case SafeWrite::Outcome::Proved:
             break;
