@@ -23,6 +23,10 @@ int Catalog(const uint8_t* data, size_t size);
 int ImageFiles(const uint8_t* data, size_t size);
 // Numbers of the edit fields and of dravo-cli set, and the checks on them.
 int Numbers(const uint8_t* data, size_t size);
+// The write road against a converter that the input scripts: the identity
+// read and its verdict, the write and its proof, compared with a model and
+// with what the converter holds.
+int SafeWrite(const uint8_t* data, size_t size);
 
 struct Target
 {
@@ -32,7 +36,7 @@ struct Target
 
 inline constexpr Target kTargets[] = {
     {"device_ops", DeviceOps},   {"frame_codec", FrameCodec}, {"catalog", Catalog},
-    {"image_files", ImageFiles}, {"numbers", Numbers},
+    {"image_files", ImageFiles}, {"numbers", Numbers},        {"safe_write", SafeWrite},
 };
 
 } // namespace FuzzEntries
