@@ -27,6 +27,8 @@ int Numbers(const uint8_t* data, size_t size);
 // read and its verdict, the write and its proof, compared with a model and
 // with what the converter holds.
 int SafeWrite(const uint8_t* data, size_t size);
+// A text as a field of the provisioning report.
+int CsvField(const uint8_t* data, size_t size);
 
 struct Target
 {
@@ -37,6 +39,7 @@ struct Target
 inline constexpr Target kTargets[] = {
     {"device_ops", DeviceOps},   {"frame_codec", FrameCodec}, {"catalog", Catalog},
     {"image_files", ImageFiles}, {"numbers", Numbers},        {"safe_write", SafeWrite},
+    {"csv_field", CsvField},
 };
 
 } // namespace FuzzEntries

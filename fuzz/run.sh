@@ -21,7 +21,7 @@ cmake --build "$dir" --target fuzz_targets --parallel "$(nproc)"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(device_ops frame_codec catalog image_files numbers safe_write)
+  targets=(device_ops frame_codec catalog image_files numbers safe_write csv_field)
 fi
 
 run_one() {
