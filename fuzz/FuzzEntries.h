@@ -29,6 +29,8 @@ int Numbers(const uint8_t* data, size_t size);
 int SafeWrite(const uint8_t* data, size_t size);
 // A text as a field of the provisioning report.
 int CsvField(const uint8_t* data, size_t size);
+// The names of the kept copies, made and read, and the unit's name.
+int BackupNames(const uint8_t* data, size_t size);
 
 struct Target
 {
@@ -37,9 +39,9 @@ struct Target
 };
 
 inline constexpr Target kTargets[] = {
-    {"device_ops", DeviceOps},   {"frame_codec", FrameCodec}, {"catalog", Catalog},
-    {"image_files", ImageFiles}, {"numbers", Numbers},        {"safe_write", SafeWrite},
-    {"csv_field", CsvField},
+    {"device_ops", DeviceOps},   {"frame_codec", FrameCodec},   {"catalog", Catalog},
+    {"image_files", ImageFiles}, {"numbers", Numbers},          {"safe_write", SafeWrite},
+    {"csv_field", CsvField},     {"backup_names", BackupNames},
 };
 
 } // namespace FuzzEntries

@@ -21,7 +21,7 @@ cmake --build "$dir" --target fuzz_targets --parallel "$(nproc)"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(device_ops frame_codec catalog image_files numbers safe_write csv_field)
+  targets=(device_ops frame_codec catalog image_files numbers safe_write csv_field backup_names)
 fi
 
 run_one() {
