@@ -1,5 +1,7 @@
 #include "FuzzEntries.h"
 
+#include "cli/CliContext.h"
+#include "cli/CliMain.h"
 #include "cli/ImageReport.h"
 #include "cli/ProvisionReport.h"
 #include "link/DeviceChannel.h"
@@ -8,6 +10,7 @@
 #include "link/Protocol.h"
 #include "link/SafeWrite.h"
 #include "link/StopSignals.h"
+#include "link/Trace.h"
 #include "model/BackupStore.h"
 #include "model/ImageFile.h"
 #include "model/NumberText.h"
@@ -18,10 +21,13 @@
 #include "model/SensorCatalog.h"
 #include "model/TemplateImage.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -38,6 +44,7 @@
 #include <vector>
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace FuzzEntries {
 namespace {
@@ -1040,6 +1047,214 @@ QString WithoutCounter(const QString& name)
     return rest + suffix;
 }
 
+// ---- dravo-cli's command line -----------------------------------------------
+
+// Where dravo-cli runs: a private folder, rebuilt for every command and the
+// current one while it runs, so that every file a command names is in it.
+// The port patterns lead into an empty folder that no command can name (an
+// argument that is absolute or holds ".." never gets through), so that no
+// port is ever found, and the default folder of the copies must never come
+// into being.
+struct CliSandbox
+{
+    // In memory where the system has a place for it: the folder is made
+    // anew for every command.
+    QTemporaryDir root{QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                           ? QStringLiteral("/dev/shm/dravo-fuzz-XXXXXX")
+                           : QDir::tempPath() + QStringLiteral("/dravo-fuzz-XXXXXX")};
+    QString work;
+    QString noPorts;
+    QString defaultData;
+};
+
+const CliSandbox& Sandbox()
+{
+    static const CliSandbox box = [] {
+        CliSandbox b;
+        FUZZ_CHECK(b.root.isValid());
+        b.work = QDir(b.root.path()).canonicalPath() + QStringLiteral("/work");
+        b.noPorts = b.root.filePath(QStringLiteral("no-ports"));
+        b.defaultData = b.root.filePath(QStringLiteral("data-home"));
+        FUZZ_CHECK(QDir().mkpath(b.noPorts));
+        // The user's own folders stay out of it: the copies' default, and
+        // the font cache of a record.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(b.defaultData));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(b.root.filePath(QStringLiteral("cache"))));
+        return b;
+    }();
+    return box;
+}
+
+// A unit's image that passes its checks, and one that differs in a field.
+CParamDravo CliUnit()
+{
+    return SaneUnit(29, 7);
+}
+
+const QString& CliUnitName()
+{
+    static const QString name = UnitFingerprint(CliUnit());
+    return name;
+}
+
+void PutFile(const QString& path, const CParamDravo& image, int size = CParamDravo::Size)
+{
+    WriteScratch(path, image.data(), size_t(size));
+}
+
+// The files the words name: images whole, short, different and oddly
+// named, a template, and a copy kept of the unit.
+void RebuildWork(const CliSandbox& box)
+{
+    FUZZ_CHECK(QDir(box.work).removeRecursively());
+    const QString data = box.work + QStringLiteral("/data");
+    const QString copies = box.work + QStringLiteral("/backups/") + CliUnitName();
+    FUZZ_CHECK(QDir().mkpath(data + QStringLiteral("/ImgEEPROM")) && QDir().mkpath(copies));
+    CParamDravo other = CliUnit();
+    other.SetRangeHigh(500);
+    PutFile(box.work + QStringLiteral("/unit.img"), CliUnit());
+    PutFile(box.work + QStringLiteral("/other.img"), other);
+    PutFile(box.work + QStringLiteral("/short.img"), other, 100);
+    // A name that would repaint a terminal if shown as it is.
+    PutFile(box.work + QStringLiteral("/red\x1b[31m.img"), CliUnit());
+    PutFile(TemplatePath(data, BuiltIn()[7]), SaneUnit(5, 9));
+    PutFile(copies + QStringLiteral("/20240101T000000.000Z-read.img"), CliUnit());
+}
+
+// Real names mixed into the arguments: an argument of one byte from 0x80 up
+// is the word at that place.
+const QStringList& CliWords()
+{
+    static const QStringList words = [] {
+        QStringList w;
+        w << QStringList{"catalog", "ports",  "search", "versions", "read",   "show",     "diff",
+                         "history", "record", "write",  "set",      "sensor", "provision"};
+        w << QStringList{"--json",      "--ports", "--data-dir", "--backup-dir", "--no-backup",
+                         "--trace",     "--lang",  "--rs485",    "--version",    "--help",
+                         "-h",          "--port",  "--in",       "--out",        "--file",
+                         "--no-verify", "--unit",  "--report",   "--records"};
+        w << QStringList{
+            "ru",         "en",         "unit.img",   "other.img", "short.img", "new.img",
+            "port:ttyS0", "record.pdf", "report.csv", "records",   "trace.log", "data",
+            "backups",    "7",          "0",          "36",        "-1",        ""};
+        w << QStringList{"RangeLow=10",    "RangeHigh=500",  "DacMode=6",
+                         "DacAlarm=22",    "LpfTimeConst=1", "PeakFilterBand=0.5",
+                         "ColdJunction=1", "DacCalLow=3.9",  "DacCalHigh=20.1"};
+        w << QStringLiteral("red\x1b[31m.img") << CliUnitName();
+        return w;
+    }();
+    return words;
+}
+
+// The input as arguments: split at each NUL and line feed.
+QStringList CliArgumentsOf(const uint8_t* data, size_t size)
+{
+    QStringList args;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && bytes[i] != '\0' && bytes[i] != '\n')
+            continue;
+        const QByteArray piece = bytes.mid(from, i - from);
+        const int word = piece.size() == 1 ? quint8(piece[0]) - 0x80 : -1;
+        args << (word >= 0 && word < CliWords().size() ? CliWords()[word]
+                                                       : QString::fromUtf8(piece));
+        from = i + 1;
+    }
+    if (size == 0)
+        args.clear();
+    return args;
+}
+
+// Whether a file or folder argument stays in the current folder.
+bool StaysInside(const QString& arg)
+{
+    return !arg.contains(QLatin1String("..")) && !arg.startsWith(QLatin1Char('/')) &&
+           !arg.contains(QLatin1String("=/")) && !arg.contains(QLatin1String(":/"));
+}
+
+// The arguments with every way out of the sandbox closed: what leads out is
+// dropped, port names (taken under /dev when relative) are put into the
+// sandbox, port patterns lead into the empty folder, and --watch, which
+// waits for converters to come, goes.
+QStringList Sandboxed(const QStringList& given, const CliSandbox& box)
+{
+    const QString nowhere = box.noPorts + QStringLiteral("/*");
+    const QString none = QStringLiteral("none");
+    const auto port = [&](const QString& name) {
+        return box.work + QLatin1Char('/') + (StaysInside(name) ? name : none);
+    };
+    QStringList args;
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        const QString& a = given[i];
+        if (a == QLatin1String("--watch"))
+            continue;
+        if (a.startsWith(QLatin1String("port:"))) {
+            args << QStringLiteral("port:") + port(a.mid(5));
+            continue;
+        }
+        if (!StaysInside(a))
+            continue;
+        if (a.startsWith(QLatin1String("--ports=")) || a.startsWith(QLatin1String("-ports="))) {
+            args << a.left(a.indexOf(QLatin1Char('=')) + 1) + nowhere;
+            continue;
+        }
+        args << a;
+        if (i + 1 < given.size()) {
+            if (a == QLatin1String("--ports") || a == QLatin1String("-ports")) {
+                args << nowhere;
+                ++i;
+            } else if (a == QLatin1String("--port")) {
+                args << port(given[++i]);
+            }
+        }
+    }
+    return args;
+}
+
+// dravo-cli's window on the world: a QGuiApplication, as its main() makes
+// for a command that draws a record.
+bool HaveGuiApplication()
+{
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "dravo-cli";
+        static char* argv[] = {name, nullptr};
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        // It lives as long as the process.
+        new QGuiApplication(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("dravo-cli"));
+    }
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+class CCurrentDir
+{
+public:
+    explicit CCurrentDir(const QString& dir) : m_Before(QDir::currentPath())
+    {
+        FUZZ_CHECK(QDir::setCurrent(dir));
+    }
+    ~CCurrentDir() { QDir::setCurrent(m_Before); }
+    CCurrentDir(const CCurrentDir&) = delete;
+    CCurrentDir& operator=(const CCurrentDir&) = delete;
+
+private:
+    QString m_Before;
+};
+
+// What reaches a terminal holds no control character but the line feed and the tab.
+bool TerminalSafe(const QByteArray& bytes)
+{
+    for (QChar c : QString::fromUtf8(bytes)) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\n' && u != u'\t') || (u >= 0x7F && u <= 0x9F))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- the entries ------------------------------------------------------------
@@ -1683,6 +1898,48 @@ int BackupNames(const uint8_t* data, size_t size)
     const int at = int(raw % CParamDravo::Size);
     other.SetByte(at, quint8(other.Byte(at) + 1));
     FUZZ_CHECK((UnitFingerprint(other) == unit) == !IsDeviceOwned(at));
+    return 0;
+}
+
+int CliArgs(const uint8_t* data, size_t size)
+{
+    const CliSandbox& box = Sandbox();
+    const QStringList args =
+        QStringList{QStringLiteral("dravo-cli"),          QStringLiteral("--ports"),
+                    box.noPorts + QStringLiteral("/*"),   QStringLiteral("--data-dir"),
+                    box.work + QStringLiteral("/data"),   QStringLiteral("--backup-dir"),
+                    box.work + QStringLiteral("/backups")} +
+        Sandboxed(CliArgumentsOf(data, size), box);
+    // A record is drawn only where the program would draw it.
+    if (!HaveGuiApplication() && CliDraws(args))
+        return 0;
+    RebuildWork(box);
+
+    QBuffer out, err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    int status = 0;
+    {
+        const CCurrentDir inside(box.work);
+        status = CliMain(args, &out, &err);
+        FUZZ_CHECK(QDir::current().canonicalPath() == box.work);
+    }
+    Trace::CloseFile();
+
+    // An exit status the usage text lists; no signal came, so no 128 + N.
+    FUZZ_CHECK(status >= ExitOk && status <= ExitCheck);
+    // A usage error or a refused value says why.
+    FUZZ_CHECK((status != ExitUsage && status != ExitCheck) || !err.data().isEmpty());
+    // Nothing outside the sandbox: no port found, the default copies' folder untouched.
+    FUZZ_CHECK(QDir(box.noPorts).isEmpty());
+    FUZZ_CHECK(!QFileInfo::exists(box.defaultData));
+    // Typed text comes back printable (JSON carries strings as they are; a
+    // live display on a terminal draws with escapes).
+    if (!::isatty(STDOUT_FILENO) && !::isatty(STDERR_FILENO)) {
+        FUZZ_CHECK(TerminalSafe(err.data()));
+        if (!args.contains(QLatin1String("--json")) && !args.contains(QLatin1String("-json")))
+            FUZZ_CHECK(TerminalSafe(out.data()));
+    }
     return 0;
 }
 

@@ -31,6 +31,8 @@ int SafeWrite(const uint8_t* data, size_t size);
 int CsvField(const uint8_t* data, size_t size);
 // The names of the kept copies, made and read, and the unit's name.
 int BackupNames(const uint8_t* data, size_t size);
+// dravo-cli's command line, run in-process in a private folder.
+int CliArgs(const uint8_t* data, size_t size);
 
 struct Target
 {
@@ -41,7 +43,7 @@ struct Target
 inline constexpr Target kTargets[] = {
     {"device_ops", DeviceOps},   {"frame_codec", FrameCodec},   {"catalog", Catalog},
     {"image_files", ImageFiles}, {"numbers", Numbers},          {"safe_write", SafeWrite},
-    {"csv_field", CsvField},     {"backup_names", BackupNames},
+    {"csv_field", CsvField},     {"backup_names", BackupNames}, {"cli_args", CliArgs},
 };
 
 } // namespace FuzzEntries
