@@ -63,20 +63,6 @@ Possible causes:
         <translation>The new settings have been written to the converter.</translation>
     </message>
     <message>
-        <source>К порту %1 теперь подключен другой прибор
-(версия прибора: %2, версия загрузчика: %3).
-
-Записать эти настройки в него, сохранив его собственные данные прибора?</source>
-        <translation>Another converter is now connected to port %1
-(converter version: %2, loader version: %3).
-
-Write these settings to it, keeping its own converter data?</translation>
-    </message>
-    <message>
-        <source>К порту %1 подключен другой прибор (версия прибора: %2, версия загрузчика: %3), не тот, что был прочитан. Ничего не записано.</source>
-        <translation>Another converter is connected to port %1 (converter version: %2, loader version: %3), not the one that was read. Nothing was written.</translation>
-    </message>
-    <message>
         <source>Образ записан, но прочитать его из прибора для проверки не удалось.
 Неизвестно, какие настройки теперь в приборе.
 Проверьте подключение и повторите запись.</source>
@@ -95,6 +81,34 @@ The settings in the converter are wrong. Write again; if the error repeats, the 
     <message>
         <source>Прибор на порту %1 сменился ещё раз, пока шёл вопрос. Ничего не записано.</source>
         <translation>The converter on port %1 changed again while the question was open. Nothing was written.</translation>
+    </message>
+    <message>
+        <source>К порту %1 подключен тот же прибор %2, но с другой прошивкой
+(версия прибора: %3, версия загрузчика: %4).
+
+Записать в него настройки, прочитанные до смены прошивки, сохранив его собственные данные прибора?</source>
+        <translation>The same converter %2 is connected to port %1, but with other firmware
+(converter version: %3, loader version: %4).
+
+Write the settings read before the firmware changed into it, keeping its own converter data?</translation>
+    </message>
+    <message>
+        <source>К порту %1 теперь подключен другой прибор %2, а не прочитанный %3
+(версия прибора: %4, версия загрузчика: %5).
+
+Записать эти настройки в него, сохранив его собственные данные прибора?</source>
+        <translation>Another converter %2 is now connected to port %1, not %3 that was read
+(converter version: %4, loader version: %5).
+
+Write these settings to it, keeping its own converter data?</translation>
+    </message>
+    <message>
+        <source>К порту %1 подключен тот же прибор %2, но с другой прошивкой (версия прибора: %3, версия загрузчика: %4): прочитанный образ относится к прежней. Ничего не записано.</source>
+        <translation>The same converter %2 is connected to port %1, but with other firmware (converter version: %3, loader version: %4): the image that was read belongs to the old one. Nothing was written.</translation>
+    </message>
+    <message>
+        <source>К порту %1 подключен другой прибор %2 (версия прибора: %4, версия загрузчика: %5), не тот, что был прочитан (%3). Ничего не записано.</source>
+        <translation>Another converter %2 is connected to port %1 (converter version: %4, loader version: %5), not the one that was read (%3). Nothing was written.</translation>
     </message>
 </context>
 <context>
@@ -129,10 +143,6 @@ Converter version: %1. Loader version: %2.</translation>
         <translation>No serial ports found: connect an adapter.</translation>
     </message>
     <message>
-        <source>Порт %1 %2.</source>
-        <translation>Port %1: %2.</translation>
-    </message>
-    <message>
         <source>Прибор не ответил ни на одном порту: проверьте подключение и питание прибора.</source>
         <translation>The converter did not answer on any port: check the converter&apos;s connection and power.</translation>
     </message>
@@ -151,6 +161,10 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Прибор обнаружен. Порт подключения: %1</source>
         <translation>Converter found. Connection port: %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -208,16 +222,64 @@ Converter version: %1. Loader version: %2.</translation>
         <translation>Close the program that holds the port.</translation>
     </message>
     <message>
-        <source>Порт %1.</source>
-        <translation>Port: %1.</translation>
-    </message>
-    <message>
         <source>не устройство</source>
         <translation>not a device</translation>
     </message>
     <message>
         <source>не последовательный порт (терминал или консоль)</source>
         <translation>not a serial port (a terminal or console)</translation>
+    </message>
+    <message>
+        <source>занят (заблокирован другой программой)</source>
+        <translation>busy (locked by another program)</translation>
+    </message>
+    <message>
+        <source>Порт не проверен.</source>
+        <translation>The port has not been checked.</translation>
+    </message>
+    <message>
+        <source>Порт свободен.</source>
+        <translation>The port is free.</translation>
+    </message>
+    <message>
+        <source>Прибор ответил.</source>
+        <translation>The converter answered.</translation>
+    </message>
+    <message>
+        <source>Порт открыт, но прибор не отвечает.</source>
+        <translation>The port is open, but the converter does not answer.</translation>
+    </message>
+    <message>
+        <source>Порт занят программой %1 (pid %2).</source>
+        <translation>The port is in use by %1 (pid %2).</translation>
+    </message>
+    <message>
+        <source>Порт занят: его файл блокировки держит другая программа.</source>
+        <translation>The port is in use: another program holds its lock file.</translation>
+    </message>
+    <message>
+        <source>Порт занят другой программой.</source>
+        <translation>The port is in use by another program.</translation>
+    </message>
+    <message>
+        <source>Нет прав на открытие порта.</source>
+        <translation>No permission to open the port.</translation>
+    </message>
+    <message>
+        <source>Порт исчез.</source>
+        <translation>The port has gone.</translation>
+    </message>
+    <message>
+        <source>Это не последовательный порт, а терминал или консоль.</source>
+        <translation>This is not a serial port but a terminal or console.</translation>
+    </message>
+    <message>
+        <source>Порт не удалось открыть.</source>
+        <translation>The port could not be opened.</translation>
+    </message>
+    <message>
+        <source>Порт не удалось открыть: %1.</source>
+        <translation>The port could not be opened: %1.</translation>
     </message>
 </context>
 <context>

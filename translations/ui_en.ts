@@ -39,6 +39,10 @@
         <source>В приборе: %1</source>
         <translation>In the converter: %1</translation>
     </message>
+    <message>
+        <source>Изменятся и байты 80-91 образа, которых нет на странице.</source>
+        <translation>Bytes 80-91 of the image, which the page does not show, will change too.</translation>
+    </message>
 </context>
 <context>
     <name>CDlgCalibrDAC</name>

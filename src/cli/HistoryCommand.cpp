@@ -62,6 +62,7 @@ int RunHistory(CliContext& ctx, const QStringList& args)
                     {QStringLiteral("origin"), e.origin == CBackupStore::Origin::Written
                                                    ? QStringLiteral("written")
                                                    : QStringLiteral("read")},
+                    {QStringLiteral("readable"), read},
                     {QStringLiteral("SensorIndex"), index},
                     {QStringLiteral("Sensor"),
                      index >= 0 ? QJsonValue(ctx.sensors[index].Name) : QJsonValue::Null},

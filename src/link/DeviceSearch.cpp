@@ -57,8 +57,8 @@ QString SearchReasonText(const SearchResult& result)
         for (const PortProbe& p : result.ports) {
             if (p.status.state != state)
                 continue;
-            QString line = QCoreApplication::translate("DeviceSearch", "Порт %1 %2.")
-                               .arg(p.port, PortStatusText::Short(p.status));
+            QString line = QCoreApplication::translate("DeviceSearch", "%1: %2")
+                               .arg(p.port, PortStatusText::Sentence(p.status));
             const QString hint = PortStatusText::Hint(p.status);
             if (!hint.isEmpty())
                 line += QLatin1Char(' ') + hint;

@@ -66,6 +66,9 @@ QString Short(const PortStatus& status)
             return QCoreApplication::translate("PortStatus", "занят программой %1 (pid %2)")
                 .arg(status.holder.name.isEmpty() ? QStringLiteral("?") : status.holder.name,
                      QString::number(status.holder.pid));
+        if (status.locked)
+            return QCoreApplication::translate("PortStatus",
+                                               "занят (заблокирован другой программой)");
         return QCoreApplication::translate("PortStatus", "занят другой программой");
     case PortState::NoPermission:
         return QCoreApplication::translate("PortStatus", "нет прав на открытие порта");
@@ -91,7 +94,7 @@ QString Hint(const PortStatus& status)
             "PortStatus", "Добавьте пользователя в группу dialout: "
                           "sudo usermod -aG dialout $USER, затем войдите в систему заново.");
     case PortState::Busy:
-        if (IsModemManager(status.holder))
+        if (IsModemManager(status.holder) || (status.holder.pid == 0 && status.modemManagerRuns))
             return QCoreApplication::translate(
                 "PortStatus", "Порт проверяет ModemManager: подождите несколько секунд. "
                               "Чтобы он не трогал адаптер, добавьте правило udev "
@@ -103,9 +106,46 @@ QString Hint(const PortStatus& status)
     }
 }
 
+QString Sentence(const PortStatus& status)
+{
+    switch (status.state) {
+    case PortState::Unknown:
+        return QCoreApplication::translate("PortStatus", "Порт не проверен.");
+    case PortState::Free:
+        return QCoreApplication::translate("PortStatus", "Порт свободен.");
+    case PortState::Answered:
+        return QCoreApplication::translate("PortStatus", "Прибор ответил.");
+    case PortState::Silent:
+        return QCoreApplication::translate("PortStatus", "Порт открыт, но прибор не отвечает.");
+    case PortState::Busy:
+        if (status.holder.pid > 0)
+            return QCoreApplication::translate("PortStatus",
+                                               "Порт занят программой %1 (pid %2).")
+                .arg(status.holder.name.isEmpty() ? QStringLiteral("?") : status.holder.name,
+                     QString::number(status.holder.pid));
+        if (status.locked)
+            return QCoreApplication::translate(
+                "PortStatus", "Порт занят: его файл блокировки держит другая программа.");
+        return QCoreApplication::translate("PortStatus", "Порт занят другой программой.");
+    case PortState::NoPermission:
+        return QCoreApplication::translate("PortStatus", "Нет прав на открытие порта.");
+    case PortState::Vanished:
+        return QCoreApplication::translate("PortStatus", "Порт исчез.");
+    case PortState::NotSerial:
+        return QCoreApplication::translate(
+            "PortStatus", "Это не последовательный порт, а терминал или консоль.");
+    case PortState::Failed:
+        return status.systemError.isEmpty()
+                   ? QCoreApplication::translate("PortStatus", "Порт не удалось открыть.")
+                   : QCoreApplication::translate("PortStatus", "Порт не удалось открыть: %1.")
+                         .arg(status.systemError);
+    }
+    return QString();
+}
+
 QString Reason(const PortStatus& status)
 {
-    QString text = QCoreApplication::translate("PortStatus", "Порт %1.").arg(Short(status));
+    QString text = Sentence(status);
     const QString hint = Hint(status);
     if (!hint.isEmpty())
         text += QLatin1Char('\n') + hint;
@@ -271,6 +311,26 @@ bool IsNonSerialTerminal(quint64 device)
     return (maj == 5 && min <= 2) || (maj == 4 && min < 64);
 }
 
+bool ModemManagerRuns()
+{
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (number && IsModemManager(PortHolder{pid, ProcessName(pid)}))
+            return true;
+    }
+    return false;
+}
+
+PortStatus BusyByUnknownHolder()
+{
+    PortStatus status;
+    status.state = PortState::Busy;
+    status.modemManagerRuns = ModemManagerRuns();
+    return status;
+}
+
 PortStatus StatusOfOpenError(int error)
 {
     PortStatus status;
@@ -286,7 +346,7 @@ PortStatus StatusOfOpenError(int error)
         status.state = PortState::Vanished;
         break;
     case EBUSY:
-        status.state = PortState::Busy;
+        status = BusyByUnknownHolder();
         break;
     default:
         status.state = PortState::Failed;

@@ -31,6 +31,11 @@ struct PortStatus
     PortState state = PortState::Unknown;
     PortHolder holder;   // Busy: the first other process found holding it (pid 0: unknown)
     QString systemError; // the system's text for a failed open
+    // Busy: another program holds the port's lock file, not the port itself.
+    bool locked = false;
+    // Busy with no holder we may see (it runs as another user): ModemManager
+    // runs, and it is the one that takes fresh ports for a while.
+    bool modemManagerRuns = false;
 };
 
 // The adapter behind a port, where the system knows it (USB adapters).
@@ -47,7 +52,9 @@ namespace PortStatusText {
 QString Short(const PortStatus& status);
 // What to do about it, or empty: the dialout group, ModemManager.
 QString Hint(const PortStatus& status);
-// Short and hint in one text, for the informative part of a message.
+// The state as one whole sentence: "Порт исчез.", "Нет прав на открытие порта."
+QString Sentence(const PortStatus& status);
+// The sentence and the hint in one text, for the informative part of a message.
 QString Reason(const PortStatus& status);
 // The state's key for --json.
 QString Key(PortState state);
@@ -83,6 +90,11 @@ bool IsNonSerialTerminal(quint64 device);
 
 // The status of an open that failed with `error` (an errno value).
 PortStatus StatusOfOpenError(int error);
+// Busy, by a holder we cannot see (none found in /proc).
+PortStatus BusyByUnknownHolder();
+// Whether a process named ModemManager runs (/proc/*/comm is readable by
+// everyone, even where its /proc/<pid>/fd is not).
+bool ModemManagerRuns();
 
 // What sysfs and /dev/serial/by-id tell about the adapter behind `path`.
 PortAdapter AdapterOf(const QString& path);

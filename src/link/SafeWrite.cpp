@@ -183,6 +183,7 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
 {
     Result r;
     r.found = found;
+    r.readUnit = UnitFingerprint(request.read.device);
     r.deviceVersion = found.deviceVersion;
     r.loaderVersion = found.loaderVersion;
     r.written = request.work;
@@ -258,8 +259,9 @@ QString OutcomeMessage(const Result& r)
     case Outcome::Interrupted:
         return InterruptedText();
     case Outcome::Other:
-        return DeviceMessages::OtherConverterRefused(r.found.port, r.found.deviceVersion,
-                                                     r.found.loaderVersion);
+        return DeviceMessages::OtherConverterRefused(r.found.port, r.readUnit,
+                                                     UnitFingerprint(r.found.device),
+                                                     r.found.deviceVersion, r.found.loaderVersion);
     case Outcome::Absent:
         return DeviceMessages::ImageWriteFailed();
     case Outcome::NotWritten:

@@ -115,7 +115,8 @@ enum class Outcome
 struct Result
 {
     Outcome outcome = Outcome::Absent;
-    Found found; // what answered, and where
+    Found found;      // what answered, and where
+    QString readUnit; // the fingerprint of the converter that was read
     // Refused: the check that refused; otherwise Ok, or the band warning when
     // the band was cleared before the write.
     ParamRules::ParamCheckResult check;

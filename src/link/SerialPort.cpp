@@ -108,9 +108,7 @@ CResult CSerialPort::Open(const QString& name)
     int exclusive = 0;
     if (::ioctl(probe, TIOCGEXCL, &exclusive) == 0 && exclusive) {
         ::close(probe);
-        PortStatus busy;
-        busy.state = PortState::Busy;
-        return fail(busy);
+        return fail(BusyByUnknownHolder());
     }
 
     m_Serial = std::make_unique<QSerialPort>();
@@ -123,7 +121,11 @@ CResult CSerialPort::Open(const QString& name)
         PortStatus status;
         switch (m_Serial->error()) {
         case QSerialPort::PermissionError:
-            status.state = PortState::NoPermission;
+            // Access to the device was confirmed above and the open worked:
+            // what Qt calls a permission error here is its lock file, held
+            // by another program (or one it cannot make).
+            status = BusyByUnknownHolder();
+            status.locked = true;
             break;
         case QSerialPort::DeviceNotFoundError:
             status.state = PortState::Vanished;

@@ -7,8 +7,14 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cmath>
+
 namespace ImageDiff {
 namespace {
+
+// Bytes that neither the converter nor a sensor template owns.
+constexpr int kOtherBytesFirst = 80;
+constexpr int kOtherBytesLast = 91;
 
 bool SameBytes(const Field& f, const CParamDravo& a, const CParamDravo& b)
 {
@@ -90,9 +96,11 @@ QString ValueText(const Field& field, const CParamDravo& image, const CParamDrav
     // Two values that differ must not read the same.
     const float v = image.Float(field.offset);
     const float w = other.Float(field.offset);
-    const QString text = NumberText::FormatG(double(v));
+    const QString text = NumberText::FormatValue(double(v));
+    if (std::isnan(v))
+        return text;
     if (image.Raw32(field.offset) != other.Raw32(field.offset) &&
-        text == NumberText::FormatG(double(w)))
+        text == NumberText::FormatValue(double(w)))
         return NumberText::FormatShortest(v);
     return text;
 }
@@ -138,6 +146,8 @@ QList<PageValue> ChangedPageValues(const CParamDravo& image, const CParamDravo& 
 {
     CParamDravo sent = image;
     MergeDeviceData(sent, device);
+    if (ParamRules::BandTooSmall(sent.PeakFilterBand(), sent.RangeLow(), sent.RangeHigh()))
+        sent.SetPeakFilterBand(0.0f);
     struct Shown
     {
         int offset;
@@ -158,8 +168,10 @@ QList<PageValue> ChangedPageValues(const CParamDravo& image, const CParamDravo& 
     for (int i = 0; i < CParamDravo::Size; ++i) {
         if (sent.Byte(i) == device.Byte(i))
             continue;
-        // Whatever has no field of its own came with the sensor.
-        PageValue value = PageValue::Sensor;
+        // Whatever has no field of its own came with the sensor, but for the
+        // stretch that is nobody's.
+        PageValue value = i >= kOtherBytesFirst && i <= kOtherBytesLast ? PageValue::OtherBytes
+                                                                       : PageValue::Sensor;
         const Field* f = FieldAt(i);
         for (const Shown& s : shown)
             if (f && f->offset == s.offset)

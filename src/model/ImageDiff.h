@@ -64,7 +64,8 @@ QString OffsetRuns(const QList<int>& offsets);
 
 // One entry per value that the page shows. The sensor stands for its class
 // and type and for every byte that comes with a sensor template but has no
-// field of its own.
+// field of its own; bytes 80..91, which neither the converter nor a sensor
+// owns and the page does not show, are an entry of their own.
 enum class PageValue
 {
     Sensor,
@@ -77,11 +78,13 @@ enum class PageValue
     LpfTime,
     DacCalLow,
     DacCalHigh,
+    OtherBytes,
 };
-inline constexpr int kPageValueCount = 10;
+inline constexpr int kPageValueCount = 11;
 
 // The page values a write of `image` would change in a converter holding
-// `device`: its own bytes are taken from `device` first, as a write does.
+// `device`: its own bytes are taken from `device` first and a band too small
+// is switched off, as a write does.
 QList<PageValue> ChangedPageValues(const CParamDravo& image, const CParamDravo& device);
 
 } // namespace ImageDiff

@@ -191,10 +191,9 @@ ParamCheckResult CheckParams(const ParamValues& v, const tagSTSENSORS* rec)
     }
 
     const float span = std::fabs(v.RangeHigh - v.RangeLow);
-    const float minBand = span * 0.001f;
     if (!std::isfinite(v.FilterBand))
         return {ParamCheck::BandTooLarge, BandTooLargeText(), ParamField::FilterBand};
-    if (v.FilterBand > 0.0f && v.FilterBand < minBand)
+    if (BandTooSmall(v.FilterBand, v.RangeLow, v.RangeHigh))
         return {ParamCheck::BandTooSmall, BandTooSmallText(), ParamField::None};
     if (v.FilterBand > span)
         return {ParamCheck::BandTooLarge, BandTooLargeText(), ParamField::FilterBand};
@@ -211,6 +210,12 @@ ParamCheckResult CheckForConverter(const CParamDravo& image, const CParamDravo& 
                 ParamField::DacMode};
     const int index = FindSensor(sensors, image);
     return CheckParams(ParamValuesOf(image), index >= 0 ? &sensors[index] : nullptr);
+}
+
+bool BandTooSmall(float band, float rangeLow, float rangeHigh)
+{
+    const float span = std::fabs(rangeHigh - rangeLow);
+    return band > 0.0f && band < span * 0.001f;
 }
 
 DacCalibrationBounds CalibrationBounds(int dacMode)

@@ -117,6 +117,10 @@ ParamCheckResult CheckParams(const ParamValues& values, const tagSTSENSORS* rec)
 ParamCheckResult CheckForConverter(const CParamDravo& image, const CParamDravo& converter,
                                    const SensorCatalog& sensors);
 
+// A band above 0 but below a thousandth of the conversion span: the write
+// sets it to 0 (the filter is switched off), after a warning.
+bool BandTooSmall(float band, float rangeLow, float rangeHigh);
+
 // The message texts, for callers that report them in their own way.
 QString RangeLimitsText(float limitLow, float limitHigh);
 QString LpfTimeText();

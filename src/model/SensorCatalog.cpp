@@ -164,18 +164,23 @@ private:
     qsizetype m_End = 0;
 };
 
-// A catalog saved as UTF-8 on Linux: valid UTF-8 with Cyrillic in it. A
-// Windows-1251 text with Cyrillic letters is practically never valid UTF-8.
-bool IsUtf8Cyrillic(const QByteArray& bytes)
+// A catalog saved as UTF-8: valid UTF-8 with any byte outside ASCII in it
+// (Cyrillic, a "°" of an all-Latin file, a byte-order mark). A Windows-1251
+// text with such bytes is practically never valid UTF-8; a pure ASCII file
+// reads the same either way.
+bool IsUtf8(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder(bytes);
-    if (decoder.hasError())
+    bool nonAscii = false;
+    for (const char c : bytes)
+        if (quint8(c) >= 0x80) {
+            nonAscii = true;
+            break;
+        }
+    if (!nonAscii)
         return false;
-    for (const QChar c : text)
-        if (c.unicode() >= 0x0400 && c.unicode() <= 0x04FF)
-            return true;
-    return false;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
 }
 
 float ParseLimit(const QString& line)
@@ -223,7 +228,7 @@ void FillDefaultSensors(SensorCatalog& sensors)
 SensorCatalog ParseSensorCatalog(const QByteArray& bytes)
 {
     SensorCatalog sensors;
-    LineReader reader(bytes, IsUtf8Cyrillic(bytes));
+    LineReader reader(bytes, IsUtf8(bytes));
     for (int j = 0; j < kSensorCount; ++j) {
         tagSTSENSORS rec;
         QString l[7];

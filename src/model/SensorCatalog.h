@@ -26,7 +26,7 @@ constexpr int kSensorCount = 36;
 void FillDefaultSensors(SensorCatalog& sensors);
 
 // The catalog from a Windows-1251 file of 7 lines a record (UTF-8 when the
-// file is valid UTF-8 with Cyrillic in it): exactly its first
+// file is valid UTF-8 with any non-ASCII byte in it): exactly its first
 // 36 records when it has that many complete ones, otherwise the built-in table.
 // Never fails and never reports: a missing, locked or short file gives the table.
 SensorCatalog LoadSensorCatalog(const QString& path);

@@ -74,17 +74,24 @@ int CChangeMarks::Show(const CParamDravo& image, const QList<PageValue>& unreada
         if (!changed.contains(v))
             changed << v;
 
+    // A value without a caption on the page (bytes 80..91) is counted, and
+    // the count line says what it is.
     QHash<QWidget*, QStringList> tips;
     for (std::size_t v = 0; v < m_Fields.size(); ++v) {
-        tips.insert(m_Captions[v], {});
+        if (m_Captions[v])
+            tips.insert(m_Captions[v], {});
         for (QWidget* w : m_Fields[v])
             tips.insert(w, {});
     }
     for (PageValue v : changed) {
-        tips[m_Captions[std::size_t(v)]] << DeviceText(v);
+        if (QLabel* caption = m_Captions[std::size_t(v)])
+            tips[caption] << DeviceText(v);
         for (QWidget* w : m_Fields[std::size_t(v)])
             tips[w] << DeviceText(v);
     }
+    m_CountLine->setToolTip(changed.contains(PageValue::OtherBytes)
+                                ? tr("Изменятся и байты 80-91 образа, которых нет на странице.")
+                                : QString());
     for (auto it = tips.cbegin(); it != tips.cend(); ++it) {
         const bool marked = !it.value().isEmpty();
         if (auto* caption = qobject_cast<QLabel*>(it.key());
@@ -146,6 +153,8 @@ QString CChangeMarks::DeviceText(PageValue value) const
         text = CParamDravo::IsUnsetFloat(device.Raw32(OffsetOf(value)))
                    ? tr("не задана")
                    : number(device.Float(OffsetOf(value)), m_App.UnitOfMode(device.DacMode()));
+        break;
+    case PageValue::OtherBytes:
         break;
     }
     return tr("В приборе: %1").arg(text);

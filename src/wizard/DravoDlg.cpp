@@ -11,6 +11,7 @@
 #include "link/DeviceMessages.h"
 #include "link/HotplugWatcher.h"
 #include "link/PortStatus.h"
+#include "model/BackupStore.h"
 #include "model/Language.h"
 #include "model/ParamRules.h"
 #include "model/Reporter.h"
@@ -391,7 +392,10 @@ void CDravoDlg::OnWrite()
 bool CDravoDlg::TakeOtherConverter(const SafeWrite::Found& found)
 {
     if (!m_Reporter.Ask(DeviceMessages::AppCaption(),
-                        DeviceMessages::OtherConverterQuestion(found.port, found.deviceVersion,
+                        DeviceMessages::OtherConverterQuestion(found.port,
+                                                               UnitFingerprint(m_Read.device),
+                                                               UnitFingerprint(found.device),
+                                                               found.deviceVersion,
                                                                found.loaderVersion)))
         return false;
     CLinkRequest request;

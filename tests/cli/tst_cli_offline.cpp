@@ -2,6 +2,9 @@
 
 #include "cli/CliContext.h"
 #include "cli/ProvisionReport.h"
+#include "model/BackupStore.h"
+#include "model/Language.h"
+#include "model/ParamDravo.h"
 #include "model/SensorCatalog.h"
 #include "support/ImageBytes.h"
 
@@ -145,6 +148,49 @@ private slots:
         const CliRun r = RunCliHere(QStringList{QStringLiteral("--trace"), file} + args);
         QCOMPARE(r.status, 2);
         QCOMPARE(ReadAll(file), image);
+    }
+
+    // A copy that cannot be read says so in --json, instead of looking like
+    // the copy of an unknown sensor.
+    void historyTellsAnUnreadableCopy()
+    {
+        QTemporaryDir dir;
+        const CBackupStore store(dir.filePath(QStringLiteral("backups")));
+        CParamDravo unit;
+        QVERIFY(store.Save(unit, CBackupStore::Origin::Read));
+        WriteAll(store.UnitDir(UnitFingerprint(unit)) +
+                     QStringLiteral("/20261216T000000.000Z-written.img"),
+                 QByteArray(100, '\0'));
+        const CliRun r = RunCliHere(
+            {QStringLiteral("--backup-dir"), store.Root(), QStringLiteral("--json"),
+             QStringLiteral("history")});
+        QCOMPARE(r.status, 0);
+        QList<bool> readable;
+        for (const QJsonValue& c :
+             QJsonDocument::fromJson(r.out).object().value(QStringLiteral("copies")).toArray())
+            readable << c.toObject().value(QStringLiteral("readable")).toBool();
+        QCOMPARE(readable.size(), 2);
+        QCOMPARE(readable.count(false), 1);
+    }
+
+    // A damaged cell reads NaN: shown as not a number, in the language in use.
+    void notANumberIsSaidSo()
+    {
+        QTemporaryDir dir;
+        CParamDravo image;
+        image.SetRaw32(CParamDravo::OffRangeLow, 0x7FC00000u);  // NaN
+        image.SetRaw32(CParamDravo::OffDacAlarm, 0xFFC00001u);  // -NaN
+        const QString file = dir.filePath(QStringLiteral("nan.img"));
+        WriteAll(file, Bytes(image));
+        for (const auto& [lang, word] : {std::pair{"ru", "не число"}, {"en", "not a number"}}) {
+            const CliRun r = RunCliHere(
+                {QStringLiteral("--lang"), QLatin1String(lang), QStringLiteral("show"), file});
+            QCOMPARE(r.status, 0);
+            const QString out = QString::fromUtf8(r.out);
+            QVERIFY2(!out.contains(QStringLiteral("nan")), qPrintable(out));
+            QCOMPARE(out.count(QString::fromUtf8(word)), 2);
+        }
+        Language::Install(Language::Code::Russian);
     }
 
     void csvFieldsAreNeverFormulas()

@@ -86,7 +86,7 @@ private slots:
         // The busy port is what the user can do something about.
         QVERIFY2(Control<QLabel>(w, "m_stReason")
                      ->text()
-                     .startsWith(QStringLiteral("Порт %1 занят программой").arg(rig.PortPath("b"))),
+                     .startsWith(QStringLiteral("%1: Порт занят программой").arg(rig.PortPath("b"))),
                  qPrintable(Control<QLabel>(w, "m_stReason")->text()));
         QVERIFY(rig.reporter.messages.isEmpty());
     }

@@ -86,7 +86,8 @@ void TestSafeWrite::otherConverterOnTheReadPort()
 
     QCOMPARE(rig.reporter.questions.size(), 1);
     QCOMPARE(rig.reporter.questions[0].text,
-             DeviceMessages::OtherConverterQuestion(rig.PortPath("a"), 258, 5));
+             DeviceMessages::OtherConverterQuestion(rig.PortPath("a"), UnitFingerprint(rig.a),
+                                                    UnitFingerprint(rig.bBefore), 258, 5));
     const CParamDravo bAfter = ImageFromFile(rig.ImagePath("b"));
     if (!yes) {
         QVERIFY(rig.reporter.messages.isEmpty());
@@ -267,7 +268,7 @@ void TestSafeWrite::copiesOfReadAndWrittenImages()
 void TestSafeWrite::copyThatCannotBeKeptOnlyWarns()
 {
     // A file where the folder should be fails even for root, as a read-only
-    // or full disk does.
+    // or full disk does. The warning comes once a session while it lasts.
     Rig rig;
     rig.AddSim(QStringLiteral("a"));
     CDravoDlg& w = rig.StartWizard();
@@ -282,14 +283,25 @@ void TestSafeWrite::copyThatCannotBeKeptOnlyWarns()
     QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Warning);
     QVERIFY(rig.reporter.messages[0].text.contains(blocker.fileName()));
 
+    // Said once while the folder stays unwritable, not after every operation.
     rig.reporter.messages.clear();
     Control<CMyEdit>(w, "m_edLpfTime")->setText(QStringLiteral("7.25"));
     w.OnOK();
-    QCOMPARE(rig.reporter.messages.size(), 2);
-    QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Warning);
-    QCOMPARE(rig.reporter.messages[1].text, DeviceMessages::Written());
+    QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::Written()});
     QVERIFY(rig.InStage1());
     QCOMPARE(ImageFromFile(rig.ImagePath("a")).LpfTimeConst(), 7.25f);
+
+    // Once a copy is kept again, a later failure is news again.
+    rig.app->m_BackupDir = rig.dir.filePath(QStringLiteral("backups"));
+    rig.reporter.messages.clear();
+    w.OnOK();
+    QVERIFY(rig.InStage2());
+    QVERIFY(rig.reporter.messages.isEmpty());
+    rig.app->m_BackupDir = blocker.fileName() + QStringLiteral("/backups");
+    w.OnBack();
+    w.OnOK();
+    QCOMPARE(rig.reporter.messages.size(), 1);
+    QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Warning);
 }
 
 QTEST_MAIN(TestSafeWrite)

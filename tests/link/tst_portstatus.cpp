@@ -11,6 +11,7 @@
 #include "link/SerialPort.h"
 
 #include <QFile>
+#include <QLockFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -200,6 +202,67 @@ private slots:
         QVERIFY(PortStatusText::Hint(s).contains(QStringLiteral("ModemManager")));
         s.holder = {813, QStringLiteral("minicom")};
         QVERIFY(!PortStatusText::Hint(s).contains(QStringLiteral("ModemManager")));
+    }
+
+    // A port busy by a holder we cannot see (ModemManager runs as root and
+    // takes a fresh port exclusively): the ModemManager hint when such a
+    // process runs, the general one otherwise.
+    void unknownHolder_data()
+    {
+        QTest::addColumn<bool>("modemManager");
+        QTest::newRow("no ModemManager") << false;
+        QTest::newRow("ModemManager runs") << true;
+    }
+    void unknownHolder()
+    {
+        QFETCH(bool, modemManager);
+        QTemporaryDir dir;
+        QProcess fake;
+        if (modemManager) {
+            // A process by that name: /proc/<pid>/comm is all that is looked at.
+            const QString exe = dir.filePath(QStringLiteral("ModemManager"));
+            QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), exe));
+            fake.start(exe, {QStringLiteral("30")});
+            QVERIFY(fake.waitForStarted());
+        } else if (ModemManagerRuns()) {
+            QSKIP("a ModemManager runs on this machine");
+        }
+        const PortStatus busy = StatusOfOpenError(EBUSY);
+        fake.kill();
+        fake.waitForFinished();
+        QCOMPARE(busy.state, PortState::Busy);
+        QCOMPARE(PortStatusText::Hint(busy).contains(QStringLiteral("ModemManager")),
+                 modemManager);
+    }
+
+    // Another program holds the port's lock file: busy, and said so, not the
+    // dialout hint of a permission problem.
+    void heldLockFileIsBusy()
+    {
+        CSimProcess sim;
+        QVERIFY(sim.Start({}));
+        // Qt's lock file of the port, where a program with Qt would make it.
+        const QString name =
+            QFileInfo(sim.Port()).canonicalFilePath().mid(5).replace(QLatin1Char('/'), u'_');
+        QString lockPath;
+        for (const char* dir : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp",
+                                "/tmp"}) {
+            const QFileInfo info{QString::fromLatin1(dir)};
+            if (info.isDir() && info.isWritable()) {
+                lockPath = QLatin1String(dir) + QStringLiteral("/LCK..") + name;
+                break;
+            }
+        }
+        QVERIFY(!lockPath.isEmpty());
+        QLockFile lock(lockPath);
+        QVERIFY(lock.tryLock());
+        CSerialPort port;
+        QVERIFY(!port.Open(sim.Port()));
+        QCOMPARE(port.m_OpenStatus.state, PortState::Busy);
+        QVERIFY(port.m_OpenStatus.locked);
+        QVERIFY(!PortStatusText::Hint(port.m_OpenStatus).contains(QStringLiteral("dialout")));
+        lock.unlock();
+        QVERIFY(port.Open(sim.Port()));
     }
 
     // A port with mode 0600 owned by root, tried by an unprivileged user.

@@ -121,12 +121,12 @@ private slots:
         }
     }
 
-    // Windows-1251 stays the format: text that is valid UTF-8 but has no
-    // Cyrillic in it is read as Windows-1251.
-    void utf8WithoutCyrillicStaysCp1251()
+    // Text that is valid UTF-8 with a byte outside ASCII is UTF-8, Cyrillic
+    // or not: an all-Latin catalog saved as UTF-8 keeps its accents.
+    void utf8WithoutCyrillicIsUtf8()
     {
         const SensorCatalog c = ParseSensorCatalog(QByteArray("caf\xC3\xA9\r\n").repeated(7 * 36));
-        QCOMPARE(c[0].Name, DecodeCp1251("caf\xC3\xA9"));
+        QCOMPARE(c[0].Name, QString::fromUtf16(u"caf\u00E9"));
     }
 };
 

@@ -187,6 +187,46 @@ private slots:
         QVERIFY(IsBuiltIn(LoadSensorCatalog(path)));
     }
 
+    // UTF-8 whenever the file is valid UTF-8 with any byte outside ASCII;
+    // Windows-1251 otherwise.
+    void encodingOfTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("name"); // record 0's name, as the file has it
+        QTest::addColumn<QByteArray>("unit");
+        QTest::addColumn<QString>("shownName");
+        QTest::addColumn<QString>("shownUnit");
+        const QString degreeC = QString::fromUtf16(u"\u00B0C");
+        QTest::newRow("Windows-1251 with Cyrillic")
+            << QByteArray("\xC4\xE0\xF2\xF7\xE8\xEA") << QByteArray("\xB0\xD1")
+            << QStringLiteral("Датчик") << QString::fromUtf16(u"\u00B0\u0421");
+        QTest::newRow("UTF-8 with Cyrillic") << QByteArray("Датчик") << QByteArray("°С")
+                                             << QStringLiteral("Датчик")
+                                             << QString::fromUtf16(u"\u00B0\u0421");
+        QTest::newRow("UTF-8, all Latin but the degree sign")
+            << QByteArray("Sensor") << QByteArray("°C") << QStringLiteral("Sensor") << degreeC;
+        QTest::newRow("UTF-8 with a byte-order mark, all ASCII")
+            << QByteArray("\xEF\xBB\xBFSensor") << QByteArray("C") << QStringLiteral("Sensor")
+            << QStringLiteral("C");
+        QTest::newRow("Windows-1251, all Latin but the degree sign")
+            << QByteArray("Sensor") << QByteArray("\xB0" "C") << QStringLiteral("Sensor")
+            << degreeC;
+    }
+    void encodingOfTheFile()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, unit);
+        QFETCH(QString, shownName);
+        QFETCH(QString, shownUnit);
+        QByteArray file = name + "\r\nS0.dat\r\n1\r\n0\r\n" + unit + "\r\n-1\r\n100\r\n";
+        for (int i = 1; i < kSensorCount; ++i)
+            file += "Sensor " + QByteArray::number(i) + "\r\nS" + QByteArray::number(i) +
+                    ".dat\r\n1\r\n" + QByteArray::number(i) + "\r\nC\r\n-1\r\n100\r\n";
+        const SensorCatalog c = ParseSensorCatalog(file);
+        QCOMPARE(c[0].Name, shownName);
+        QCOMPARE(c[0].Unit, shownUnit);
+        QCOMPARE(c[1].Name, QStringLiteral("Sensor 1"));
+    }
+
     void cp1251()
     {
         QCOMPARE(DecodeCp1251("\xC0\xFF\xA8\xB8\xB9\x96"),
