@@ -1085,7 +1085,7 @@ const CliSandbox& Sandbox()
     return box;
 }
 
-// A unit's image that passes its checks, and one that differs in a field.
+// A unit's image that passes its checks.
 CParamDravo CliUnit()
 {
     return SaneUnit(29, 7);
@@ -1212,8 +1212,8 @@ QStringList Sandboxed(const QStringList& given, const CliSandbox& box)
     return args;
 }
 
-// dravo-cli's window on the world: a QGuiApplication, as its main() makes
-// for a command that draws a record.
+// A QGuiApplication, as dravo-cli's main() makes one for a command that
+// draws a record: made here once when the process has no application yet.
 bool HaveGuiApplication()
 {
     if (!QCoreApplication::instance()) {
@@ -1680,6 +1680,7 @@ int SafeWrite(const uint8_t* data, size_t size)
 
     CConverterUnit realUnit = unit, refUnit = unit;
     const quint16 unused = 0;
+    // Versions, 12 identity blocks twice, 64 blocks and one retry, the read-back twice.
     constexpr int kRoadLines =
         1 + 2 * 12 + CParamDravo::BlockCount + 1 + 2 * CParamDravo::BlockCount;
     CScriptChannel realCh(data + skip, size - skip, unused, unused, &realUnit, kRoadLines);
