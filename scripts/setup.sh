@@ -12,7 +12,7 @@ PACKAGES=(
   libqrencode-dev poppler-utils zbar-tools
   libgensio-dev ser2net
   fonts-dejavu-core xvfb xauth
-  help2man dpkg-dev file
+  help2man dpkg-dev file locales
   "$@"
 )
 
@@ -36,4 +36,13 @@ if [ ${#missing[@]} -gt 0 ]; then
       echo "setup: the ser2net system service was disabled (the tests start their own;" \
            "sudo systemctl enable --now ser2net to serve /etc/ser2net.yaml)"
   fi
+fi
+
+# A decimal-comma locale for the tests that prove numbers never follow it.
+if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+  echo "setup: generating the locale ru_RU.UTF-8"
+  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+  $SUDO sed -i 's/^# *\(ru_RU\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^ru_RU\.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
 fi

@@ -67,20 +67,6 @@ Possible causes:
         <translation>The new settings have been written to the converter.</translation>
     </message>
     <message>
-        <source>К порту %1 теперь подключен другой прибор
-(версия прибора: %2, версия загрузчика: %3).
-
-Записать эти настройки в него, сохранив его собственные данные прибора?</source>
-        <translation>Another converter is now connected to port %1
-(converter version: %2, loader version: %3).
-
-Write these settings to it, keeping its own converter data?</translation>
-    </message>
-    <message>
-        <source>К порту %1 подключен другой прибор (версия прибора: %2, версия загрузчика: %3), не тот, что был прочитан. Ничего не записано.</source>
-        <translation>Another converter is connected to port %1 (converter version: %2, loader version: %3), not the one that was read. Nothing was written.</translation>
-    </message>
-    <message>
         <source>Образ записан, но прочитать его из прибора для проверки не удалось.
 Неизвестно, какие настройки теперь в приборе.
 Проверьте подключение и повторите запись.</source>
@@ -99,6 +85,34 @@ The settings in the converter are wrong. Write again; if the error repeats, the 
     <message>
         <source>Прибор на порту %1 сменился ещё раз, пока шёл вопрос. Ничего не записано.</source>
         <translation>The converter on port %1 changed again while the question was open. Nothing was written.</translation>
+    </message>
+    <message>
+        <source>К порту %1 подключен тот же прибор %2, но с другой прошивкой
+(версия прибора: %3, версия загрузчика: %4).
+
+Записать в него настройки, прочитанные до смены прошивки, сохранив его собственные данные прибора?</source>
+        <translation>The same converter %2 is connected to port %1, but with other firmware
+(converter version: %3, loader version: %4).
+
+Write the settings read before the firmware changed into it, keeping its own converter data?</translation>
+    </message>
+    <message>
+        <source>К порту %1 теперь подключен другой прибор %2, а не прочитанный %3
+(версия прибора: %4, версия загрузчика: %5).
+
+Записать эти настройки в него, сохранив его собственные данные прибора?</source>
+        <translation>Another converter %2 is now connected to port %1, not %3 that was read
+(converter version: %4, loader version: %5).
+
+Write these settings to it, keeping its own converter data?</translation>
+    </message>
+    <message>
+        <source>К порту %1 подключен тот же прибор %2, но с другой прошивкой (версия прибора: %3, версия загрузчика: %4): прочитанный образ относится к прежней. Ничего не записано.</source>
+        <translation>The same converter %2 is connected to port %1, but with other firmware (converter version: %3, loader version: %4): the image that was read belongs to the old one. Nothing was written.</translation>
+    </message>
+    <message>
+        <source>К порту %1 подключен другой прибор %2 (версия прибора: %4, версия загрузчика: %5), не тот, что был прочитан (%3). Ничего не записано.</source>
+        <translation>Another converter %2 is connected to port %1 (converter version: %4, loader version: %5), not the one that was read (%3). Nothing was written.</translation>
     </message>
 </context>
 <context>
@@ -155,6 +169,14 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>На порту %1 прибор не отвечает; ответил на: %2</source>
+        <translation>No converter answers on port %1; one answered on: %2</translation>
+    </message>
+    <message>
+        <source>Приборы ответили на портах: %1; выбран %2</source>
+        <translation>Converters answered on ports: %1; chosen %2</translation>
     </message>
 </context>
 <context>
@@ -499,6 +521,26 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Запись прервана до её начала: в прибор ничего не записано.</source>
         <translation>The write was stopped before it began: nothing was written to the converter.</translation>
+    </message>
+    <message>
+        <source>Порт исчез: адаптер или прибор отключен.</source>
+        <translation>The port is gone: the adapter or the converter was disconnected.</translation>
+    </message>
+    <message>
+        <source>Прибор перестал отвечать.</source>
+        <translation>The converter stopped answering.</translation>
+    </message>
+    <message>
+        <source>Адаптер не принимает данные для передачи.</source>
+        <translation>The adapter does not take the data to send.</translation>
+    </message>
+    <message>
+        <source>Ничего не записано.</source>
+        <translation>Nothing was written.</translation>
+    </message>
+    <message>
+        <source>Записано блоков: %1 из %2; настройки в приборе теперь неполные, повторите запись.</source>
+        <translation>Blocks written: %1 of %2; the converter&apos;s settings are now incomplete, write again.</translation>
     </message>
 </context>
 <context>

@@ -55,6 +55,13 @@ The converter&apos;s settings are untouched.</translation>
     </message>
 </context>
 <context>
+    <name>NumberText</name>
+    <message>
+        <source>не число</source>
+        <translation>not a number</translation>
+    </message>
+</context>
+<context>
     <name>ParamRules</name>
     <message>
         <source>Униполярный 0 - 5 В</source>

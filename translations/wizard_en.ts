@@ -78,6 +78,10 @@
         <source>Язык будет изменён при следующем запуске программы.</source>
         <translation>The language will change the next time the program starts.</translation>
     </message>
+    <message>
+        <source>прибор %1 · %2</source>
+        <translation>converter %1 · %2</translation>
+    </message>
 </context>
 <context>
     <name>CNetPortsDlg</name>

@@ -102,7 +102,8 @@ bool CConverterSession::Write(const CParamDravo& work, bool verify, int& status)
     case SafeWrite::Outcome::Absent:
         break;
     }
-    status = m_Ctx.Fail(ExitDevice, WithLoss(SafeWrite::OutcomeMessage(r)));
+    status = m_Ctx.Fail(ExitDevice, WithLoss(SafeWrite::OutcomeMessage(r)) + QLatin1Char(' ') +
+                                        SafeWrite::OutcomeDetails(r));
     return false;
 }
 

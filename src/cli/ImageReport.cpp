@@ -21,7 +21,7 @@ QJsonValue CalValue(const CParamDravo& image, int offset)
 
 QString Text(float v)
 {
-    return NumberText::FormatG(double(v));
+    return NumberText::FormatValue(double(v));
 }
 
 } // namespace

@@ -83,7 +83,9 @@ int RunRecord(CliContext& ctx, const QStringList& args)
         };
         ctx.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << Qt::endl;
     } else {
-        ctx.out << QCoreApplication::translate("RecordCommand", "Протокол записан: %1").arg(out)
+        // The name as typed may hold control characters: shown escaped.
+        ctx.out << Printable(QCoreApplication::translate("RecordCommand", "Протокол записан: %1")
+                                 .arg(out))
                 << Qt::endl;
     }
     return ExitOk;

@@ -46,22 +46,41 @@ QString Written()
     return QCoreApplication::translate("DeviceMessages", "Новые настройки записаны в прибор.");
 }
 
-QString OtherConverterQuestion(const QString& port, int deviceVersion, int loaderVersion)
+QString OtherConverterQuestion(const QString& port, const QString& readUnit,
+                               const QString& foundUnit, int deviceVersion, int loaderVersion)
 {
+    if (readUnit == foundUnit)
+        return QCoreApplication::translate(
+                   "DeviceMessages",
+                   "К порту %1 подключен тот же прибор %2, но с другой прошивкой\n(версия "
+                   "прибора: %3, версия загрузчика: %4).\n\nЗаписать в него настройки, "
+                   "прочитанные до смены прошивки, сохранив его собственные данные прибора?")
+            .arg(port, foundUnit, QString::number(deviceVersion), QString::number(loaderVersion));
     return QCoreApplication::translate(
                "DeviceMessages",
-               "К порту %1 теперь подключен другой прибор\n(версия прибора: %2, версия "
-               "загрузчика: %3).\n\nЗаписать эти настройки в него, сохранив его "
-               "собственные данные прибора?")
-        .arg(port, QString::number(deviceVersion), QString::number(loaderVersion));
+               "К порту %1 теперь подключен другой прибор %2, а не прочитанный %3\n(версия "
+               "прибора: %4, версия загрузчика: %5).\n\nЗаписать эти настройки в него, "
+               "сохранив его собственные данные прибора?")
+        .arg(port, foundUnit, readUnit, QString::number(deviceVersion),
+             QString::number(loaderVersion));
 }
 
-QString OtherConverterRefused(const QString& port, int deviceVersion, int loaderVersion)
+QString OtherConverterRefused(const QString& port, const QString& readUnit,
+                              const QString& foundUnit, int deviceVersion, int loaderVersion)
 {
+    if (readUnit == foundUnit)
+        return QCoreApplication::translate(
+                   "DeviceMessages",
+                   "К порту %1 подключен тот же прибор %2, но с другой прошивкой (версия прибора: "
+                   "%3, версия загрузчика: %4): прочитанный образ относится к прежней. Ничего не "
+                   "записано.")
+            .arg(port, foundUnit, QString::number(deviceVersion), QString::number(loaderVersion));
     return QCoreApplication::translate(
-               "DeviceMessages", "К порту %1 подключен другой прибор (версия прибора: %2, версия "
-                                 "загрузчика: %3), не тот, что был прочитан. Ничего не записано.")
-        .arg(port, QString::number(deviceVersion), QString::number(loaderVersion));
+               "DeviceMessages", "К порту %1 подключен другой прибор %2 (версия прибора: %4, "
+                                 "версия загрузчика: %5), не тот, что был прочитан (%3). Ничего "
+                                 "не записано.")
+        .arg(port, foundUnit, readUnit, QString::number(deviceVersion),
+             QString::number(loaderVersion));
 }
 
 QString ConverterChangedAgain(const QString& port)

@@ -13,9 +13,14 @@ QString VersionsFailed();  // the versions request was not answered
 QString ImageReadFailed(); // the image could not be read
 QString ImageWriteFailed();
 QString Written(); // the new settings are in the converter
-// Another converter answers where the one that was read was.
-QString OtherConverterQuestion(const QString& port, int deviceVersion, int loaderVersion);
-QString OtherConverterRefused(const QString& port, int deviceVersion, int loaderVersion);
+// Another converter answers where the one that was read was: each named by
+// its fingerprint, since every unit of a model has the same versions. The
+// same unit with other versions (reflashed) counts as another converter, as
+// its image may mean something else to the new firmware: the text says so.
+QString OtherConverterQuestion(const QString& port, const QString& readUnit,
+                               const QString& foundUnit, int deviceVersion, int loaderVersion);
+QString OtherConverterRefused(const QString& port, const QString& readUnit,
+                              const QString& foundUnit, int deviceVersion, int loaderVersion);
 // After the user's yes, yet another converter answers there.
 QString ConverterChangedAgain(const QString& port);
 // The read-back after a write could not be done, or differs from what was sent.

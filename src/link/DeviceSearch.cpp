@@ -88,6 +88,25 @@ QString SearchStatusText(const QString& port)
         .arg(port);
 }
 
+QString SearchStatusText(const SearchResult& result, const QString& selected)
+{
+    QStringList answered;
+    for (const PortProbe& p : result.ports)
+        if (p.answered)
+            answered << p.port;
+    if (answered.isEmpty())
+        return SearchStatusText(QString());
+    if (!answered.contains(selected))
+        return QCoreApplication::translate("DeviceSearch",
+                                           "На порту %1 прибор не отвечает; ответил на: %2")
+            .arg(selected, answered.join(QStringLiteral(", ")));
+    if (answered.size() == 1)
+        return SearchStatusText(selected);
+    return QCoreApplication::translate("DeviceSearch",
+                                       "Приборы ответили на портах: %1; выбран %2")
+        .arg(answered.join(QStringLiteral(", ")), selected);
+}
+
 namespace {
 
 // One step of the search on its own port object, as the sequential search

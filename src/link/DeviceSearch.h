@@ -48,6 +48,10 @@ QString SearchReasonText(const SearchResult& result);
 QString SearchingText();
 // The result line of the search page: found on `port`, or not found (empty port).
 QString SearchStatusText(const QString& port);
+// The result line for the port in use, `selected` (empty: none): found there;
+// when several converters answered, all their ports and the one selected;
+// when the selected one is silent, which ports did answer.
+QString SearchStatusText(const SearchResult& result, const QString& selected);
 
 // Asks every listed port for the converter's versions with a 300 ms read
 // time-out. The outcome is that of trying them one after another in list

@@ -50,8 +50,12 @@ void KeepCopy(const CLinkRequest& request, CLinkResult& r, CBackupStore::Origin 
 {
     if (request.backupDir.isEmpty())
         return;
-    if (CResult kept = CBackupStore(request.backupDir).Keep(r.device, origin); !kept)
-        r.messages += kept;
+    if (CResult kept = CBackupStore(request.backupDir).Keep(r.device, origin); !kept) {
+        r.copy = CLinkResult::Copy::Failed;
+        r.copyWarning = kept;
+    } else {
+        r.copy = CLinkResult::Copy::Kept;
+    }
 }
 
 } // namespace
@@ -199,7 +203,12 @@ CLinkResult CLinkWorker::Run(IPort& port, const CLinkRequest& request, CProgress
         const CBackupStore copies(request.backupDir);
         write.copies = request.backupDir.isEmpty() ? nullptr : &copies;
         r.written = SafeWrite::Write(port, write, progress);
-        r.messages += r.written.warnings;
+        if (!r.written.warnings.isEmpty()) {
+            r.copy = CLinkResult::Copy::Failed;
+            r.copyWarning = r.written.warnings.first();
+        } else if (r.written.outcome == SafeWrite::Outcome::Proved && write.copies) {
+            r.copy = CLinkResult::Copy::Kept;
+        }
         // A rejection carries the versions the converter asks for.
         if (r.written.Sent()) {
             r.deviceVersion = r.written.deviceVersion;

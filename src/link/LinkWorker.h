@@ -77,6 +77,17 @@ struct CLinkResult
     // What the operation itself had to tell the user, in order: the GUI shows
     // each when the result arrives, since no message box opens on this thread.
     QList<CResult> messages;
+    // Whether a copy of the image was to be kept, and how that went: a
+    // warning of its own, which the window need not repeat on every
+    // operation while the folder stays unwritable.
+    enum class Copy
+    {
+        None,
+        Kept,
+        Failed
+    };
+    Copy copy = Copy::None;
+    CResult copyWarning;
 };
 
 Q_DECLARE_METATYPE(CLinkResult)

@@ -636,6 +636,9 @@ CResult CNetPort::OpenOnce(const QString& name, const PortUrl& url)
     m_PortName = name;
     m_Status.state = PortState::Free;
     m_Status.systemError.clear();
+    // Another connection may lead to another converter.
+    lastFault = LineFault::None;
+    replyEcho = ReplyEcho::Unknown;
     Trace::Note(name, QStringLiteral("открыт: %1, %2").arg(line, url.HostPort()));
     return CResult();
 }
@@ -716,6 +719,7 @@ bool CNetPort::Write(const QByteArray& bytes)
     // answer: as long as a local port's write would have waited for it.
     m_RequestWireMs = ok ? CSerialPort::WriteTimeoutFor(int(bytes.size())) : 0;
     Trace::Sent(m_PortName, bytes, ok);
+    lastFault = ok ? LineFault::None : (d.serverClosed ? LineFault::Gone : LineFault::Stalled);
     if (d.serverClosed)
         NoteClosed();
     return ok;
@@ -741,6 +745,9 @@ bool CNetPort::ReadExact(int count, QByteArray& out)
     Trace::Received(m_PortName, out, count, end);
     if (end == Trace::ReadEnd::PortError)
         NoteClosed();
+    lastFault = end == Trace::ReadEnd::Complete   ? LineFault::None
+                : end == Trace::ReadEnd::TimedOut ? LineFault::Silent
+                                                  : LineFault::Gone;
     return end == Trace::ReadEnd::Complete;
 }
 

@@ -9,6 +9,7 @@
 #include "model/ProgressSink.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 namespace {
 
@@ -119,11 +120,15 @@ Found Identify(IPort& port, const CReadConverter& read, const QStringList& portL
 
 CResultOf<Proof> WriteAndProve(IDeviceChannel& channel, quint16& deviceVersion,
                                quint16& loaderVersion, const CParamDravo& work, bool verify,
-                               CParamDravo& back, QList<int>& differ, CProgressSink* progress)
+                               CParamDravo& back, QList<int>& differ, CProgressSink* progress,
+                               int* blocksWritten)
 {
     differ.clear();
-    if (CResult written = WriteImage(channel, deviceVersion, loaderVersion, work, progress);
-        !written)
+    const CResultOf<int> written =
+        WriteImage(channel, deviceVersion, loaderVersion, work, progress);
+    if (blocksWritten)
+        *blocksWritten = written.Value();
+    if (!written)
         return {Proof::NotWritten, written};
     if (!verify)
         return Proof::Unchecked;
@@ -175,7 +180,14 @@ bool Result::Sent() const
 Result Write(IPort& port, const Request& request, CProgressSink* progress)
 {
     const Found found = Identify(port, request.read, request.ports, progress);
-    return WriteTo(port, found, request, progress);
+    Result r = WriteTo(port, found, request, progress);
+    // Nothing answered: the port could not be opened, or it was silent.
+    if (r.outcome == Outcome::Absent) {
+        r.openStatus = port.OpenStatus();
+        if (r.openStatus.state == PortState::Vanished)
+            r.fault = IDeviceChannel::LineFault::Gone;
+    }
+    return r;
 }
 
 Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& request,
@@ -183,6 +195,7 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
 {
     Result r;
     r.found = found;
+    r.readUnit = UnitFingerprint(request.read.device);
     r.deviceVersion = found.deviceVersion;
     r.loaderVersion = found.loaderVersion;
     r.written = request.work;
@@ -192,6 +205,7 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
         return r;
     case Identity::Absent:
         r.outcome = Outcome::Absent;
+        r.fault = channel.lastFault;
         return r;
     case Identity::Same:
         break;
@@ -215,8 +229,10 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
         return r;
     }
     const CResultOf<Proof> proof =
-        WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written, request.verify, r.back,
-                      r.differ, progress);
+        WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written, request.verify,
+                      r.back, r.differ, progress, &r.blocksWritten);
+    if (!proof)
+        r.fault = channel.lastFault;
     switch (proof.Value()) {
     case Proof::Proved:
         r.outcome = Outcome::Proved;
@@ -241,6 +257,39 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
     return r;
 }
 
+QString OutcomeDetails(const Result& r)
+{
+    using Fault = IDeviceChannel::LineFault;
+    QStringList parts;
+    if (r.outcome == Outcome::Absent && r.openStatus.state != PortState::Free &&
+        r.openStatus.state != PortState::Unknown && r.fault != Fault::Gone)
+        parts << PortStatusText::Sentence(r.openStatus);
+    switch (r.fault) {
+    case Fault::Gone:
+        parts << QCoreApplication::translate(
+            "SafeWrite", "Порт исчез: адаптер или прибор отключен.");
+        break;
+    case Fault::Silent:
+        parts << QCoreApplication::translate("SafeWrite", "Прибор перестал отвечать.");
+        break;
+    case Fault::Stalled:
+        parts << QCoreApplication::translate("SafeWrite",
+                                            "Адаптер не принимает данные для передачи.");
+        break;
+    case Fault::None:
+        break;
+    }
+    if (!r.Sent() || r.blocksWritten == 0)
+        parts << QCoreApplication::translate("SafeWrite", "Ничего не записано.");
+    else if (r.blocksWritten < CParamDravo::BlockCount)
+        parts << QCoreApplication::translate(
+                     "SafeWrite", "Записано блоков: %1 из %2; настройки в приборе теперь "
+                                  "неполные, повторите запись.")
+                     .arg(r.blocksWritten)
+                     .arg(CParamDravo::BlockCount);
+    return parts.join(QLatin1Char(' '));
+}
+
 QString InterruptedText()
 {
     return QCoreApplication::translate(
@@ -258,8 +307,9 @@ QString OutcomeMessage(const Result& r)
     case Outcome::Interrupted:
         return InterruptedText();
     case Outcome::Other:
-        return DeviceMessages::OtherConverterRefused(r.found.port, r.found.deviceVersion,
-                                                     r.found.loaderVersion);
+        return DeviceMessages::OtherConverterRefused(r.found.port, r.readUnit,
+                                                     UnitFingerprint(r.found.device),
+                                                     r.found.deviceVersion, r.found.loaderVersion);
     case Outcome::Absent:
         return DeviceMessages::ImageWriteFailed();
     case Outcome::NotWritten:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DeviceChannel.h"
+#include "PortStatus.h"
 #include "model/ParamDravo.h"
 #include "model/ParamRules.h"
 #include "model/Result.h"
@@ -78,10 +80,12 @@ enum class Proof
 // when `verify`, reads the whole image back into `back` and compares.
 // `differ` gets the offsets that differ. Succeeds for Proved and Unchecked;
 // a failure's message is the converter's refusal, when it refused the image:
-// the caller words every other failure (ProofMessage).
+// the caller words every other failure (ProofMessage). `blocksWritten`, when
+// given, gets how many blocks the converter acknowledged.
 CResultOf<Proof> WriteAndProve(IDeviceChannel& channel, quint16& deviceVersion,
                                quint16& loaderVersion, const CParamDravo& work, bool verify,
-                               CParamDravo& back, QList<int>& differ, CProgressSink* progress);
+                               CParamDravo& back, QList<int>& differ, CProgressSink* progress,
+                               int* blocksWritten = nullptr);
 
 // The user's text for a proof that failed (empty for Proved and Unchecked).
 QString ProofMessage(Proof proof, const QList<int>& differ);
@@ -115,7 +119,8 @@ enum class Outcome
 struct Result
 {
     Outcome outcome = Outcome::Absent;
-    Found found; // what answered, and where
+    Found found;      // what answered, and where
+    QString readUnit; // the fingerprint of the converter that was read
     // Refused: the check that refused; otherwise Ok, or the band warning when
     // the band was cleared before the write.
     ParamRules::ParamCheckResult check;
@@ -127,6 +132,11 @@ struct Result
     quint16 loaderVersion = 0;
     QString refusal;         // NotWritten: the converter's own refusal, when it gave one
     QList<CResult> warnings; // copies that could not be kept
+    // Why it failed, where the line can tell, and how far it got: what the
+    // user is told instead of every possible cause.
+    int blocksWritten = 0;
+    IDeviceChannel::LineFault fault = IDeviceChannel::LineFault::None;
+    PortStatus openStatus; // Absent: why the port that was read could not be opened
 
     bool Ok() const { return outcome == Outcome::Proved || outcome == Outcome::Unchecked; }
     // Blocks may have reached the converter.
@@ -147,6 +157,9 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
 
 // The user's text for an outcome other than Proved and Unchecked (empty for those).
 QString OutcomeMessage(const Result& result);
+// What happened, for the details of that text: the cause the line saw and
+// whether anything was written ("Ничего не записано." or how many blocks).
+QString OutcomeDetails(const Result& result);
 QString InterruptedText();
 
 // Texts of the progress display.

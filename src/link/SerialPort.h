@@ -78,6 +78,7 @@ private:
     bool m_DriverRts = false; // the driver raises RTS while sending (RS-485 mode)
     bool m_ManualRts = false; // we raise RTS around every write
     bool m_Rs485Changed = false;
+    bool m_OutputStalled = false; // the last Write's output did not leave in time
     QByteArray m_Rs485Saved; // the driver's RS-485 settings before Open, restored on Close
 };
 

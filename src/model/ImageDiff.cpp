@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cmath>
+
 namespace ImageDiff {
 namespace {
 
@@ -94,9 +96,11 @@ QString ValueText(const Field& field, const CParamDravo& image, const CParamDrav
     // Two values that differ must not read the same.
     const float v = image.Float(field.offset);
     const float w = other.Float(field.offset);
-    const QString text = NumberText::FormatG(double(v));
+    const QString text = NumberText::FormatValue(double(v));
+    if (std::isnan(v))
+        return text;
     if (image.Raw32(field.offset) != other.Raw32(field.offset) &&
-        text == NumberText::FormatG(double(w)))
+        text == NumberText::FormatValue(double(w)))
         return NumberText::FormatShortest(v);
     return text;
 }

@@ -1,5 +1,7 @@
 #include "NumberText.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -93,6 +95,13 @@ QString FormatG(double value, int precision)
     const auto r =
         std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
     return QString::fromLatin1(buf, r.ptr - buf);
+}
+
+QString FormatValue(double value)
+{
+    if (std::isnan(value))
+        return QCoreApplication::translate("NumberText", "не число");
+    return FormatG(value);
 }
 
 QString FormatShortest(float value)

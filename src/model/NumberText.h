@@ -10,6 +10,9 @@ namespace NumberText {
 
 // "%.*g": at most `precision` significant digits, shortest form.
 QString FormatG(double value, int precision = 6);
+// A value for a report: FormatG, or "не число" for a value that is not a
+// number (an erased or damaged cell reads NaN), never "nan" or "-nan".
+QString FormatValue(double value);
 // The shortest text that reads back to the same single-precision value.
 QString FormatShortest(float value);
 // "%.2f", as in the range messages.

@@ -12,6 +12,7 @@
 #include "link/DeviceMessages.h"
 #include "link/HotplugWatcher.h"
 #include "link/PortStatus.h"
+#include "model/BackupStore.h"
 #include "model/Language.h"
 #include "model/NetPortList.h"
 #include "model/ParamRules.h"
@@ -214,6 +215,12 @@ void CDravoDlg::SetButtons(bool enableBack, const QString& nextCaption)
 void CDravoDlg::ShowStageTitle()
 {
     m_Title->SetText(m_Titles.value(m_Stage));
+    // Stage 2 says which converter it edits: with several on the bench the
+    // page alone does not tell them apart.
+    // The unit first: where space runs out, the end of a long port path goes.
+    m_Title->SetNote(m_Stage == 1 ? tr("прибор %1 · %2").arg(UnitFingerprint(m_Read.device),
+                                                            m_Read.port)
+                                  : QString());
 }
 
 void CDravoDlg::ShowStage(int stage)
@@ -369,8 +376,14 @@ void CDravoDlg::OnWrite()
         case SafeWrite::Outcome::ReadBackFailed:
         case SafeWrite::Outcome::Differs:
         case SafeWrite::Outcome::Unchecked:
-            m_Reporter.Report(DeviceMessages::AppCaption(), SafeWrite::OutcomeMessage(w),
-                              CReporter::Kind::Error);
+            // The line knows more than the message's list of causes: what
+            // it saw, and whether anything reached the converter.
+            if (w.fault == IDeviceChannel::LineFault::Gone) {
+                m_App.m_Connected = 0;
+                ShowLinkState();
+            }
+            m_Reporter.ReportDetailed(DeviceMessages::AppCaption(), SafeWrite::OutcomeMessage(w),
+                                      SafeWrite::OutcomeDetails(w), CReporter::Kind::Error);
             return;
         case SafeWrite::Outcome::Proved:
             break;
@@ -394,7 +407,10 @@ void CDravoDlg::OnWrite()
 bool CDravoDlg::TakeOtherConverter(const SafeWrite::Found& found)
 {
     if (!m_Reporter.Ask(DeviceMessages::AppCaption(),
-                        DeviceMessages::OtherConverterQuestion(found.port, found.deviceVersion,
+                        DeviceMessages::OtherConverterQuestion(found.port,
+                                                               UnitFingerprint(m_Read.device),
+                                                               UnitFingerprint(found.device),
+                                                               found.deviceVersion,
                                                                found.loaderVersion)))
         return false;
     CLinkRequest request;
@@ -420,6 +436,7 @@ bool CDravoDlg::TakeOtherConverter(const SafeWrite::Found& found)
         return false;
     }
     m_Read = {found.port, r.deviceVersion, r.loaderVersion, r.device};
+    ShowStageTitle();
     m_App.m_ParamDevice = r.device;
     m_App.m_DeviceVersion = r.deviceVersion;
     m_App.m_LoaderVersion = r.loaderVersion;

@@ -67,5 +67,14 @@ CLinkResult CLinkRunner::Run(const CLinkRequest& request)
 
     for (const CResult& message : result.messages)
         message.ShowTo(m_Reporter);
+    // A copy that cannot be kept is said once, not after every operation
+    // while the folder stays unwritable; once one is kept again, a later
+    // failure is news again.
+    if (result.copy == CLinkResult::Copy::Failed && !m_CopyWarned) {
+        result.copyWarning.ShowTo(m_Reporter);
+        m_CopyWarned = true;
+    } else if (result.copy == CLinkResult::Copy::Kept) {
+        m_CopyWarned = false;
+    }
     return result;
 }

@@ -47,4 +47,5 @@ private:
     QPointer<QWidget> m_Window;
     CReporter& m_Reporter;
     bool m_Running = false;
+    bool m_CopyWarned = false; // a copy could not be kept, and the user was told
 };

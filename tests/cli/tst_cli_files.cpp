@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
 
 namespace {
@@ -236,6 +238,23 @@ private slots:
         expected.SetDacMode(6);
         expected.SetDacCalLow(0);
         QCOMPARE(ReadAll(Path("f.img")), Bytes(expected));
+    }
+
+    // In a decimal-comma locale for real: the comma is read, and the file
+    // holds 0.5, never 0 or 5.
+    void commaInACommaLocale()
+    {
+        WriteAll(Path("comma.img"), Bytes(UnitImage()));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+        p.setProcessEnvironment(env);
+        p.start(CSimProcess::BinDir() + QStringLiteral("/dravo-cli"),
+                {QStringLiteral("set"), QStringLiteral("--file"), Path("comma.img"),
+                 QStringLiteral("LpfTimeConst=0,5")});
+        QVERIFY(p.waitForFinished(30000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QCOMPARE(Image(Path("comma.img")).LpfTimeConst(), 0.5f);
     }
 
     // Every refusal leaves the file byte for byte as it was.

@@ -3,6 +3,7 @@
 #include "cli/CliContext.h"
 #include "cli/ProvisionReport.h"
 #include "model/BackupStore.h"
+#include "model/Language.h"
 #include "model/ParamDravo.h"
 #include "model/SensorCatalog.h"
 #include "support/ImageBytes.h"
@@ -170,6 +171,26 @@ private slots:
             readable << c.toObject().value(QStringLiteral("readable")).toBool();
         QCOMPARE(readable.size(), 2);
         QCOMPARE(readable.count(false), 1);
+    }
+
+    // A damaged cell reads NaN: shown as not a number, in the language in use.
+    void notANumberIsSaidSo()
+    {
+        QTemporaryDir dir;
+        CParamDravo image;
+        image.SetRaw32(CParamDravo::OffRangeLow, 0x7FC00000u);  // NaN
+        image.SetRaw32(CParamDravo::OffDacAlarm, 0xFFC00001u);  // -NaN
+        const QString file = dir.filePath(QStringLiteral("nan.img"));
+        WriteAll(file, Bytes(image));
+        for (const auto& [lang, word] : {std::pair{"ru", "не число"}, {"en", "not a number"}}) {
+            const CliRun r = RunCliHere(
+                {QStringLiteral("--lang"), QLatin1String(lang), QStringLiteral("show"), file});
+            QCOMPARE(r.status, 0);
+            const QString out = QString::fromUtf8(r.out);
+            QVERIFY2(!out.contains(QStringLiteral("nan")), qPrintable(out));
+            QCOMPARE(out.count(QString::fromUtf8(word)), 2);
+        }
+        Language::Install(Language::Code::Russian);
     }
 
     void csvFieldsAreNeverFormulas()

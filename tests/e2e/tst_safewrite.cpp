@@ -3,6 +3,7 @@
 // reading back, and leaves a copy of every image read or written.
 
 #include "WizardRig.h"
+#include "wizard/TitlePage.h"
 #include "link/DeviceMessages.h"
 #include "link/HotplugWatcher.h"
 #include "model/BackupStore.h"
@@ -86,7 +87,8 @@ void TestSafeWrite::otherConverterOnTheReadPort()
 
     QCOMPARE(rig.reporter.questions.size(), 1);
     QCOMPARE(rig.reporter.questions[0].text,
-             DeviceMessages::OtherConverterQuestion(rig.PortPath("a"), 258, 5));
+             DeviceMessages::OtherConverterQuestion(rig.PortPath("a"), UnitFingerprint(rig.a),
+                                                    UnitFingerprint(rig.bBefore), 258, 5));
     const CParamDravo bAfter = ImageFromFile(rig.ImagePath("b"));
     if (!yes) {
         QVERIFY(rig.reporter.messages.isEmpty());
@@ -129,6 +131,8 @@ void TestSafeWrite::otherConverterWithoutTheDacMode()
              ParamRules::OfferedDacModes(0, 3).size());
     QVERIFY(rig.app->m_ParamDevice == rig.bBefore);
     QVERIFY(w.m_Read.device == rig.bBefore);
+    // The header names the converter now edited.
+    QVERIFY(Control<CTitlePage>(w, "m_Title")->Note().contains(UnitFingerprint(rig.bBefore)));
     // A copy of B as it was, before anything could be written into it.
     const QList<CBackupStore::Entry> copies =
         CBackupStore(rig.app->m_BackupDir).List(UnitFingerprint(rig.bBefore));
@@ -267,7 +271,7 @@ void TestSafeWrite::copiesOfReadAndWrittenImages()
 void TestSafeWrite::copyThatCannotBeKeptOnlyWarns()
 {
     // A file where the folder should be fails even for root, as a read-only
-    // or full disk does.
+    // or full disk does. The warning comes once a session while it lasts.
     Rig rig;
     rig.AddSim(QStringLiteral("a"));
     CDravoDlg& w = rig.StartWizard();
@@ -282,14 +286,25 @@ void TestSafeWrite::copyThatCannotBeKeptOnlyWarns()
     QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Warning);
     QVERIFY(rig.reporter.messages[0].text.contains(blocker.fileName()));
 
+    // Said once while the folder stays unwritable, not after every operation.
     rig.reporter.messages.clear();
     Control<CMyEdit>(w, "m_edLpfTime")->setText(QStringLiteral("7.25"));
     w.OnOK();
-    QCOMPARE(rig.reporter.messages.size(), 2);
-    QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Warning);
-    QCOMPARE(rig.reporter.messages[1].text, DeviceMessages::Written());
+    QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::Written()});
     QVERIFY(rig.InStage1());
     QCOMPARE(ImageFromFile(rig.ImagePath("a")).LpfTimeConst(), 7.25f);
+
+    // Once a copy is kept again, a later failure is news again.
+    rig.app->m_BackupDir = rig.dir.filePath(QStringLiteral("backups"));
+    rig.reporter.messages.clear();
+    w.OnOK();
+    QVERIFY(rig.InStage2());
+    QVERIFY(rig.reporter.messages.isEmpty());
+    rig.app->m_BackupDir = blocker.fileName() + QStringLiteral("/backups");
+    w.OnBack();
+    w.OnOK();
+    QCOMPARE(rig.reporter.messages.size(), 1);
+    QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Warning);
 }
 
 QTEST_MAIN(TestSafeWrite)

@@ -14,6 +14,7 @@ namespace {
 enum class Text
 {
     OtherConverterRefused,
+    ReflashedConverterRefused,
     RangeLimits,
     LowCalibration,
     BusyPort,
@@ -30,7 +31,13 @@ QString Make(Text text)
 {
     switch (text) {
     case Text::OtherConverterRefused:
-        return DeviceMessages::OtherConverterRefused(QStringLiteral("ttyUSB0"), 3, 7);
+        return DeviceMessages::OtherConverterRefused(
+            QStringLiteral("ttyUSB0"), QStringLiteral("61ba8d403a06"),
+            QStringLiteral("0c2e5f71b9aa"), 3, 7);
+    case Text::ReflashedConverterRefused:
+        return DeviceMessages::OtherConverterRefused(
+            QStringLiteral("ttyUSB0"), QStringLiteral("61ba8d403a06"),
+            QStringLiteral("61ba8d403a06"), 3, 7);
     case Text::RangeLimits:
         return ParamRules::RangeLimitsText(-200.0f, 1360.0f);
     case Text::LowCalibration:
@@ -84,10 +91,18 @@ void TestCoreTexts::bothLanguages_data()
 
     QTest::newRow("another converter on the port")
         << Text::OtherConverterRefused
-        << "Another converter is connected to port ttyUSB0 (converter version: 3, loader "
-           "version: 7), not the one that was read. Nothing was written."
-        << "К порту ttyUSB0 подключен другой прибор (версия прибора: 3, версия загрузчика: 7), "
-           "не тот, что был прочитан. Ничего не записано.";
+        << "Another converter 0c2e5f71b9aa is connected to port ttyUSB0 (converter version: 3, "
+           "loader version: 7), not the one that was read (61ba8d403a06). Nothing was written."
+        << "К порту ttyUSB0 подключен другой прибор 0c2e5f71b9aa (версия прибора: 3, версия "
+           "загрузчика: 7), не тот, что был прочитан (61ba8d403a06). Ничего не записано.";
+    QTest::newRow("the same converter, reflashed")
+        << Text::ReflashedConverterRefused
+        << "The same converter 61ba8d403a06 is connected to port ttyUSB0, but with other "
+           "firmware (converter version: 3, loader version: 7): the image that was read belongs "
+           "to the old one. Nothing was written."
+        << "К порту ttyUSB0 подключен тот же прибор 61ba8d403a06, но с другой прошивкой (версия "
+           "прибора: 3, версия загрузчика: 7): прочитанный образ относится к прежней. Ничего не "
+           "записано.";
     QTest::newRow("conversion limits with their numbers")
         << Text::RangeLimits
         << "The conversion limits, for this sensor type,\n must be between -200.00 and 1360.00"

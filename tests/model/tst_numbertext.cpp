@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include <clocale>
+#include <string>
 
 class TestNumberText : public QObject
 {
@@ -10,8 +11,11 @@ class TestNumberText : public QObject
 private slots:
     void initTestCase()
     {
-        // A decimal comma locale must change nothing.
-        std::setlocale(LC_ALL, "ru_RU.UTF-8");
+        // A decimal comma locale must change nothing; without it this test
+        // would prove nothing (scripts/setup.sh generates it).
+        QVERIFY2(std::setlocale(LC_ALL, "ru_RU.UTF-8"),
+                 "the locale ru_RU.UTF-8 is missing: run scripts/setup.sh");
+        QCOMPARE(std::localeconv()->decimal_point, std::string(","));
     }
 
     void leadingDouble_data()
