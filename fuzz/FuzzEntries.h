@@ -23,6 +23,16 @@ int Catalog(const uint8_t* data, size_t size);
 int ImageFiles(const uint8_t* data, size_t size);
 // Numbers of the edit fields and of dravo-cli set, and the checks on them.
 int Numbers(const uint8_t* data, size_t size);
+// The write road against a converter that the input scripts: the identity
+// read and its verdict, the write and its proof, compared with a model and
+// with what the converter holds.
+int SafeWrite(const uint8_t* data, size_t size);
+// A text as a field of the provisioning report.
+int CsvField(const uint8_t* data, size_t size);
+// The names of the kept copies, made and read, and the unit's name.
+int BackupNames(const uint8_t* data, size_t size);
+// dravo-cli's command line, run in-process in a private folder.
+int CliArgs(const uint8_t* data, size_t size);
 
 struct Target
 {
@@ -31,8 +41,9 @@ struct Target
 };
 
 inline constexpr Target kTargets[] = {
-    {"device_ops", DeviceOps},   {"frame_codec", FrameCodec}, {"catalog", Catalog},
-    {"image_files", ImageFiles}, {"numbers", Numbers},
+    {"device_ops", DeviceOps},   {"frame_codec", FrameCodec},   {"catalog", Catalog},
+    {"image_files", ImageFiles}, {"numbers", Numbers},          {"safe_write", SafeWrite},
+    {"csv_field", CsvField},     {"backup_names", BackupNames}, {"cli_args", CliArgs},
 };
 
 } // namespace FuzzEntries

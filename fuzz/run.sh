@@ -14,14 +14,17 @@ shift || true
 # What the fuzz build needs beyond the project's packages; ./test.sh does not.
 scripts/setup.sh clang libclang-rt-14-dev
 
-dir=build-fuzz
+# Absolute: the dravo-cli target runs its commands in a folder of its own,
+# and a finding must still land here.
+dir=$PWD/build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDRAVO_FUZZ=ON -DDRAVO_SANITIZE=ON -DDRAVO_BUILD_TESTS=OFF >/dev/null
 cmake --build "$dir" --target fuzz_targets --parallel "$(nproc)"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(device_ops frame_codec catalog image_files numbers)
+  targets=(device_ops frame_codec catalog image_files numbers safe_write csv_field backup_names
+    cli_args)
 fi
 
 run_one() {

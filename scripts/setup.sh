@@ -10,6 +10,7 @@ PACKAGES=(
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libqt6svg6 libudev-dev libgl-dev
   libqrencode-dev poppler-utils zbar-tools
+  libgensio-dev ser2net
   fonts-dejavu-core xvfb xauth
   help2man dpkg-dev file locales
   postgresql libqt6sql6-psql
@@ -27,6 +28,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  # ser2net is here for the tests, which start their own on 127.0.0.1. The
+  # package enables a system service that serves ttyS0 and ttyS1 on
+  # localhost: a fresh install leaves it stopped and disabled.
+  if [[ " ${missing[*]} " == *" ser2net "* ]] && command -v systemctl >/dev/null &&
+     systemctl is-enabled --quiet ser2net 2>/dev/null; then
+    $SUDO systemctl disable --now ser2net >/dev/null 2>&1 &&
+      echo "setup: the ser2net system service was disabled (the tests start their own;" \
+           "sudo systemctl enable --now ser2net to serve /etc/ser2net.yaml)"
+  fi
 fi
 
 # A decimal-comma locale for the tests that prove numbers never follow it.

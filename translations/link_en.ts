@@ -7,6 +7,10 @@
         <source>--lang: неизвестный язык &quot;%1&quot; (ожидается ru или en).</source>
         <translation>--lang: unknown language &quot;%1&quot; (expected ru or en).</translation>
     </message>
+    <message>
+        <source>--net-latency: &quot;%1&quot; не число миллисекунд от 0 до %2.</source>
+        <translation>--net-latency: &quot;%1&quot; is not a number of milliseconds from 0 to %2.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceMessages</name>
@@ -166,6 +170,97 @@ Converter version: %1. Loader version: %2.</translation>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
+    <message>
+        <source>На порту %1 прибор не отвечает; ответил на: %2</source>
+        <translation>No converter answers on port %1; one answered on: %2</translation>
+    </message>
+    <message>
+        <source>Приборы ответили на портах: %1; выбран %2</source>
+        <translation>Converters answered on ports: %1; chosen %2</translation>
+    </message>
+</context>
+<context>
+    <name>NetPort</name>
+    <message>
+        <source>скорость %1 бод</source>
+        <translation>speed %1 baud</translation>
+    </message>
+    <message>
+        <source>бит данных: %1</source>
+        <translation>data bits: %1</translation>
+    </message>
+    <message>
+        <source>без чётности</source>
+        <translation>no parity</translation>
+    </message>
+    <message>
+        <source>чётность: нечёт</source>
+        <translation>parity: odd</translation>
+    </message>
+    <message>
+        <source>чётность: чёт</source>
+        <translation>parity: even</translation>
+    </message>
+    <message>
+        <source>чётность: маркер</source>
+        <translation>parity: mark</translation>
+    </message>
+    <message>
+        <source>чётность: пробел</source>
+        <translation>parity: space</translation>
+    </message>
+    <message>
+        <source>чётность: %1</source>
+        <translation>parity: %1</translation>
+    </message>
+    <message>
+        <source>стоп-битов: 1,5</source>
+        <translation>stop bits: 1.5</translation>
+    </message>
+    <message>
+        <source>стоп-битов: %1</source>
+        <translation>stop bits: %1</translation>
+    </message>
+    <message>
+        <source>без управления потоком</source>
+        <translation>no flow control</translation>
+    </message>
+    <message>
+        <source>управление потоком XON/XOFF</source>
+        <translation>XON/XOFF flow control</translation>
+    </message>
+    <message>
+        <source>управление потоком RTS/CTS</source>
+        <translation>RTS/CTS flow control</translation>
+    </message>
+    <message>
+        <source>управление потоком: %1</source>
+        <translation>flow control: %1</translation>
+    </message>
+    <message>
+        <source>Ошибка открытия порта &lt;%1&gt;</source>
+        <translation>Error opening port &lt;%1&gt;</translation>
+    </message>
+    <message>
+        <source>нет ответа за %1 мс</source>
+        <translation>no answer within %1 ms</translation>
+    </message>
+    <message>
+        <source>%1: сервер не предлагает настройку порта (RFC 2217)</source>
+        <translation>%1: the server does not offer port control (RFC 2217)</translation>
+    </message>
+    <message>
+        <source>%1: сервер не ответил</source>
+        <translation>%1: the server did not answer</translation>
+    </message>
+    <message>
+        <source>%1 (сервер ответил: %2)</source>
+        <translation>%1 (the server answered: %2)</translation>
+    </message>
+    <message>
+        <source>Ошибка установки тайм-аутов &lt;%1&gt;</source>
+        <translation>Error setting the time-outs &lt;%1&gt;</translation>
+    </message>
 </context>
 <context>
     <name>PortStatus</name>
@@ -281,6 +376,137 @@ Converter version: %1. Loader version: %2.</translation>
         <source>Порт не удалось открыть: %1.</source>
         <translation>The port could not be opened: %1.</translation>
     </message>
+    <message>
+        <source>соединение есть, прибор не отвечает</source>
+        <translation>connected, the converter does not answer</translation>
+    </message>
+    <message>
+        <source>занят: у сервера уже есть другое соединение</source>
+        <translation>in use: the server already has another connection</translation>
+    </message>
+    <message>
+        <source>имя сервера не найдено</source>
+        <translation>server name not found</translation>
+    </message>
+    <message>
+        <source>сервер отказал в соединении</source>
+        <translation>the server refused the connection</translation>
+    </message>
+    <message>
+        <source>сервер недоступен: нет маршрута или нет ответа</source>
+        <translation>server unreachable: no route or no answer</translation>
+    </message>
+    <message>
+        <source>сервер отказал в настройке линии</source>
+        <translation>the server refused a line setting</translation>
+    </message>
+    <message>
+        <source>сервер отказал в настройке линии: %1</source>
+        <translation>the server refused a line setting: %1</translation>
+    </message>
+    <message>
+        <source>сервер закрыл соединение</source>
+        <translation>the server closed the connection</translation>
+    </message>
+    <message>
+        <source>Закройте другое соединение с этим портом сервера (другая программа или рабочее место) и повторите поиск.</source>
+        <translation>Close the other connection to this server port (another program or workstation) and search again.</translation>
+    </message>
+    <message>
+        <source>Проверьте линию за сервером и, для socket://, настройку порта на сервере: 9600 бод, 8 бит, без чётности, 2 стоп-бита.</source>
+        <translation>Check the line behind the server and, for socket://, the port settings on the server: 9600 baud, 8 data bits, no parity, 2 stop bits.</translation>
+    </message>
+    <message>
+        <source>Проверьте имя сервера в адресе порта или укажите его IP-адрес.</source>
+        <translation>Check the server name in the port address, or give its IP address.</translation>
+    </message>
+    <message>
+        <source>Проверьте номер порта и что на сервере запущена служба порта (ser2net или служба сервера последовательных портов).</source>
+        <translation>Check the port number and that the port service runs on the server (ser2net or the serial device server&apos;s service).</translation>
+    </message>
+    <message>
+        <source>Проверьте сеть и адрес сервера; для связи медленнее локальной сети увеличьте --net-latency.</source>
+        <translation>Check the network and the server address; for links slower than a LAN, raise --net-latency.</translation>
+    </message>
+    <message>
+        <source>Разрешите серверу настройку порта по RFC 2217 или настройте порт на сервере (9600 бод, 8 бит, без чётности, 2 стоп-бита) и укажите его как socket://.</source>
+        <translation>Let the server set up the port by RFC 2217, or set the port up on the server (9600 baud, 8 data bits, no parity, 2 stop bits) and name it as socket://.</translation>
+    </message>
+    <message>
+        <source>Сервер закрыл соединение: возможно, он перезапущен или порт отдан другому соединению.</source>
+        <translation>The server closed the connection: it may have restarted, or given the port to another connection.</translation>
+    </message>
+    <message>
+        <source>Соединение с сервером есть, но прибор не отвечает.</source>
+        <translation>Connected to the server, but the converter does not answer.</translation>
+    </message>
+    <message>
+        <source>Порт сервера занят другим соединением.</source>
+        <translation>The server&apos;s port is in use by another connection.</translation>
+    </message>
+    <message>
+        <source>Имя сервера не найдено.</source>
+        <translation>The server name was not found.</translation>
+    </message>
+    <message>
+        <source>Сервер отказал в соединении.</source>
+        <translation>The server refused the connection.</translation>
+    </message>
+    <message>
+        <source>Сервер недоступен: нет маршрута или нет ответа.</source>
+        <translation>The server is unreachable: no route or no answer.</translation>
+    </message>
+    <message>
+        <source>Сервер отказал в настройке линии.</source>
+        <translation>The server refused a line setting.</translation>
+    </message>
+    <message>
+        <source>Сервер отказал в настройке линии: %1.</source>
+        <translation>The server refused a line setting: %1.</translation>
+    </message>
+    <message>
+        <source>Сервер закрыл соединение.</source>
+        <translation>The server closed the connection.</translation>
+    </message>
+</context>
+<context>
+    <name>PortUrl</name>
+    <message>
+        <source>не адрес порта: ожидается rfc2217://УЗЕЛ:ПОРТ или socket://УЗЕЛ:ПОРТ</source>
+        <translation>not a port address: expected rfc2217://HOST:PORT or socket://HOST:PORT</translation>
+    </message>
+    <message>
+        <source>неизвестная схема &quot;%1&quot;: ожидается rfc2217:// или socket://</source>
+        <translation>unknown scheme &quot;%1&quot;: expected rfc2217:// or socket://</translation>
+    </message>
+    <message>
+        <source>нет закрывающей скобки после адреса IPv6</source>
+        <translation>no closing bracket after the IPv6 address</translation>
+    </message>
+    <message>
+        <source>после узла нужен порт: УЗЕЛ:ПОРТ</source>
+        <translation>a port must follow the host: HOST:PORT</translation>
+    </message>
+    <message>
+        <source>неверный адрес IPv6 &quot;%1&quot;</source>
+        <translation>invalid IPv6 address &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>не задан узел</source>
+        <translation>no host given</translation>
+    </message>
+    <message>
+        <source>адрес IPv6 пишется в скобках: [%1]</source>
+        <translation>an IPv6 address is written in brackets: [%1]</translation>
+    </message>
+    <message>
+        <source>неверное имя узла &quot;%1&quot;</source>
+        <translation>invalid host name &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>неверный номер порта &quot;%1&quot;: ожидается число от 1 до 65535</source>
+        <translation>invalid port number &quot;%1&quot;: expected a number from 1 to 65535</translation>
+    </message>
 </context>
 <context>
     <name>SafeWrite</name>
@@ -295,6 +521,26 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Запись прервана до её начала: в прибор ничего не записано.</source>
         <translation>The write was stopped before it began: nothing was written to the converter.</translation>
+    </message>
+    <message>
+        <source>Порт исчез: адаптер или прибор отключен.</source>
+        <translation>The port is gone: the adapter or the converter was disconnected.</translation>
+    </message>
+    <message>
+        <source>Прибор перестал отвечать.</source>
+        <translation>The converter stopped answering.</translation>
+    </message>
+    <message>
+        <source>Адаптер не принимает данные для передачи.</source>
+        <translation>The adapter does not take the data to send.</translation>
+    </message>
+    <message>
+        <source>Ничего не записано.</source>
+        <translation>Nothing was written.</translation>
+    </message>
+    <message>
+        <source>Записано блоков: %1 из %2; настройки в приборе теперь неполные, повторите запись.</source>
+        <translation>Blocks written: %1 of %2; the converter&apos;s settings are now incomplete, write again.</translation>
     </message>
 </context>
 <context>

@@ -90,6 +90,49 @@
         <source>Пока база не отвечает, копии сохраняются на этой станции в %1; «dravo-cli store sync» передаст их.</source>
         <translation>While the database does not answer, copies are kept on this station in %1; &quot;dravo-cli store sync&quot; will send them.</translation>
     </message>
+    <message>
+        <source>прибор %1 · %2</source>
+        <translation>converter %1 · %2</translation>
+    </message>
+</context>
+<context>
+    <name>CNetPortsDlg</name>
+    <message>
+        <source>Сетевые порты...</source>
+        <translation>Network ports...</translation>
+    </message>
+    <message>
+        <source>Сетевые порты</source>
+        <translation>Network ports</translation>
+    </message>
+    <message>
+        <source>Приборы за серверами последовательных портов ищутся вместе с портами компьютера.
+rfc2217://УЗЕЛ:ПОРТ — линию настраивает программа (RFC 2217);
+socket://УЗЕЛ:ПОРТ — порт уже настроен на сервере: 9600 бод, 8 бит, без чётности, 2 стоп-бита.</source>
+        <translation>Converters behind serial device servers are searched together with the computer&apos;s ports.
+rfc2217://HOST:PORT — the program sets up the line (RFC 2217);
+socket://HOST:PORT — the port is already set up on the server: 9600 baud, 8 data bits, no parity, 2 stop bits.</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Не добавлен: %1.</source>
+        <translation>Not added: %1.</translation>
+    </message>
+    <message>
+        <source>В списке не больше %1 портов.</source>
+        <translation>The list holds at most %1 ports.</translation>
+    </message>
 </context>
 <context>
     <name>CPage1</name>

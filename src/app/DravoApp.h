@@ -30,6 +30,9 @@ public:
 
     // The --ports patterns; empty: the system's serial ports.
     QStringList m_PortPatterns;
+    // The network ports of the context menu's list (NetPortList), searched
+    // beside the ports of m_PortPatterns.
+    QStringList m_NetPorts;
     // Where copies of every image read or written go (--backup-dir); empty: none.
     QString m_BackupDir = CBackupStore::DefaultRoot();
     // The store chosen with --store, $DRAVO_STORE or the context menu; null:

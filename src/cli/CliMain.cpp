@@ -72,7 +72,8 @@ void SplitAtCommand(const QStringList& arguments, QStringList& global, QStringLi
         global << a;
         if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir") ||
              a == QLatin1String("--trace") || a == QLatin1String("--backup-dir") ||
-             a == QLatin1String("--store") || a == QLatin1String("--lang")) &&
+             a == QLatin1String("--store") || a == QLatin1String("--lang") ||
+             a == QLatin1String("--net-latency")) &&
             i + 1 < arguments.size())
             global << arguments[++i];
     }
@@ -129,7 +130,8 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
         return UsageError(ctx, parser,
                           QCoreApplication::translate("CliMain", "Не задана команда."));
 
-    CommonOptions::ApplyLine(parser);
+    if (const CResult line = CommonOptions::ApplyLine(parser); !line)
+        return UsageError(ctx, parser, line.Message());
     QString tracePath = parser.value(QStringLiteral("trace"));
     ctx.portPatterns = CommonOptions::PortPatterns(parser);
     ctx.dataDir = CommonOptions::DataDir(parser);
@@ -150,6 +152,9 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
             CSerialPort::SetKernelRs485(true);
         } else if (a == QLatin1String("--trace") && k + 1 < args.size()) {
             tracePath = args[++k];
+        } else if (a == QLatin1String("--net-latency") && k + 1 < args.size()) {
+            if (const CResult latency = CommonOptions::ApplyNetLatency(args[++k]); !latency)
+                return UsageError(ctx, parser, latency.Message());
         } else if (a == QLatin1String("--lang") && k + 1 < args.size()) {
             if (const CResult language = CommonOptions::ApplyLanguage(args[++k]); !language)
                 return UsageError(ctx, parser, language.Message());

@@ -310,7 +310,9 @@ template <class Change> int EditImageFile(CliContext& ctx, const QString& path, 
         o.insert(QStringLiteral("file"), path);
         PrintJson(ctx, o);
     } else {
-        ctx.out << QCoreApplication::translate("ConfigCommands", "Файл %1 изменён.").arg(path)
+        // The name as typed may hold control characters: shown escaped.
+        ctx.out << Printable(
+                       QCoreApplication::translate("ConfigCommands", "Файл %1 изменён.").arg(path))
                 << Qt::endl;
     }
     return ExitOk;

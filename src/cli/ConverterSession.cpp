@@ -24,7 +24,7 @@ bool CConverterSession::Connect(const QString& portName, int& status)
     if (const CResult opened = m_Port.Open(portName); !opened || !m_Port.IsOpen()) {
         m_Ctx.Fail(ExitDevice, DeviceMessages::OpenFailed() + QStringLiteral(" ") +
                                    opened.Message() + QStringLiteral(": ") +
-                                   PortStatusText::Reason(m_Port.m_OpenStatus));
+                                   PortStatusText::Reason(m_Port.OpenStatus()));
         return false;
     }
     if (const CResult timed = m_Port.SetTimeouts(kCliTimeoutMs); !timed) {
@@ -32,7 +32,7 @@ bool CConverterSession::Connect(const QString& portName, int& status)
         return false;
     }
     if (!ReadVersions(m_Port, m_DeviceVersion, m_LoaderVersion, nullptr)) {
-        m_Ctx.Fail(ExitDevice, DeviceMessages::VersionsFailed());
+        m_Ctx.Fail(ExitDevice, WithLoss(DeviceMessages::VersionsFailed()));
         return false;
     }
     status = ExitOk;
@@ -44,7 +44,7 @@ bool CConverterSession::Read(int& status)
     // The reports derive the sensor from the image they show.
     if (int sensorIndex = -1; !ReadImage(m_Port, m_DeviceVersion, m_LoaderVersion, m_ParamDevice,
                                          m_ParamWork, sensorIndex, {}, nullptr)) {
-        status = m_Ctx.Fail(ExitDevice, DeviceMessages::ImageReadFailed());
+        status = m_Ctx.Fail(ExitDevice, WithLoss(DeviceMessages::ImageReadFailed()));
         return false;
     }
     if (m_Ctx.store)
@@ -58,7 +58,7 @@ bool CConverterSession::Write(const CParamDravo& work, bool verify, int& status)
     // The core's road: the converter on the port must still be the one that
     // was read, and the image must keep to that converter's own rules.
     SafeWrite::Request request;
-    request.read = {m_Port.m_PortName, m_DeviceVersion, m_LoaderVersion, m_ParamDevice};
+    request.read = {m_Port.PortName(), m_DeviceVersion, m_LoaderVersion, m_ParamDevice};
     request.work = work;
     request.sensors = m_Ctx.sensors;
     request.copies = m_Ctx.store.get();
@@ -88,10 +88,11 @@ bool CConverterSession::Write(const CParamDravo& work, bool verify, int& status)
         // The converter's refusal in its own words, then what it means here.
         if (!r.refusal.isEmpty())
             m_Ctx.reporter.Report(QString(), r.refusal, CReporter::Kind::Error);
-        status = m_Ctx.Fail(ExitDevice, DeviceMessages::ImageWriteFailed() +
+        status =
+            m_Ctx.Fail(ExitDevice, WithLoss(DeviceMessages::ImageWriteFailed() +
                                             QStringLiteral(" DeviceVersion: %1, LoaderVersion: %2")
                                                 .arg(m_DeviceVersion)
-                                                .arg(m_LoaderVersion));
+                                                .arg(m_LoaderVersion)));
         return false;
     case SafeWrite::Outcome::ReadBackFailed:
     case SafeWrite::Outcome::Differs:
@@ -102,6 +103,13 @@ bool CConverterSession::Write(const CParamDravo& work, bool verify, int& status)
     case SafeWrite::Outcome::Absent:
         break;
     }
-    status = m_Ctx.Fail(ExitDevice, SafeWrite::OutcomeMessage(r));
+    status = m_Ctx.Fail(ExitDevice, WithLoss(SafeWrite::OutcomeMessage(r)) + QLatin1Char(' ') +
+                                        SafeWrite::OutcomeDetails(r));
     return false;
+}
+
+QString CConverterSession::WithLoss(const QString& message) const
+{
+    return IsLost(m_Port) ? message + QLatin1Char(' ') + PortStatusText::Reason(m_Port.OpenStatus())
+                          : message;
 }

@@ -2,7 +2,7 @@
 
 #include "model/ParamDravo.h"
 
-#include "link/SerialPort.h"
+#include "link/Port.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -27,7 +27,7 @@ public:
     // `m_ParamWork` becomes what was sent; `m_Verified` stays -1 when skipped.
     bool Write(const CParamDravo& work, bool verify, int& status);
 
-    CSerialPort m_Port;
+    CPort m_Port;
     quint16 m_DeviceVersion = 0;
     quint16 m_LoaderVersion = 0;
     CParamDravo m_ParamDevice;
@@ -36,5 +36,9 @@ public:
     int m_Verified = -1;
 
 private:
+    // `message`, and why, when the port is gone under the exchange (a server
+    // that closed the connection).
+    QString WithLoss(const QString& message) const;
+
     CliContext& m_Ctx;
 };

@@ -4,6 +4,8 @@
 
 #include "link/DeviceOps.h"
 #include "link/DeviceSearch.h"
+#include "link/Port.h"
+#include "link/PortUrl.h"
 #include "link/SerialPort.h"
 
 #include <QCoreApplication>
@@ -25,7 +27,15 @@ QJsonValue TextOrNull(const QString& text)
 
 QJsonObject ProbeJson(const PortProbe& p)
 {
+    // "local", or the scheme of a port behind a device server: "rfc2217",
+    // "socket"; "invalid" for a URL that names neither.
+    QString kind = QStringLiteral("local");
+    if (IsPortUrl(p.port)) {
+        const PortUrl url = ParsePortUrl(p.port);
+        kind = url.Valid() ? url.SchemeName() : QStringLiteral("invalid");
+    }
     QJsonObject o{{QStringLiteral("port"), p.port},
+                  {QStringLiteral("kind"), kind},
                   {QStringLiteral("state"), PortStatusText::Key(p.status.state)},
                   {QStringLiteral("text"), PortProbeText(p)},
                   {QStringLiteral("opened"), p.opened},
@@ -75,7 +85,7 @@ int RunPorts(CliContext& ctx, const QStringList& args)
     QJsonArray list;
     for (const QString& path : GetPortList(ctx.portPatterns)) {
         PortProbe p{path};
-        p.status = CheckPortAccess(path);
+        p.status = CPort::CheckAccess(path);
         p.adapter = AdapterOf(path);
         if (ctx.json)
             list.append(ProbeJson(p));
@@ -95,7 +105,7 @@ int RunSearch(CliContext& ctx, const QStringList& args)
         return ctx.Fail(ExitUsage,
                         QCoreApplication::translate("DeviceCommands", "search: лишний аргумент: %1")
                             .arg(args.first()));
-    CSerialPort port;
+    CPort port;
     const SearchResult r = SearchDevice(GetPortList(ctx.portPatterns), port);
     if (ctx.json) {
         QJsonArray ports;

@@ -20,7 +20,9 @@ QString CsvField(const QString& text)
     // A spreadsheet runs a cell that starts with one of these as a formula;
     // a sensor name or an adapter's serial number (which the USB device
     // chooses) is text, so it goes in behind an apostrophe. A number stays one.
-    static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+(\\.[0-9]+)?$"));
+    // Anchored at the very end: "$" would let "-12\n" pass for a number.
+    static const QRegularExpression number(
+        QRegularExpression::anchoredPattern(QStringLiteral("[-+]?[0-9]+(\\.[0-9]+)?")));
     QString field = text;
     bool quote = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
                  field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'));

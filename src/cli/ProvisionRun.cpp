@@ -5,6 +5,8 @@
 
 #include "link/DeviceSearch.h"
 #include "link/HotplugWatcher.h"
+#include "link/Port.h"
+#include "link/PortUrl.h"
 #include "link/SerialPort.h"
 #include "link/StopSignals.h"
 #include "record/RecordPage.h"
@@ -104,10 +106,11 @@ void CProvisionRun::Start()
         connect(m_Watcher, &CHotplugWatcher::deviceRemoved, this, &CProvisionRun::Look);
         m_Display.Message(QCoreApplication::translate("CProvisionRun",
                                                       "Ожидание приборов. Ctrl-C: итог и выход."));
-        // A busy port is looked at again every poll, as the window does.
+        // A busy port is looked at again every poll, as the window does, and
+        // so are the network ports, which bring no device events.
         m_BusyPoll = new QTimer(this);
         m_BusyPoll->setInterval(CHotplugWatcher::kPollMs);
-        connect(m_BusyPoll, &QTimer::timeout, this, &CProvisionRun::RetryBusy);
+        connect(m_BusyPoll, &QTimer::timeout, this, &CProvisionRun::Poll);
         m_BusyPoll->start();
     }
     Look();
@@ -118,8 +121,11 @@ void CProvisionRun::Start()
 // One search of the ports that are neither being worked on nor done. A port
 // whose unit was done comes back into the search only once its node has
 // changed or gone: the unit was unplugged. Another name of a device that is
-// being worked on, or whose unit was done, is the same unit.
-void CProvisionRun::Look()
+// being worked on, or whose unit was done, is the same unit. A network port
+// has no node: it is listed while its URL is, and its unit stays done while
+// the port answers; a port that fails to answer once had its unit taken off
+// the line, and the next unit that answers there is a new one.
+void CProvisionRun::LookAt(bool networkOnly)
 {
     if (m_Stopping || m_Finished)
         return;
@@ -127,7 +133,9 @@ void CProvisionRun::Look()
     QHash<QString, PortNode> present;
     for (const QString& p : ports) {
         PortNode node;
-        if (NodeOf(p, node))
+        if (IsPortUrl(p))
+            present.insert(p, PortNode{});
+        else if (NodeOf(p, node))
             present.insert(p, node);
     }
     for (auto it = m_Skipped.begin(); it != m_Skipped.end();) {
@@ -144,13 +152,23 @@ void CProvisionRun::Look()
     }
     // The device nodes taken: by a worker, or by a unit done and still there.
     std::set<PortNode::Target> taken;
-    for (const Running& r : std::as_const(m_Running))
-        taken.insert(r.node.Device());
-    for (const PortNode& node : std::as_const(m_Done))
-        taken.insert(node.Device());
+    for (auto it = m_Running.cbegin(); it != m_Running.cend(); ++it)
+        if (!IsPortUrl(it.key()))
+            taken.insert(it.value().node.Device());
+    for (auto it = m_Done.cbegin(); it != m_Done.cend(); ++it)
+        if (!IsPortUrl(it.key()))
+            taken.insert(it.value().Device());
     QStringList candidates;
     for (const QString& p : ports) {
-        if (!present.contains(p) || m_Running.contains(p) || m_Done.contains(p))
+        if (!present.contains(p) || m_Running.contains(p) || candidates.contains(p))
+            continue;
+        // A network port is asked every time, done or not: whether its unit
+        // is still there is what the search tells.
+        if (IsPortUrl(p)) {
+            candidates << p;
+            continue;
+        }
+        if (networkOnly || m_Done.contains(p))
             continue;
         const PortNode::Target device = present.value(p).Device();
         if (taken.count(device))
@@ -160,11 +178,17 @@ void CProvisionRun::Look()
     }
     if (candidates.isEmpty())
         return;
-    CSerialPort probePort;
+    CPort probePort;
     const SearchResult found = SearchDevice(candidates, probePort, nullptr);
     // The search leaves a port open: the worker must be able to take it.
     probePort.Close();
     for (const PortProbe& probe : found.ports) {
+        if (m_Done.contains(probe.port)) {
+            // A network unit done in this run: left alone while it answers.
+            if (!probe.answered)
+                m_Done.remove(probe.port);
+            continue;
+        }
         if (probe.answered)
             StartWorker(probe, present.value(probe.port));
         else
@@ -178,8 +202,12 @@ void CProvisionRun::Look()
 void CProvisionRun::NoteSkipped(const PortProbe& probe)
 {
     const PortState state = probe.status.state;
+    // A server's port that cannot be reached may also have a converter behind it.
+    const bool network = state == PortState::Unresolved || state == PortState::Refused ||
+                         state == PortState::Unreachable || state == PortState::LineRefused ||
+                         state == PortState::Closed;
     if (state != PortState::Busy && state != PortState::NoPermission &&
-        state != PortState::Failed) {
+        state != PortState::Failed && !network) {
         m_Skipped.remove(probe.port);
         return;
     }
@@ -196,11 +224,17 @@ void CProvisionRun::NoteSkipped(const PortProbe& probe)
     m_Display.Note(probe.port, text);
 }
 
-void CProvisionRun::RetryBusy()
+void CProvisionRun::Poll()
 {
     for (const PortProbe& p : std::as_const(m_Skipped)) {
-        if (p.status.state == PortState::Busy && PortLooksFree(p.port)) {
+        if (p.status.state == PortState::Busy && !IsPortUrl(p.port) && PortLooksFree(p.port)) {
             Look();
+            return;
+        }
+    }
+    for (const QString& pattern : std::as_const(m_Ctx.portPatterns)) {
+        if (IsPortUrl(pattern)) {
+            LookAt(true);
             return;
         }
     }

@@ -67,10 +67,14 @@ private:
     };
     static bool NodeOf(const QString& path, PortNode& node);
 
-    void Look();
+    void Look() { LookAt(false); }
+    // `networkOnly`: only the network ports are searched (the poll).
+    void LookAt(bool networkOnly);
     void StartWorker(const PortProbe& probe, const PortNode& node);
     void NoteSkipped(const PortProbe& probe);
-    void RetryBusy();
+    // The poll of --watch: a busy local port that came free brings a search;
+    // the network ports are searched every time.
+    void Poll();
     void OnProgress(const QString& port, ProvisionPhase phase, int done, int total);
     void OnFinished(ProvisionRecord record);
     // Writes the record of a proved unit into the records folder; a failure
@@ -90,7 +94,9 @@ private:
         PortNode node;
     };
     QHash<QString, Running> m_Running;
-    // Ports whose unit has been done in this run, with the node it was on.
+    // Ports whose unit has been done in this run, with the node it was on (a
+    // network port has none: its unit is done until the port has failed to
+    // answer once, the unit taken off the server's line).
     QHash<QString, PortNode> m_Done;
     QList<ProvisionRecord> m_Records;
     // Ports that could not be searched (busy, no permission, ...), with how

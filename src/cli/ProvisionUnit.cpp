@@ -4,8 +4,8 @@
 
 #include "link/DeviceMessages.h"
 #include "link/DeviceOps.h"
+#include "link/Port.h"
 #include "link/SafeWrite.h"
-#include "link/SerialPort.h"
 #include "link/StopSignals.h"
 #include "model/BackupStore.h"
 #include "model/ParamRules.h"
@@ -216,18 +216,25 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
     CPhaseSink sink(progress, total);
     sink.Show(ProvisionPhase::Connecting, 0);
 
-    CSerialPort port;
+    CPort port;
     if (const CResult opened = port.Open(job.port); !opened || !port.IsOpen())
         return finish(ProvisionResult::ReadFailed,
-                      OneLine(DeviceMessages::OpenFailed()) + QLatin1Char(' ') + opened.Message());
+                      OneLine(DeviceMessages::OpenFailed()) + QLatin1Char(' ') + opened.Message() +
+                          QStringLiteral(": ") + OneLine(PortStatusText::Short(port.OpenStatus())));
     if (const CResult timed = port.SetTimeouts(kReadTimeoutMs); !timed)
         return finish(ProvisionResult::ReadFailed, timed.Message());
     CReadConverter read{job.port, 0, 0, CParamDravo()};
     CStoppableChannel reads(port);
+    // A server that closed the connection under the exchange says so.
+    const auto withLoss = [&](const QString& message) {
+        return IsLost(port) ? message + QStringLiteral(": ") +
+                                  OneLine(PortStatusText::Short(port.OpenStatus()))
+                            : message;
+    };
     const auto readFailed = [&](const QString& message) {
         if (StopSignals::StopRequested())
             return finish(ProvisionResult::Interrupted, SafeWrite::InterruptedText());
-        return finish(ProvisionResult::ReadFailed, message);
+        return finish(ProvisionResult::ReadFailed, withLoss(message));
     };
     if (!ReadVersions(reads, read.deviceVersion, read.loaderVersion, nullptr))
         return readFailed(OneLine(DeviceMessages::VersionsFailed()));
@@ -263,7 +270,7 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
     if (r.Sent())
         rec.sensor = SensorName(sensors, r.written);
     const QString warning = r.check.ClearBand() ? CheckMessage(r.check) : QString();
-    const QString message = OneLine(SafeWrite::OutcomeMessage(r));
+    const QString message = withLoss(OneLine(SafeWrite::OutcomeMessage(r)));
     switch (r.outcome) {
     case SafeWrite::Outcome::Refused:
         // The check's name and the unit, so that the line says what to fix where.

@@ -60,7 +60,7 @@ int RunRecord(CliContext& ctx, const QStringList& args)
         content.versionsKnown = true;
         content.deviceVersion = s.m_DeviceVersion;
         content.loaderVersion = s.m_LoaderVersion;
-        content.port = s.m_Port.m_PortName;
+        content.port = s.m_Port.PortName();
     } else {
         if (const CResult read = ReadImageFile(source, content.image); !read)
             return ctx.Fail(ExitUsage, read);
@@ -83,7 +83,9 @@ int RunRecord(CliContext& ctx, const QStringList& args)
         };
         ctx.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << Qt::endl;
     } else {
-        ctx.out << QCoreApplication::translate("RecordCommand", "Протокол записан: %1").arg(out)
+        // The name as typed may hold control characters: shown escaped.
+        ctx.out << Printable(QCoreApplication::translate("RecordCommand", "Протокол записан: %1")
+                                 .arg(out))
                 << Qt::endl;
     }
     return ExitOk;

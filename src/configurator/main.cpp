@@ -8,6 +8,7 @@
 #include "link/Trace.h"
 #include "model/BackupStore.h"
 #include "model/Language.h"
+#include "model/NetPortList.h"
 #include "store/StoreChoice.h"
 #include "ui/MessageBoxReporter.h"
 #include "wizard/DravoDlg.h"
@@ -50,7 +51,10 @@ int main(int argc, char* argv[])
         return 2;
     }
     QApplication::setApplicationDisplayName(DeviceMessages::AppCaption());
-    CommonOptions::ApplyLine(parser);
+    if (const CResult line = CommonOptions::ApplyLine(parser); !line) {
+        std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(line.Message()));
+        return 2;
+    }
     // The window's exchange log shows the recent trace, file or not.
     Trace::KeepRecent(kRecentTraceLines);
     if (const CResult trace = CommonOptions::StartTrace(parser); !trace) {
@@ -59,6 +63,8 @@ int main(int argc, char* argv[])
     }
 
     CDravoApp app(CommonOptions::DataDir(parser), CommonOptions::PortPatterns(parser));
+    // The network ports kept from the context menu's list, searched beside the others.
+    app.m_NetPorts = NetPortList::Stored();
     app.m_BackupDir = CommonOptions::BackupDir(parser);
     // --store or $DRAVO_STORE, which must name a store; else the choice kept
     // from the context menu, left aside should it no longer name one.

@@ -1,5 +1,6 @@
 #include "CommonOptions.h"
 
+#include "NetPort.h"
 #include "SerialPort.h"
 #include "Trace.h"
 #include "Version.h"
@@ -21,7 +22,8 @@ void Add(QCommandLineParser& parser)
     parser.addVersionOption();
     parser.addOption(
         {QStringLiteral("ports"),
-         QStringLiteral("Search only the ports matching PATTERN (a glob; repeatable)."),
+         QStringLiteral("Search only the ports matching PATTERN (a glob; repeatable), or a port "
+                        "behind a serial device server: rfc2217://HOST:PORT, socket://HOST:PORT."),
          QStringLiteral("PATTERN")});
     parser.addOption({QStringLiteral("data-dir"),
                       QStringLiteral("Folder holding Sensors.dat and ImgEEPROM/ (default: the "
@@ -30,6 +32,11 @@ void Add(QCommandLineParser& parser)
     parser.addOption({QStringLiteral("rs485"),
                       QStringLiteral("Let the serial driver raise RTS while sending (the "
                                      "kernel's RS-485 mode) instead of raising it ourselves.")});
+    parser.addOption({QStringLiteral("net-latency"),
+                      QStringLiteral("Add MS milliseconds to every read time-out on network ports "
+                                     "(rfc2217://, socket://), for links slower than a LAN "
+                                     "(default 0)."),
+                      QStringLiteral("MS")});
     parser.addOption({QStringLiteral("lang"),
                       QStringLiteral("The language of the messages: ru or en (default: the "
                                      "user's locale, English for an English one)."),
@@ -66,9 +73,29 @@ CResult ApplyLanguage(const QString& name)
     return CResult();
 }
 
-void ApplyLine(const QCommandLineParser& parser)
+CResult ApplyLine(const QCommandLineParser& parser)
 {
     CSerialPort::SetKernelRs485(parser.isSet(QStringLiteral("rs485")));
+    if (parser.isSet(QStringLiteral("net-latency")))
+        return ApplyNetLatency(parser.value(QStringLiteral("net-latency")));
+    CNetPort::SetLatency(0);
+    return CResult();
+}
+
+CResult ApplyNetLatency(const QString& value)
+{
+    // Up to a minute: more is no link a converter can be served over.
+    constexpr int kMaxMs = 60000;
+    bool ok = false;
+    const int ms = value.trimmed().toInt(&ok);
+    if (!ok || ms < 0 || ms > kMaxMs)
+        return CResult::Failed(
+            QCoreApplication::translate("CommonOptions",
+                                        "--net-latency: \"%1\" не число миллисекунд от 0 до %2.")
+                .arg(value)
+                .arg(kMaxMs));
+    CNetPort::SetLatency(ms);
+    return CResult();
 }
 
 void AddTrace(QCommandLineParser& parser)

@@ -7,8 +7,8 @@
 
 class QCommandLineParser;
 
-// --ports PATTERN (repeatable), --data-dir DIR, --rs485, --lang and --version, which every
-// program takes.
+// --ports PATTERN (repeatable), --data-dir DIR, --rs485, --net-latency MS, --lang and
+// --version, which every program takes.
 namespace CommonOptions {
 
 void Add(QCommandLineParser& parser);
@@ -16,8 +16,12 @@ QStringList PortPatterns(const QCommandLineParser& parser);
 // The folder holding Sensors.dat and ImgEEPROM/: --data-dir, else the
 // folder of the program.
 QString DataDir(const QCommandLineParser& parser);
-// --rs485: ports are opened in the kernel's RS-485 mode from now on.
-void ApplyLine(const QCommandLineParser& parser);
+// --rs485: ports are opened in the kernel's RS-485 mode from now on;
+// --net-latency MS: added to every read time-out of a network port. Fails,
+// saying why, for a --net-latency that is not a number of milliseconds.
+CResult ApplyLine(const QCommandLineParser& parser);
+// The same for a --net-latency met where the parser does not see it.
+CResult ApplyNetLatency(const QString& value);
 // --lang ru|en, else `stored` (the configurator's saved choice), else the
 // user's locale: installs that language's texts. Fails, saying why, for an
 // unknown --lang.

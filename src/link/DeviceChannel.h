@@ -26,4 +26,15 @@ public:
         Required
     };
     ReplyEcho replyEcho = ReplyEcho::Unknown;
+
+    // Why the last exchange that failed did, where the channel can tell: the
+    // user is told that rather than every possible cause.
+    enum class LineFault
+    {
+        None,
+        Silent,  // nothing, or not all, came within the read time-out
+        Gone,    // the port hung up or failed: adapter unplugged, converter gone
+        Stalled, // the adapter did not take the request within the write time-out
+    };
+    LineFault lastFault = LineFault::None;
 };

@@ -126,8 +126,8 @@ bool ReadImage(IDeviceChannel& channel, quint16 deviceVersion, quint16 loaderVer
     return true;
 }
 
-CResult WriteImage(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
-                   const CParamDravo& work, CProgressSink* progress)
+CResultOf<int> WriteImage(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
+                          const CParamDravo& work, CProgressSink* progress)
 {
     CProgressScope scope(progress, DeviceOpsText::WritingImage(), 0, CParamDravo::BlockCount);
     // Once for the whole image, unlike the read's two attempts a block.
@@ -145,14 +145,14 @@ CResult WriteImage(IDeviceChannel& channel, quint16& deviceVersion, quint16& loa
                 QByteArray rest;
                 if (channel.IsOpen() && channel.ReadExact(kRejectionRestSize, rest)) {
                     FrameCodec::ParseVersions(first + rest, deviceVersion, loaderVersion);
-                    return CResult::Failed(
-                        DeviceOpsText::WriteRejected(deviceVersion, loaderVersion));
+                    return {index, CResult::Failed(
+                                       DeviceOpsText::WriteRejected(deviceVersion, loaderVersion))};
                 }
             }
             if (--attempts == 0)
-                return CResult::Failed();
+                return {index, CResult::Failed()};
         }
         scope.SetPos(index + 1);
     }
-    return CResult();
+    return CParamDravo::BlockCount;
 }

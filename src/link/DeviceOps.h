@@ -36,8 +36,9 @@ bool ReadImage(IDeviceChannel& channel, quint16 deviceVersion, quint16 loaderVer
 // rejection (another first byte and three more) ends it at once: the versions
 // take the ones it carries, and the failure's message is the converter's
 // refusal with them. Any other failure has no message: the caller words it.
-CResult WriteImage(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
-                   const CParamDravo& work, CProgressSink* progress);
+// The value is how many blocks the converter acknowledged.
+CResultOf<int> WriteImage(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
+                          const CParamDravo& work, CProgressSink* progress);
 
 // Texts of the progress display.
 namespace DeviceOpsText {

@@ -1,7 +1,8 @@
 #include "DeviceSearch.h"
 
 #include "DeviceOps.h"
-#include "SerialPort.h"
+#include "Port.h"
+#include "PortUrl.h"
 
 #include "model/ProgressSink.h"
 
@@ -53,7 +54,9 @@ QString SearchReasonText(const SearchResult& result)
         return QCoreApplication::translate(
             "DeviceSearch", "Последовательные порты не найдены: подключите адаптер.");
     // The one the user can do most about comes first.
-    for (PortState state : {PortState::NoPermission, PortState::Busy, PortState::Failed}) {
+    for (PortState state :
+         {PortState::NoPermission, PortState::Busy, PortState::LineRefused, PortState::Unresolved,
+          PortState::Refused, PortState::Unreachable, PortState::Closed, PortState::Failed}) {
         for (const PortProbe& p : result.ports) {
             if (p.status.state != state)
                 continue;
@@ -85,6 +88,25 @@ QString SearchStatusText(const QString& port)
         .arg(port);
 }
 
+QString SearchStatusText(const SearchResult& result, const QString& selected)
+{
+    QStringList answered;
+    for (const PortProbe& p : result.ports)
+        if (p.answered)
+            answered << p.port;
+    if (answered.isEmpty())
+        return SearchStatusText(QString());
+    if (!answered.contains(selected))
+        return QCoreApplication::translate("DeviceSearch",
+                                           "На порту %1 прибор не отвечает; ответил на: %2")
+            .arg(selected, answered.join(QStringLiteral(", ")));
+    if (answered.size() == 1)
+        return SearchStatusText(selected);
+    return QCoreApplication::translate("DeviceSearch",
+                                       "Приборы ответили на портах: %1; выбран %2")
+        .arg(answered.join(QStringLiteral(", ")), selected);
+}
+
 namespace {
 
 // One step of the search on its own port object, as the sequential search
@@ -102,12 +124,12 @@ void Probe(PortProbe& probe, const QHash<quint64, PortHolder>& held)
         probe.status.holder = held.value(device);
         return;
     }
-    CSerialPort port;
+    CPort port;
     // The search looked into /proc once for all ports.
-    port.m_LookForHolders = false;
+    port.SetLookForHolders(false);
     probe.opened = port.Open(probe.port).Ok();
     if (!probe.opened) {
-        probe.status = port.m_OpenStatus;
+        probe.status = port.OpenStatus();
         return;
     }
     // A port that fails here ends closed, and the versions read says so.
@@ -115,6 +137,11 @@ void Probe(PortProbe& probe, const QHash<quint64, PortHolder>& held)
         (void)port.SetTimeouts(kSearchTimeoutMs);
     probe.answered = ReadVersions(port, probe.deviceVersion, probe.loaderVersion, nullptr);
     probe.status.state = probe.answered ? PortState::Answered : PortState::Silent;
+    probe.status.network = IsPortUrl(probe.port);
+    // A server that closed the connection meanwhile says so rather than silence.
+    if (!probe.answered && probe.status.network && !port.IsOpen() &&
+        port.OpenStatus().state != PortState::Free)
+        probe.status = port.OpenStatus();
 }
 
 // Names that reach the same device must be tried one after the other, as in
@@ -133,7 +160,7 @@ QString DeviceKey(const QString& path)
 
 } // namespace
 
-SearchResult SearchDevice(const QStringList& ports, CSerialPort& port, CProgressSink* progress)
+SearchResult SearchDevice(const QStringList& ports, IPort& port, CProgressSink* progress)
 {
     CProgressScope scope(progress, SearchingText(), 0, int(ports.size()));
     port.Close();
@@ -209,8 +236,8 @@ SearchResult SearchDevice(const QStringList& ports, CSerialPort& port, CProgress
     return result;
 }
 
-bool SelectPort(CSerialPort& port, const QString& name, quint16& deviceVersion,
-                quint16& loaderVersion, quint8& connected)
+bool SelectPort(IPort& port, const QString& name, quint16& deviceVersion, quint16& loaderVersion,
+                quint8& connected)
 {
     if (!port.Open(name))
         return false;

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 class CProgressSink;
-class CSerialPort;
+class IPort;
 
 // Read time-out of every exchange during the search and after a port choice.
 constexpr int kSearchTimeoutMs = 300;
@@ -48,6 +48,10 @@ QString SearchReasonText(const SearchResult& result);
 QString SearchingText();
 // The result line of the search page: found on `port`, or not found (empty port).
 QString SearchStatusText(const QString& port);
+// The result line for the port in use, `selected` (empty: none): found there;
+// when several converters answered, all their ports and the one selected;
+// when the selected one is silent, which ports did answer.
+QString SearchStatusText(const SearchResult& result, const QString& selected);
 
 // Asks every listed port for the converter's versions with a 300 ms read
 // time-out. The outcome is that of trying them one after another in list
@@ -59,11 +63,10 @@ QString SearchStatusText(const QString& port);
 // search's time-out, on the last listed port that could be opened, as trying
 // them in turn would leave it. Progress: 0..N, one step a port.
 // The caller takes the versions only when `connected` is set.
-SearchResult SearchDevice(const QStringList& ports, CSerialPort& port,
-                          CProgressSink* progress = nullptr);
+SearchResult SearchDevice(const QStringList& ports, IPort& port, CProgressSink* progress = nullptr);
 
 // The user picks a port: open it, 300 ms, versions without progress, and
 // `connected` from their outcome. A port that cannot be opened changes
 // nothing and returns false.
-bool SelectPort(CSerialPort& port, const QString& name, quint16& deviceVersion,
-                quint16& loaderVersion, quint8& connected);
+bool SelectPort(IPort& port, const QString& name, quint16& deviceVersion, quint16& loaderVersion,
+                quint8& connected);

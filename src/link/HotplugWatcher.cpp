@@ -1,5 +1,6 @@
 #include "HotplugWatcher.h"
 
+#include "PortUrl.h"
 #include "SerialPort.h"
 
 #include <QDir>
@@ -74,6 +75,9 @@ void CHotplugWatcher::WatchPatternFolders()
 {
     QStringList folders;
     for (const QString& pattern : m_Patterns) {
+        // A network port is in no folder and comes with no device event.
+        if (IsPortUrl(pattern))
+            continue;
         const QString folder = QFileInfo(pattern).absolutePath();
         // A folder that is itself a pattern cannot be watched as one path.
         if (folder.contains(QLatin1Char('*')) || folder.contains(QLatin1Char('?')) ||
@@ -105,6 +109,8 @@ QList<CHotplugWatcher::PortNode> CHotplugWatcher::PresentPorts(const QStringList
 {
     QList<PortNode> nodes;
     for (const QString& path : GetPortList(patterns)) {
+        if (IsPortUrl(path))
+            continue;
         const QByteArray name = QFile::encodeName(path);
         struct stat link
         {

@@ -1,6 +1,7 @@
 #include "LinkWorker.h"
 
 #include "DeviceOps.h"
+#include "Port.h"
 #include "SerialPort.h"
 #include "model/ProgressSink.h"
 #include "model/Store.h"
@@ -59,7 +60,7 @@ void KeepCopy(const CLinkRequest& request, CLinkResult& r, IStore::Origin origin
 
 } // namespace
 
-CLinkWorker::CLinkWorker(QObject* parent) : QObject(parent), m_Port(std::make_unique<CSerialPort>())
+CLinkWorker::CLinkWorker(QObject* parent) : QObject(parent), m_Port(std::make_unique<CPort>())
 {
     static const int registered = qRegisterMetaType<CLinkResult>();
     Q_UNUSED(registered);
@@ -87,7 +88,7 @@ bool CLinkWorker::Start(const CLinkRequest& request)
             const CLinkResult result = Run(*m_Port, request, &progress);
             QMetaObject::invokeMethod(
                 this,
-                [this, result, portName = m_Port->m_PortName] {
+                [this, result, portName = m_Port->PortName()] {
                     m_Busy = false;
                     m_PortName = portName;
                     emit finished(result);
@@ -134,8 +135,16 @@ void CLinkWorker::Shutdown()
     m_PortName.clear();
 }
 
-CLinkResult CLinkWorker::Run(CSerialPort& port, const CLinkRequest& request,
-                             CProgressSink* progress)
+QStringList CLinkWorker::PortsOf(const CLinkRequest& request)
+{
+    QStringList ports = GetPortList(request.portPatterns);
+    for (const QString& p : request.netPorts)
+        if (!ports.contains(p))
+            ports << p;
+    return ports;
+}
+
+CLinkResult CLinkWorker::Run(IPort& port, const CLinkRequest& request, CProgressSink* progress)
 {
     using Kind = CLinkRequest::Kind;
     using Failure = CLinkResult::Failure;
@@ -151,7 +160,7 @@ CLinkResult CLinkWorker::Run(CSerialPort& port, const CLinkRequest& request,
         port.Close();
         [[fallthrough]];
     case Kind::Search:
-        r.search = SearchDevice(GetPortList(request.portPatterns), port, progress);
+        r.search = SearchDevice(PortsOf(request), port, progress);
         r.ok = r.search.connected;
         if (r.search.connected) {
             r.versionsRead = true;
@@ -166,7 +175,7 @@ CLinkResult CLinkWorker::Run(CSerialPort& port, const CLinkRequest& request,
         break;
     case Kind::OpenAndRead:
         if (!port.Open(request.port)) {
-            r.openStatus = port.m_OpenStatus;
+            r.openStatus = port.OpenStatus();
             r.failure = Failure::Open;
             break;
         }
@@ -190,7 +199,7 @@ CLinkResult CLinkWorker::Run(CSerialPort& port, const CLinkRequest& request,
         // The road opens the port that was read (a search since may have
         // left another one open), or finds the same converter elsewhere.
         SafeWrite::Request write = request.write;
-        write.ports = GetPortList(request.portPatterns);
+        write.ports = PortsOf(request);
         write.copies = request.store.get();
         r.written = SafeWrite::Write(port, write, progress);
         if (!r.written.warnings.isEmpty()) {

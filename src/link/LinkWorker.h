@@ -16,7 +16,8 @@
 
 class IStore;
 
-class CSerialPort;
+class CPort;
+class IPort;
 class QThread;
 
 // One operation for the link thread. It carries copies of everything it works
@@ -35,6 +36,9 @@ struct CLinkRequest
     };
     Kind kind = Kind::Search;
     QStringList portPatterns;
+    // Network ports searched (and looked in for the converter that was read)
+    // beside those of `portPatterns`: the window's kept list.
+    QStringList netPorts;
     QString port;
     quint16 deviceVersion = 0;
     quint16 loaderVersion = 0;
@@ -92,7 +96,7 @@ struct CLinkResult
 
 Q_DECLARE_METATYPE(CLinkResult)
 
-// The link thread: one QThread that owns the serial port and runs one
+// The link thread: one QThread that owns the port and runs one
 // operation at a time, so that the window never waits on the serial line.
 // Progress and the result come back as queued signals on the thread that
 // made the worker. Nothing outside the link thread touches the port: the
@@ -117,7 +121,9 @@ public:
 
     // The operation itself, synchronous, on the calling thread: the link
     // thread runs it; exposed for the tests of the request semantics.
-    static CLinkResult Run(CSerialPort& port, const CLinkRequest& request, CProgressSink* progress);
+    static CLinkResult Run(IPort& port, const CLinkRequest& request, CProgressSink* progress);
+    // The ports of a request: those of its patterns, then its network ports.
+    static QStringList PortsOf(const CLinkRequest& request);
 
 signals:
     void progressBegin(const QString& text, int lower, int upper);
@@ -125,7 +131,7 @@ signals:
     void finished(const CLinkResult& result);
 
 private:
-    std::unique_ptr<CSerialPort> m_Port; // used on the link thread only
+    std::unique_ptr<CPort> m_Port; // used on the link thread only
     QString m_PortName;
     QThread* m_Thread = nullptr;
     QObject* m_Agent = nullptr; // lives on the link thread; its events run there

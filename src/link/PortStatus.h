@@ -16,6 +16,12 @@ enum class PortState
     Vanished,     // the path leads to no device (any more)
     NotSerial,    // a terminal that is no serial port: never opened (the user's own, a console)
     Failed,       // could not be opened or set up for another reason
+    // A port behind a serial device server (rfc2217://, socket://):
+    Unresolved,  // the server's name was not found
+    Refused,     // the server refused the connection (nothing listens there)
+    Unreachable, // no route to the server, or no answer in time
+    LineRefused, // the server refused a line setting (RFC 2217); which one in systemError
+    Closed,      // the server closed the connection
 };
 
 // A process that has a port open.
@@ -36,6 +42,7 @@ struct PortStatus
     // Busy with no holder we may see (it runs as another user): ModemManager
     // runs, and it is the one that takes fresh ports for a while.
     bool modemManagerRuns = false;
+    bool network = false; // a port behind a serial device server
 };
 
 // The adapter behind a port, where the system knows it (USB adapters).

@@ -2,7 +2,7 @@
 
 #include "DeviceMessages.h"
 #include "DeviceOps.h"
-#include "SerialPort.h"
+#include "IPort.h"
 #include "StopSignals.h"
 
 #include "model/BackupStore.h"
@@ -10,6 +10,7 @@
 #include "model/Store.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 namespace {
 
@@ -77,7 +78,7 @@ bool SameConverter(const CReadConverter& read, quint16 deviceVersion, quint16 lo
     return true;
 }
 
-Found Identify(CSerialPort& port, const CReadConverter& read, const QStringList& portList,
+Found Identify(IPort& port, const CReadConverter& read, const QStringList& portList,
                CProgressSink* progress)
 {
     Found found;
@@ -93,7 +94,7 @@ Found Identify(CSerialPort& port, const CReadConverter& read, const QStringList&
     const auto ask = [&](const QString& name) {
         // A port held open since the read may name a device that has gone
         // (a replug on the same path): then it is opened afresh.
-        if (port.IsOpen() && port.m_PortName == name && askOpen(name))
+        if (port.IsOpen() && port.PortName() == name && askOpen(name))
             return true;
         return port.Open(name) && port.IsOpen() && askOpen(name);
     };
@@ -120,11 +121,15 @@ Found Identify(CSerialPort& port, const CReadConverter& read, const QStringList&
 
 CResultOf<Proof> WriteAndProve(IDeviceChannel& channel, quint16& deviceVersion,
                                quint16& loaderVersion, const CParamDravo& work, bool verify,
-                               CParamDravo& back, QList<int>& differ, CProgressSink* progress)
+                               CParamDravo& back, QList<int>& differ, CProgressSink* progress,
+                               int* blocksWritten)
 {
     differ.clear();
-    if (CResult written = WriteImage(channel, deviceVersion, loaderVersion, work, progress);
-        !written)
+    const CResultOf<int> written =
+        WriteImage(channel, deviceVersion, loaderVersion, work, progress);
+    if (blocksWritten)
+        *blocksWritten = written.Value();
+    if (!written)
         return {Proof::NotWritten, written};
     if (!verify)
         return Proof::Unchecked;
@@ -173,10 +178,17 @@ bool Result::Sent() const
     }
 }
 
-Result Write(CSerialPort& port, const Request& request, CProgressSink* progress)
+Result Write(IPort& port, const Request& request, CProgressSink* progress)
 {
     const Found found = Identify(port, request.read, request.ports, progress);
-    return WriteTo(port, found, request, progress);
+    Result r = WriteTo(port, found, request, progress);
+    // Nothing answered: the port could not be opened, or it was silent.
+    if (r.outcome == Outcome::Absent) {
+        r.openStatus = port.OpenStatus();
+        if (r.openStatus.state == PortState::Vanished)
+            r.fault = IDeviceChannel::LineFault::Gone;
+    }
+    return r;
 }
 
 Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& request,
@@ -194,6 +206,7 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
         return r;
     case Identity::Absent:
         r.outcome = Outcome::Absent;
+        r.fault = channel.lastFault;
         return r;
     case Identity::Same:
         break;
@@ -218,7 +231,9 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
     }
     const CResultOf<Proof> proof =
         WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written, request.verify,
-                      r.back, r.differ, progress);
+                      r.back, r.differ, progress, &r.blocksWritten);
+    if (!proof)
+        r.fault = channel.lastFault;
     switch (proof.Value()) {
     case Proof::Proved:
         r.outcome = Outcome::Proved;
@@ -243,10 +258,43 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
     return r;
 }
 
+QString OutcomeDetails(const Result& r)
+{
+    using Fault = IDeviceChannel::LineFault;
+    QStringList parts;
+    if (r.outcome == Outcome::Absent && r.openStatus.state != PortState::Free &&
+        r.openStatus.state != PortState::Unknown && r.fault != Fault::Gone)
+        parts << PortStatusText::Sentence(r.openStatus);
+    switch (r.fault) {
+    case Fault::Gone:
+        parts << QCoreApplication::translate(
+            "SafeWrite", "Порт исчез: адаптер или прибор отключен.");
+        break;
+    case Fault::Silent:
+        parts << QCoreApplication::translate("SafeWrite", "Прибор перестал отвечать.");
+        break;
+    case Fault::Stalled:
+        parts << QCoreApplication::translate("SafeWrite",
+                                            "Адаптер не принимает данные для передачи.");
+        break;
+    case Fault::None:
+        break;
+    }
+    if (!r.Sent() || r.blocksWritten == 0)
+        parts << QCoreApplication::translate("SafeWrite", "Ничего не записано.");
+    else if (r.blocksWritten < CParamDravo::BlockCount)
+        parts << QCoreApplication::translate(
+                     "SafeWrite", "Записано блоков: %1 из %2; настройки в приборе теперь "
+                                  "неполные, повторите запись.")
+                     .arg(r.blocksWritten)
+                     .arg(CParamDravo::BlockCount);
+    return parts.join(QLatin1Char(' '));
+}
+
 QString InterruptedText()
 {
-    return QCoreApplication::translate("SafeWrite",
-                                       "Запись прервана до её начала: в прибор ничего не записано.");
+    return QCoreApplication::translate(
+        "SafeWrite", "Запись прервана до её начала: в прибор ничего не записано.");
 }
 
 QString OutcomeMessage(const Result& r)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DeviceChannel.h"
+#include "PortStatus.h"
 #include "model/ParamDravo.h"
 #include "model/ParamRules.h"
 #include "model/Result.h"
@@ -11,7 +13,7 @@
 
 class IStore;
 class CProgressSink;
-class CSerialPort;
+class IPort;
 class IDeviceChannel;
 
 // The converter whose image was read: where it was, its versions and its
@@ -62,7 +64,7 @@ bool SameConverter(const CReadConverter& read, quint16 deviceVersion, quint16 lo
 // time-out, unless it is open there already). When nothing answers there, the
 // converter is looked for on the other ports of `portList`: an adapter may
 // come back under another name. Leaves the port open where something answered.
-Found Identify(CSerialPort& port, const CReadConverter& read, const QStringList& portList,
+Found Identify(IPort& port, const CReadConverter& read, const QStringList& portList,
                CProgressSink* progress = nullptr);
 
 enum class Proof
@@ -78,10 +80,12 @@ enum class Proof
 // when `verify`, reads the whole image back into `back` and compares.
 // `differ` gets the offsets that differ. Succeeds for Proved and Unchecked;
 // a failure's message is the converter's refusal, when it refused the image:
-// the caller words every other failure (ProofMessage).
+// the caller words every other failure (ProofMessage). `blocksWritten`, when
+// given, gets how many blocks the converter acknowledged.
 CResultOf<Proof> WriteAndProve(IDeviceChannel& channel, quint16& deviceVersion,
                                quint16& loaderVersion, const CParamDravo& work, bool verify,
-                               CParamDravo& back, QList<int>& differ, CProgressSink* progress);
+                               CParamDravo& back, QList<int>& differ, CProgressSink* progress,
+                               int* blocksWritten = nullptr);
 
 // The user's text for a proof that failed (empty for Proved and Unchecked).
 QString ProofMessage(Proof proof, const QList<int>& differ);
@@ -128,6 +132,11 @@ struct Result
     quint16 loaderVersion = 0;
     QString refusal;         // NotWritten: the converter's own refusal, when it gave one
     QList<CResult> warnings; // copies that could not be kept
+    // Why it failed, where the line can tell, and how far it got: what the
+    // user is told instead of every possible cause.
+    int blocksWritten = 0;
+    IDeviceChannel::LineFault fault = IDeviceChannel::LineFault::None;
+    PortStatus openStatus; // Absent: why the port that was read could not be opened
 
     bool Ok() const { return outcome == Outcome::Proved || outcome == Outcome::Unchecked; }
     // Blocks may have reached the converter.
@@ -136,7 +145,7 @@ struct Result
 
 // The whole road on `port`: identify (the port is opened as Identify does),
 // then WriteTo.
-Result Write(CSerialPort& port, const Request& request, CProgressSink* progress);
+Result Write(IPort& port, const Request& request, CProgressSink* progress);
 
 // The road once `found` is known to answer on `channel`: an Other or Absent
 // ends here; otherwise merge the converter's own bytes, decide with
@@ -148,6 +157,9 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
 
 // The user's text for an outcome other than Proved and Unchecked (empty for those).
 QString OutcomeMessage(const Result& result);
+// What happened, for the details of that text: the cause the line saw and
+// whether anything was written ("Ничего не записано." or how many blocks).
+QString OutcomeDetails(const Result& result);
 QString InterruptedText();
 
 // Texts of the progress display.

@@ -1,5 +1,6 @@
 #include "SerialPort.h"
 
+#include "PortUrl.h"
 #include "Trace.h"
 
 #include <QCoreApplication>
@@ -196,6 +197,8 @@ CResult CSerialPort::Open(const QString& name)
 
     m_PortName = name;
     m_OpenStatus.state = PortState::Free;
+    lastFault = LineFault::None;
+    replyEcho = ReplyEcho::Unknown;
     Trace::Note(name, QStringLiteral("открыт"));
     return CResult();
 }
@@ -248,6 +251,7 @@ bool CSerialPort::Write(const QByteArray& bytes)
         return false;
     if (m_WriteTimeoutMs == 0)
         m_WriteTimeoutMs = WriteTimeoutFor(int(bytes.size()));
+    m_OutputStalled = false;
 
     // A late or surplus reply to an earlier request must never become part
     // of the reply to this one: it is dropped, Qt's buffer and the driver's,
@@ -291,6 +295,7 @@ bool CSerialPort::Write(const QByteArray& bytes)
         if (ok && !WaitForOutputDrained(queued, deadline)) {
             ::tcflush(m_Fd, TCOFLUSH);
             ok = false;
+            m_OutputStalled = true;
             Trace::Note(m_PortName, QStringLiteral("вывод не ушёл в линию за %1 мс: адаптер не "
                                                    "принимает данные, вывод сброшен")
                                         .arg(m_WriteTimeoutMs));
@@ -298,6 +303,7 @@ bool CSerialPort::Write(const QByteArray& bytes)
         RaiseRts(false);
     }
     Trace::Sent(m_PortName, bytes, ok);
+    lastFault = ok ? LineFault::None : (m_OutputStalled ? LineFault::Stalled : LineFault::Gone);
     return ok;
 }
 
@@ -335,6 +341,17 @@ bool CSerialPort::ReadExact(int count, QByteArray& out)
         return false;
     const Trace::ReadEnd end = ReadUntil(count, out);
     Trace::Received(m_PortName, out, count, end);
+    switch (end) {
+    case Trace::ReadEnd::Complete:
+        lastFault = LineFault::None;
+        break;
+    case Trace::ReadEnd::TimedOut:
+        lastFault = LineFault::Silent;
+        break;
+    case Trace::ReadEnd::PortError:
+        lastFault = LineFault::Gone;
+        break;
+    }
     return end == Trace::ReadEnd::Complete;
 }
 
@@ -443,6 +460,11 @@ QStringList GetPortList(const QStringList& patterns)
         return ports;
     }
     for (const QString& pattern : patterns) {
+        // A server's port is no path: never globbed, never looked for.
+        if (IsPortUrl(pattern)) {
+            ports << pattern;
+            continue;
+        }
         glob_t g{};
         QStringList matches;
         if (::glob(pattern.toLocal8Bit().constData(), GLOB_NOSORT, nullptr, &g) == 0) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceChannel.h"
+#include "IPort.h"
 #include "PortStatus.h"
 #include "Trace.h"
 #include "model/Result.h"
@@ -21,7 +21,7 @@ class QSerialPort;
 //
 // The underlying QSerialPort is made by Open on the calling thread, so the
 // port belongs to the thread that opened it: use and close it there.
-class CSerialPort : public IDeviceChannel
+class CSerialPort : public IPort
 {
 public:
     CSerialPort();
@@ -32,16 +32,18 @@ public:
     // "None" succeeds and changes nothing; an open port is closed first.
     // A port that another program holds exclusively fails, even for root.
     // A failure's message names the port; m_OpenStatus says why.
-    CResult Open(const QString& name);
-    bool Close();
+    CResult Open(const QString& name) override;
+    bool Close() override;
     // Read total time-out in ms; also makes the next Write fix the write time-out.
     // Fails without a message on a closed port, and with one when the device
     // no longer answers to line control (then the port ends closed).
-    CResult SetTimeouts(int readTotalMs);
+    CResult SetTimeouts(int readTotalMs) override;
 
     bool IsOpen() const override;
     bool Write(const QByteArray& bytes) override;
     bool ReadExact(int count, QByteArray& out) override;
+    QString PortName() const override { return m_PortName; }
+    PortStatus OpenStatus() const override { return m_OpenStatus; }
 
     // Why the last Open failed (Free after one that succeeded).
     PortStatus m_OpenStatus;
@@ -76,6 +78,7 @@ private:
     bool m_DriverRts = false; // the driver raises RTS while sending (RS-485 mode)
     bool m_ManualRts = false; // we raise RTS around every write
     bool m_Rs485Changed = false;
+    bool m_OutputStalled = false; // the last Write's output did not leave in time
     QByteArray m_Rs485Saved; // the driver's RS-485 settings before Open, restored on Close
 };
 
@@ -87,7 +90,8 @@ bool WaitForOutputDrained(const std::function<int()>& queued, const QDeadlineTim
 // The serial ports to search: the system's, or, when patterns are given
 // (--ports, globs), the matching paths in the order of the patterns. Names
 // in natural order (ttyUSB2 before ttyUSB10), each pattern's matches apart.
-// Opens no port: the system's ports are read from sysfs.
+// A pattern that is a port URL (rfc2217://, socket://) is taken as it is, in
+// its place among the paths. Opens no port: the system's ports are read from sysfs.
 QStringList GetPortList(const QStringList& patterns = {});
 // Natural order of port names: runs of digits compare as numbers.
 bool NaturalLess(const QString& a, const QString& b);

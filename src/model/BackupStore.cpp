@@ -100,18 +100,21 @@ QString CBackupStore::FileName(const QDateTime& utc, Origin origin)
 
 bool CBackupStore::ParseFileName(const QString& name, QDateTime& utc, Origin& origin)
 {
-    // A second copy in the same millisecond carries a counter: "-2".
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d{8}T\\d{6}\\.\\d{3}Z)-(read|written)(?:-\\d+)?\\.img$"));
+    // A second copy in the same millisecond carries a counter: "-2". The
+    // whole name: "$" would also match before a final line feed.
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(
+        QStringLiteral("(\\d{8})T(\\d{6}\\.\\d{3})Z-(read|written)(?:-\\d+)?\\.img")));
     const QRegularExpressionMatch m = re.match(name);
     if (!m.hasMatch())
         return false;
-    QDateTime t = QDateTime::fromString(m.captured(1), kTimeFormat);
-    if (!t.isValid())
+    // Date and time apart, as UTC: read as local time, a name in the hour
+    // that summer time skips would be no time at all, and the copy unlisted.
+    const QDate date = QDate::fromString(m.captured(1), QStringLiteral("yyyyMMdd"));
+    const QTime time = QTime::fromString(m.captured(2), QStringLiteral("HHmmss.zzz"));
+    if (!date.isValid() || !time.isValid())
         return false;
-    t.setTimeSpec(Qt::UTC);
-    utc = t;
-    origin = m.captured(2) == kRead ? Origin::Read : Origin::Written;
+    utc = QDateTime(date, time, Qt::UTC);
+    origin = m.captured(3) == kRead ? Origin::Read : Origin::Written;
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AboutDlg.h"
 #include "LinkRunner.h"
+#include "NetPortsDlg.h"
 #include "Page1.h"
 #include "Page2.h"
 #include "Pictures.h"
@@ -13,6 +14,7 @@
 #include "link/PortStatus.h"
 #include "model/BackupStore.h"
 #include "model/Language.h"
+#include "model/NetPortList.h"
 #include "model/ParamRules.h"
 #include "model/Reporter.h"
 #include "store/PgAddress.h"
@@ -217,6 +219,12 @@ void CDravoDlg::SetButtons(bool enableBack, const QString& nextCaption)
 void CDravoDlg::ShowStageTitle()
 {
     m_Title->SetText(m_Titles.value(m_Stage));
+    // Stage 2 says which converter it edits: with several on the bench the
+    // page alone does not tell them apart.
+    // The unit first: where space runs out, the end of a long port path goes.
+    m_Title->SetNote(m_Stage == 1 ? tr("прибор %1 · %2").arg(UnitFingerprint(m_Read.device),
+                                                            m_Read.port)
+                                  : QString());
 }
 
 void CDravoDlg::ShowStage(int stage)
@@ -334,6 +342,7 @@ void CDravoDlg::OnWrite()
         CLinkRequest request;
         request.kind = CLinkRequest::Kind::Write;
         request.portPatterns = m_App.m_PortPatterns;
+        request.netPorts = m_App.m_NetPorts;
         request.deviceVersion = m_Read.deviceVersion;
         request.loaderVersion = m_Read.loaderVersion;
         request.write.read = m_Read;
@@ -371,8 +380,14 @@ void CDravoDlg::OnWrite()
         case SafeWrite::Outcome::ReadBackFailed:
         case SafeWrite::Outcome::Differs:
         case SafeWrite::Outcome::Unchecked:
-            m_Reporter.Report(DeviceMessages::AppCaption(), SafeWrite::OutcomeMessage(w),
-                              CReporter::Kind::Error);
+            // The line knows more than the message's list of causes: what
+            // it saw, and whether anything reached the converter.
+            if (w.fault == IDeviceChannel::LineFault::Gone) {
+                m_App.m_Connected = 0;
+                ShowLinkState();
+            }
+            m_Reporter.ReportDetailed(DeviceMessages::AppCaption(), SafeWrite::OutcomeMessage(w),
+                                      SafeWrite::OutcomeDetails(w), CReporter::Kind::Error);
             return;
         case SafeWrite::Outcome::Proved:
             break;
@@ -425,6 +440,7 @@ bool CDravoDlg::TakeOtherConverter(const SafeWrite::Found& found)
         return false;
     }
     m_Read = {found.port, r.deviceVersion, r.loaderVersion, r.device};
+    ShowStageTitle();
     m_App.m_ParamDevice = r.device;
     m_App.m_DeviceVersion = r.deviceVersion;
     m_App.m_LoaderVersion = r.loaderVersion;
@@ -512,6 +528,7 @@ void CDravoDlg::FillContextMenu(QMenu& menu)
         CTraceDlg log(this);
         log.exec();
     });
+    menu.addAction(CNetPortsDlg::MenuText(), this, &CDravoDlg::OnNetPorts);
     menu.addAction(CAboutDlg::MenuText(), this, &CDravoDlg::OnAbout);
     menu.addAction(tr("Хранилище копий..."), this, &CDravoDlg::OnStore)
         ->setObjectName(QStringLiteral("m_actStore"));
@@ -532,6 +549,21 @@ void CDravoDlg::FillContextMenu(QMenu& menu)
         action->setChecked(code == next);
         group->addAction(action);
     }
+}
+
+void CDravoDlg::OnNetPorts()
+{
+    CNetPortsDlg dialog(m_App.m_NetPorts, this);
+    QTimer::singleShot(0, &dialog, [this, &dialog] { emit netPortsShown(&dialog); });
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QStringList ports = NetPortList::Cleaned(dialog.Ports());
+    if (ports == m_App.m_NetPorts)
+        return;
+    NetPortList::Store(ports);
+    m_App.m_NetPorts = ports;
+    // The list as it is now is searched at once, as after a device event.
+    OnDeviceChange(Notice::Arrived);
 }
 
 void CDravoDlg::ChooseLanguage(Language::Code code)

@@ -43,9 +43,12 @@ public:
     // A device arrived or was removed: search again, in either stage.
     void OnDeviceChange(Notice notice);
     void OnAbout();
-    // The window's context menu: the exchange log, the about box, and the
-    // language for the next start (the one that start will use is checked).
+    // The window's context menu: the exchange log, the network ports, the
+    // about box, and the language for the next start (the one that start
+    // will use is checked).
     void FillContextMenu(QMenu& menu);
+    // The list of network ports; a changed list is kept and searched at once.
+    void OnNetPorts();
     // Keeps `code` for the next start and says so.
     void ChooseLanguage(Language::Code code);
     // "Хранилище копий...": the dialog, then ChooseStore with its choice.
@@ -73,6 +76,8 @@ public:
 signals:
     // The about box is open (for whoever wants to look at it).
     void aboutShown(QDialog* about);
+    // The network ports' dialog is up (for tests, as aboutShown).
+    void netPortsShown(QDialog* dialog);
 
 public slots:
     void accept() override;

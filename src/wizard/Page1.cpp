@@ -59,6 +59,7 @@ CPage1::CPage1(CDravoApp& app, CLinkRunner& link, QWidget* parent)
     m_stReason->setWordWrap(true);
     m_stReason->setTextInteractionFlags(Qt::TextSelectableByMouse);
     place(m_stReason, 10, 63, 277, 18);
+    m_ReasonArea = m_stReason->geometry();
 
     m_lstPorts = new QTreeWidget(this);
     m_lstPorts->setObjectName(QStringLiteral("m_lstPorts"));
@@ -68,12 +69,14 @@ CPage1::CPage1(CDravoApp& app, CLinkRunner& link, QWidget* parent)
     m_lstPorts->setHeaderLabels({tr("Порт"), tr("Состояние"), tr("Адаптер")});
     m_lstPorts->header()->setStretchLastSection(true);
     place(m_lstPorts, 10, 83, 277, 66);
+    m_TableArea = m_lstPorts->geometry();
 
     m_BusyPoll = new QTimer(this);
     m_BusyPoll->setInterval(CHotplugWatcher::kPollMs);
     connect(m_BusyPoll, &QTimer::timeout, this, &CPage1::PollBusyPorts);
 
     connect(m_cbPort, &QComboBox::activated, this, &CPage1::OnSelEndOkPort);
+    connect(m_lstPorts, &QTreeWidget::itemDoubleClicked, this, &CPage1::OnPortDoubleClicked);
 }
 
 void CPage1::OnInitDialog()
@@ -102,10 +105,11 @@ void CPage1::SearchDevice(bool portRemoved)
     CLinkRequest request;
     request.kind = portRemoved ? CLinkRequest::Kind::CloseAndSearch : CLinkRequest::Kind::Search;
     request.portPatterns = m_App.m_PortPatterns;
+    request.netPorts = m_App.m_NetPorts;
     const CLinkResult r = m_Link.Run(request);
 
     m_SelPort = r.search.chosen;
-    m_StatusText = SearchStatusText(r.search.chosen);
+    m_StatusText = SearchStatusText(r.search, r.search.chosen);
     m_App.m_Connected = r.search.connected ? 1 : 0;
     if (r.search.connected) {
         m_App.m_DeviceVersion = r.search.deviceVersion;
@@ -119,14 +123,37 @@ void CPage1::SearchDevice(bool portRemoved)
     const int found = m_SelPort.isEmpty() ? -1 : m_cbPort->findText(m_SelPort, Qt::MatchExactly);
     m_cbPort->setCurrentIndex(found >= 0 ? found : (m_cbPort->count() > 0 ? 0 : -1));
     m_stStatus->setText(m_StatusText);
-    m_LastSearch = r.search;
+    m_stStatus->setToolTip(PlainToolTip(m_StatusText));
+    ShowSearch(r.search);
+}
+
+void CPage1::ShowSearch(const SearchResult& search)
+{
+    m_LastSearch = search;
     ShowPortStates();
+}
+
+// The reason line is shown whole, however long a port's path and its hint
+// (no permission: the dialout command): it takes the lines it needs, and the
+// port table below gives them up, keeping room for a few rows.
+void CPage1::PlaceReason()
+{
+    const int gap = m_TableArea.top() - m_ReasonArea.bottom();
+    const int needed =
+        m_stReason->text().isEmpty() ? 0 : m_stReason->heightForWidth(m_ReasonArea.width());
+    const int most = m_TableArea.bottom() - m_ReasonArea.top() - gap - DluY(this, 30);
+    const int height = qBound(m_ReasonArea.height(), needed, qMax(m_ReasonArea.height(), most));
+    m_stReason->setGeometry(m_ReasonArea.x(), m_ReasonArea.y(), m_ReasonArea.width(), height);
+    const int top = qMax(m_TableArea.top(), m_ReasonArea.y() + height + gap);
+    m_lstPorts->setGeometry(m_TableArea.x(), top, m_TableArea.width(),
+                            m_TableArea.bottom() - top + 1);
 }
 
 void CPage1::ShowPortStates()
 {
     m_stReason->setText(SearchReasonText(m_LastSearch));
     m_stReason->setToolTip(PlainToolTip(m_stReason->text()));
+    PlaceReason();
     m_lstPorts->clear();
     for (const PortProbe& p : m_LastSearch.ports) {
         QString adapter = p.adapter.description;
@@ -205,7 +232,37 @@ void CPage1::OnSelEndOkPort()
     m_App.m_DeviceVersion = r.deviceVersion;
     m_App.m_LoaderVersion = r.loaderVersion;
     m_App.m_Connected = r.connected ? 1 : 0;
+    // The page follows the port now in use: its row, the reason line and
+    // the result line say what was just seen on it.
+    for (PortProbe& p : m_LastSearch.ports) {
+        if (p.port != m_SelPort)
+            continue;
+        p.opened = true;
+        p.answered = r.connected;
+        p.status = PortStatus{};
+        p.status.state = r.connected ? PortState::Answered : PortState::Silent;
+        p.deviceVersion = r.connected ? r.deviceVersion : 0;
+        p.loaderVersion = r.connected ? r.loaderVersion : 0;
+    }
+    m_LastSearch.connected = false;
+    for (const PortProbe& p : std::as_const(m_LastSearch.ports))
+        m_LastSearch.connected = m_LastSearch.connected || p.answered;
+    m_LastSearch.chosen = r.connected ? m_SelPort : QString();
+    m_StatusText = SearchStatusText(m_LastSearch, m_SelPort);
+    m_stStatus->setText(m_StatusText);
+    m_stStatus->setToolTip(PlainToolTip(m_StatusText));
+    ShowPortStates();
     emit linkStateChanged();
+}
+
+void CPage1::OnPortDoubleClicked(QTreeWidgetItem* item)
+{
+    // A row of a port that could be opened is a choice like the list's.
+    const int index = item ? m_cbPort->findText(item->text(0), Qt::MatchExactly) : -1;
+    if (index < 0 || m_Link.Busy())
+        return;
+    m_cbPort->setCurrentIndex(index);
+    OnSelEndOkPort();
 }
 
 void CPage1::keyPressEvent(QKeyEvent* event)

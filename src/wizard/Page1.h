@@ -3,6 +3,7 @@
 #include "link/DeviceSearch.h"
 
 #include <QString>
+#include <QRect>
 #include <QWidget>
 
 class CDravoApp;
@@ -12,6 +13,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // The page of the first stage: finds the converter by itself. The search
 // asks every listed port for the versions (on the link thread); the ports
@@ -34,6 +36,8 @@ public:
     void SearchDevice(bool portRemoved = false);
     // The user confirmed a port in the list.
     void OnSelEndOkPort();
+    // A double click on a row of the port table chooses that port.
+    void OnPortDoubleClicked(QTreeWidgetItem* item);
 
     QString m_SelPort = QStringLiteral("COM1");
     QString m_StatusText;
@@ -41,6 +45,8 @@ public:
     // The last search: every port with its state and adapter, and why nothing
     // was found.
     SearchResult m_LastSearch;
+    // Shows a search's ports, states and reason line.
+    void ShowSearch(const SearchResult& search);
 
     // While the page is shown, the ports that were busy are looked at with
     // the slow poll; one that has become free brings a search.
@@ -69,5 +75,9 @@ private:
     CLinkRunner& m_Link;
     QTimer* m_BusyPoll = nullptr;
 
+    QRect m_ReasonArea; // the reason line's place at its smallest
+    QRect m_TableArea;  // the port table's place at its largest
+
     void ShowPortStates();
+    void PlaceReason();
 };

@@ -13,6 +13,13 @@ void CTitlePage::SetText(const QString& text)
     update();
 }
 
+void CTitlePage::SetNote(const QString& note)
+{
+    m_Note = note;
+    setToolTip(note);
+    update();
+}
+
 QList<QColor> CTitlePage::GradientColumns(const QColor& from, const QColor& to, int width)
 {
     QList<QColor> columns;
@@ -56,16 +63,29 @@ void CTitlePage::paintEvent(QPaintEvent*)
     p.setPen(m_clrText);
 
     QString left = m_Text;
+    QString right;
     const int tab = m_Text.indexOf(QLatin1Char('\t'));
     // A text that starts with a tab has no stage number: all of it goes left.
     if (tab > 0) {
         p.setFont(font());
+        right = m_Text.mid(tab + 1);
         const QRect rightArea(rc.left(), rc.top() + 1, rc.width() - 2, rc.height() - 1);
-        p.drawText(rightArea, Qt::AlignRight | Qt::AlignTop | Qt::TextExpandTabs,
-                   m_Text.mid(tab + 1));
+        p.drawText(rightArea, Qt::AlignRight | Qt::AlignTop | Qt::TextExpandTabs, right);
         left = m_Text.left(tab);
     }
     p.setFont(bold);
     p.drawText(QRect(rc.left() + 2, rc.top() + 1, rc.width() - 2, rc.height() - 1),
                Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs, left);
+
+    if (!m_Note.isEmpty()) {
+        const int gap = QFontMetrics(font()).averageCharWidth() * 3;
+        const int from = rc.left() + 2 + QFontMetrics(bold).horizontalAdvance(left) + gap;
+        const int to = rc.right() - 2 - fontMetrics().horizontalAdvance(right) - gap;
+        if (to - from > fontMetrics().averageCharWidth() * 8) {
+            p.setFont(font());
+            p.drawText(QRect(from, rc.top() + 1, to - from, rc.height() - 1),
+                       Qt::AlignHCenter | Qt::AlignTop,
+                       fontMetrics().elidedText(m_Note, Qt::ElideRight, to - from));
+        }
+    }
 }

@@ -16,6 +16,11 @@ public:
 
     QString Text() const { return m_Text; }
     void SetText(const QString& text);
+    // A note in the free space between the stage number and its name (which
+    // converter stage 2 edits), cut at its end where it does not fit; its
+    // tooltip holds it whole.
+    QString Note() const { return m_Note; }
+    void SetNote(const QString& note);
 
     // The colour of every column for a header `width` pixels wide: running
     // values in double precision, truncated and cut to 8 bits.
@@ -32,4 +37,5 @@ protected:
 
 private:
     QString m_Text;
+    QString m_Note;
 };

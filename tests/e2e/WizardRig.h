@@ -78,11 +78,13 @@ struct Rig
             qWarning() << "dravo-sim did not start" << args;
         return *sims.back();
     }
-    CDravoDlg& StartWizard()
+    // `netPorts`: the window's list of network ports, searched beside ports/.
+    CDravoDlg& StartWizard(const QStringList& netPorts = {})
     {
         app = std::make_unique<CDravoApp>(CSimProcess::BinDir(),
                                           QStringList{dir.filePath(QStringLiteral("ports/*"))});
         app->m_BackupDir = dir.filePath(QStringLiteral("backups"));
+        app->m_NetPorts = netPorts;
         wizard = std::make_unique<CDravoDlg>(*app, reporter);
         wizard->show();
         return *wizard;

@@ -2,6 +2,7 @@
 // dravo-sim on pseudo-terminals, messages recorded instead of shown.
 
 #include "WizardRig.h"
+#include "model/BackupStore.h"
 #include "link/DeviceMessages.h"
 #include "link/DeviceOps.h"
 #include "link/LinkWorker.h"
@@ -30,6 +31,7 @@ private slots:
     void removalInStage2SearchesAndKeepsThePage();
     void notificationsDuringAnOperationGiveOneSearchAfterIt();
     void exitDuringAWriteWaitsForIt();
+    void screenshots();
 };
 
 void TestConfigurator::startupSearchFindsTheConverter()
@@ -55,13 +57,13 @@ void TestConfigurator::startupSearchFindsTheConverter()
     QVERIFY(w.isEnabled());
     QVERIFY(rig.reporter.messages.isEmpty());
 
-    // Picking the silent port clears the flag but keeps the result line.
+    // Picking the silent port clears the flag, and the result line follows it.
     Control<QComboBox>(w, "m_cbPort")->setCurrentIndex(0);
     Control<CPage1>(w, "m_Page1")->OnSelEndOkPort();
     QCOMPARE(rig.LinkText(), kNotConnected);
     QCOMPARE(w.m_LinkPictureName, Pictures::kLinkOff);
-    QCOMPARE(rig.Status(),
-             QStringLiteral("Прибор обнаружен. Порт подключения: %1").arg(rig.PortPath("b")));
+    QCOMPARE(rig.Status(), QStringLiteral("На порту %1 прибор не отвечает; ответил на: %2")
+                               .arg(rig.PortPath("a"), rig.PortPath("b")));
 }
 
 void TestConfigurator::nextReadsAndShowsStage2()
@@ -75,6 +77,9 @@ void TestConfigurator::nextReadsAndShowsStage2()
     QVERIFY2(rig.reporter.messages.isEmpty(), qPrintable(rig.reporter.Texts().join('\n')));
     QVERIFY(rig.InStage2());
     QCOMPARE(Control<CTitlePage>(w, "m_Title")->Text(), CDravoDlg::StageTitles().at(1));
+    // Which converter the page edits: its port and its fingerprint.
+    QCOMPARE(Control<CTitlePage>(w, "m_Title")->Note(),
+             QStringLiteral("прибор %1 · %2").arg(UnitFingerprint(device), rig.PortPath("a")));
     QCOMPARE(rig.LinkText(), kConnected);
     QVERIFY(rig.app->m_ParamDevice.m_Data == device.m_Data);
     QCOMPARE(Control<CMyEdit>(w, "m_edRangeHigh")->text(),
@@ -83,6 +88,7 @@ void TestConfigurator::nextReadsAndShowsStage2()
     // Back asks nothing and returns to stage 1, still connected.
     w.OnBack();
     QVERIFY(rig.InStage1());
+    QVERIFY(Control<CTitlePage>(w, "m_Title")->Note().isEmpty());
     QCOMPARE(rig.LinkText(), kConnected);
     QVERIFY(rig.reporter.messages.isEmpty());
 }
@@ -271,6 +277,22 @@ void TestConfigurator::exitDuringAWriteWaitsForIt()
     QCOMPARE(ImageFromFile(rig.ImagePath("a")).LpfTimeConst(), 7.0f);
     QTRY_COMPARE(finished.size(), 1);
     QVERIFY(!w.isVisible());
+}
+
+// Both stages of the window against a simulated converter, for a look.
+void TestConfigurator::screenshots()
+{
+    const QString out = qEnvironmentVariable("DRAVO_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        QSKIP("set DRAVO_SCREENSHOT_DIR to grab the window's stages");
+    Rig rig;
+    rig.AddSim(QStringLiteral("a"));
+    CDravoDlg& w = rig.StartWizard();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.grab().save(out + QStringLiteral("/stage1.png")));
+    w.OnOK();
+    QVERIFY(rig.InStage2());
+    QVERIFY(w.grab().save(out + QStringLiteral("/stage2.png")));
 }
 
 QTEST_MAIN(TestConfigurator)

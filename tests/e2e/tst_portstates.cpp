@@ -68,7 +68,11 @@ private slots:
 
         // Let go: the poll sees it free and searches, with no click.
         holder.Release();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Found(rig.PortPath("b")), kPollWaitMs);
+        // Both answer now: the line names both and the one taken.
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(),
+                                  QStringLiteral("Приборы ответили на портах: %1, %2; выбран %2")
+                                      .arg(rig.PortPath("a"), rig.PortPath("b")),
+                                  kPollWaitMs);
         QCOMPARE(StateOf(w, rig.PortPath("b")), QStringLiteral("прибор ответил, версии 301/5"));
         QCOMPARE(int(rig.app->m_DeviceVersion), 301);
     }
@@ -89,6 +93,46 @@ private slots:
                      .startsWith(QStringLiteral("%1: Порт занят программой").arg(rig.PortPath("b"))),
                  qPrintable(Control<QLabel>(w, "m_stReason")->text()));
         QVERIFY(rig.reporter.messages.isEmpty());
+    }
+
+    // A port chosen by hand that answers: its row, the reason line, the result
+    // line and the indicator all say so, not the search's old word.
+    void portChosenByHandIsFollowed()
+    {
+        Rig rig;
+        rig.AddSim(QStringLiteral("a"), {QStringLiteral("--drop-request"), QStringLiteral("1")});
+        CDravoDlg& w = rig.StartWizard();
+        QCOMPARE(StateOf(w, rig.PortPath("a")), QStringLiteral("открыт, прибор не отвечает"));
+        QVERIFY(!Control<QLabel>(w, "m_stReason")->text().isEmpty());
+        Control<QComboBox>(w, "m_cbPort")->setCurrentIndex(0);
+        Control<CPage1>(w, "m_Page1")->OnSelEndOkPort();
+        QCOMPARE(rig.LinkText(), kConnected);
+        QCOMPARE(StateOf(w, rig.PortPath("a")), QStringLiteral("прибор ответил, версии 258/5"));
+        QVERIFY(Control<QLabel>(w, "m_stReason")->text().isEmpty());
+        QCOMPARE(rig.Status(), Found(rig.PortPath("a")));
+    }
+
+    // Two converters answer: a double click on a row takes that one.
+    void rowDoubleClickChoosesThePort()
+    {
+        Rig rig;
+        rig.AddSim(QStringLiteral("a"));
+        rig.AddSim(QStringLiteral("b"), {QStringLiteral("--device-version"), QStringLiteral("300")});
+        CDravoDlg& w = rig.StartWizard();
+        QCOMPARE(Control<QComboBox>(w, "m_cbPort")->currentText(), rig.PortPath("b"));
+        auto* table = Control<QTreeWidget>(w, "m_lstPorts");
+        QTreeWidgetItem* rowA = table->topLevelItem(0);
+        QCOMPARE(rowA->text(0), rig.PortPath("a"));
+        // A press first, as a real double click has: the view takes the
+        // double click for the row it was pressed on.
+        const QPoint at = table->visualItemRect(rowA).center();
+        QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QCOMPARE(Control<QComboBox>(w, "m_cbPort")->currentText(), rig.PortPath("a"));
+        QCOMPARE(rig.app->m_DeviceVersion, quint16(258));
+        QCOMPARE(rig.Status(), QStringLiteral("Приборы ответили на портах: %1, %2; выбран %1")
+                                   .arg(rig.PortPath("a"), rig.PortPath("b")));
     }
 
     // The first request is lost: the search finds nothing, and nothing on the

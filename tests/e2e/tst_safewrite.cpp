@@ -3,6 +3,7 @@
 // reading back, and leaves a copy of every image read or written.
 
 #include "WizardRig.h"
+#include "wizard/TitlePage.h"
 #include "link/DeviceMessages.h"
 #include "link/HotplugWatcher.h"
 #include "model/BackupStore.h"
@@ -130,6 +131,8 @@ void TestSafeWrite::otherConverterWithoutTheDacMode()
              ParamRules::OfferedDacModes(0, 3).size());
     QVERIFY(rig.app->m_ParamDevice == rig.bBefore);
     QVERIFY(w.m_Read.device == rig.bBefore);
+    // The header names the converter now edited.
+    QVERIFY(Control<CTitlePage>(w, "m_Title")->Note().contains(UnitFingerprint(rig.bBefore)));
     // A copy of B as it was, before anything could be written into it.
     const QList<CBackupStore::Entry> copies =
         CBackupStore(rig.app->m_BackupDir).List(UnitFingerprint(rig.bBefore));

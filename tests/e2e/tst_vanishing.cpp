@@ -72,6 +72,7 @@ class TestVanishing : public QObject
 private slots:
     void killedWhileReadingTheImage();
     void killedWhileWriting();
+    void pulledBeforeWrite();
 };
 
 void TestVanishing::killedWhileReadingTheImage()
@@ -129,6 +130,11 @@ void TestVanishing::killedWhileWriting()
     QTRY_VERIFY_WITH_TIMEOUT(Idle(rig), kHotplugWaitMs);
     QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::ImageWriteFailed()});
     QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Error);
+    // The details say that the converter is now half written, not the
+    // generic causes alone.
+    QVERIFY2(rig.reporter.messages[0].details.contains(QStringLiteral("Записано блоков: ")) &&
+                 rig.reporter.messages[0].details.contains(QStringLiteral("повторите запись")),
+             qPrintable(rig.reporter.messages[0].details));
     QVERIFY(rig.InStage2());
 
     // Back at once, before the poll may have seen the dangling link: the
@@ -161,6 +167,29 @@ void TestVanishing::killedWhileWriting()
     rig.reporter.messages.clear();
     w.OnOK();
     QVERIFY2(rig.reporter.messages.isEmpty(), qPrintable(rig.reporter.Texts().join('\n')));
+    QVERIFY(rig.InStage2());
+}
+
+
+// Pulled out between reading and Write: the message says what the line saw
+// and that nothing was written, and the indicator stops saying connected.
+void TestVanishing::pulledBeforeWrite()
+{
+    Rig rig;
+    CSimProcess& sim = rig.AddSim(QStringLiteral("a"));
+    CDravoDlg& w = rig.StartWizard();
+    w.OnOK();
+    QVERIFY(rig.InStage2());
+    Control<CMyEdit>(w, "m_edLpfTime")->setText(QStringLiteral("3"));
+    sim.Kill();
+
+    w.OnOK();
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.reporter.messages.isEmpty(), kOperationWaitMs);
+    QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::ImageWriteFailed()});
+    const QString details = rig.reporter.messages[0].details;
+    QVERIFY2(details.contains(QStringLiteral("Ничего не записано.")), qPrintable(details));
+    QVERIFY2(details.contains(QStringLiteral("исчез")), qPrintable(details));
+    QCOMPARE(rig.LinkText(), kNotConnected);
     QVERIFY(rig.InStage2());
 }
 

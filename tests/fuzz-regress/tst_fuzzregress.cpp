@@ -70,5 +70,5 @@ void TestFuzzRegress::everyTargetHasSeeds()
         QVERIFY2(!Inputs(QStringLiteral("corpus"), target.name).isEmpty(), target.name);
 }
 
-QTEST_GUILESS_MAIN(TestFuzzRegress)
+QTEST_MAIN(TestFuzzRegress)
 #include "tst_fuzzregress.moc"

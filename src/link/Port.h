@@ -1,0 +1,44 @@
+#pragma once
+
+#include "IPort.h"
+#include "PortStatus.h"
+
+#include <QString>
+
+#include <memory>
+
+// The port that the programs hold: a local serial port or a network port,
+// whichever the name given to Open names (a path, or rfc2217://, socket://).
+// One object serves a name of either kind after the other, as the search and
+// the write road need when they try one port after another.
+class CPort final : public IPort
+{
+public:
+    CPort();
+    ~CPort() override;
+    CPort(const CPort&) = delete;
+    CPort& operator=(const CPort&) = delete;
+
+    CResult Open(const QString& name) override;
+    bool Close() override;
+    CResult SetTimeouts(int readTotalMs) override;
+    bool IsOpen() const override;
+    bool Write(const QByteArray& bytes) override;
+    bool ReadExact(int count, QByteArray& out) override;
+    QString PortName() const override;
+    PortStatus OpenStatus() const override;
+
+    // A local port's Open looks into /proc for other holders; off when the
+    // caller has just done so. Means nothing to a network port.
+    void SetLookForHolders(bool on) { m_LookForHolders = on; }
+
+    // What can be told of a port without opening it (`dravo-cli ports`):
+    // CheckPortAccess for a local port, CNetPort::CheckAccess for a URL.
+    static PortStatus CheckAccess(const QString& name);
+
+private:
+    std::unique_ptr<IPort> m_Impl;
+    bool m_Network = false;
+    bool m_LookForHolders = true;
+    PortStatus m_Status; // before the first Open
+};
