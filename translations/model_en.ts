@@ -169,6 +169,30 @@ Choose the sensor type with the &quot;Change...&quot; button.</translation>
         <translation>The peak filter band is too large
 (larger than the conversion range)!</translation>
     </message>
+    <message>
+        <source>Допустимо от %1 до %2</source>
+        <translation>Allowed from %1 to %2</translation>
+    </message>
+    <message>
+        <source>Допустимые границы зависят от датчика: выберите датчик.</source>
+        <translation>The allowed limits depend on the sensor: choose a sensor.</translation>
+    </message>
+    <message>
+        <source>с</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>Допустимо не более %1</source>
+        <translation>Allowed up to %1</translation>
+    </message>
+    <message>
+        <source>0 — фильтр отключен.</source>
+        <translation>0 — the filter is off.</translation>
+    </message>
+    <message>
+        <source>0 — фильтр отключен; иначе от %1 до %2%3.</source>
+        <translation>0 — the filter is off; otherwise from %1 to %2%3.</translation>
+    </message>
 </context>
 <context>
     <name>RegularFile</name>

@@ -240,7 +240,7 @@
 <context>
     <name>DataExchange</name>
     <message>
-        <source>Please enter a number.</source>
+        <source>Введите число.</source>
         <translation>Please enter a number.</translation>
     </message>
 </context>

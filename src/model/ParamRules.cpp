@@ -172,9 +172,9 @@ ParamCheckResult CheckParams(const ParamValues& v, const tagSTSENSORS* rec)
     if (!within(v.RangeHigh))
         return {ParamCheck::RangeHigh, RangeLimitsText(rec->LimitLow, rec->LimitHigh),
                 ParamField::RangeLow};
-    if (!(std::isfinite(v.LpfTime) && v.LpfTime >= 0.0f && v.LpfTime <= 320.0f))
+    if (!(std::isfinite(v.LpfTime) && v.LpfTime >= 0.0f && v.LpfTime <= kLpfTimeMax))
         return {ParamCheck::LpfTime, LpfTimeText(), ParamField::LpfTime};
-    if (!(std::isfinite(v.DacAlarm) && v.DacAlarm <= 24.0f))
+    if (!(std::isfinite(v.DacAlarm) && v.DacAlarm <= kDacAlarmMax))
         return {ParamCheck::DacAlarm, DacAlarmText(), ParamField::DacAlarm};
     // Before the band: its warning lets the write go on, and a calibration
     // left from another mode must not get through with it.
@@ -205,8 +205,8 @@ ParamCheckResult CheckForConverter(const CParamDravo& image, const CParamDravo& 
 {
     if (!DacModeAllowed(image, converter))
         return {ParamCheck::DacMode,
-                DacModeRefusedText(image.DacMode(), OfferedDacModes(converter.DacModeMin(),
-                                                                    converter.DacModeMax())),
+                DacModeRefusedText(image.DacMode(),
+                                   OfferedDacModes(converter.DacModeMin(), converter.DacModeMax())),
                 ParamField::DacMode};
     const int index = FindSensor(sensors, image);
     return CheckParams(ParamValuesOf(image), index >= 0 ? &sensors[index] : nullptr);
@@ -215,7 +215,7 @@ ParamCheckResult CheckForConverter(const CParamDravo& image, const CParamDravo& 
 bool BandTooSmall(float band, float rangeLow, float rangeHigh)
 {
     const float span = std::fabs(rangeHigh - rangeLow);
-    return band > 0.0f && band < span * 0.001f;
+    return band > 0.0f && band < span * kBandMinShare;
 }
 
 DacCalibrationBounds CalibrationBounds(int dacMode)
@@ -277,6 +277,45 @@ QString CalibrationRangeText(float min, float max)
     return QCoreApplication::translate("ParamRules",
                                        "Значение данной калибровки ЦАП должно быть между %1 и %2")
         .arg(NumberText::FormatFixed(min), NumberText::FormatFixed(max));
+}
+
+QString AllowedRangeHint(float min, float max, const QString& unit)
+{
+    const QString text = QCoreApplication::translate("ParamRules", "Допустимо от %1 до %2")
+                             .arg(NumberText::FormatFixed(min), NumberText::FormatFixed(max));
+    return unit.isEmpty() ? text + QLatin1Char('.')
+                          : text + QLatin1Char(' ') + unit + QLatin1Char('.');
+}
+
+QString RangeLimitsHint(const tagSTSENSORS* rec)
+{
+    if (!rec)
+        return QCoreApplication::translate(
+            "ParamRules", "Допустимые границы зависят от датчика: выберите датчик.");
+    return AllowedRangeHint(rec->LimitLow, rec->LimitHigh, rec->Unit);
+}
+
+QString LpfTimeHint()
+{
+    return AllowedRangeHint(0.0f, kLpfTimeMax, QCoreApplication::translate("ParamRules", "с"));
+}
+
+QString DacAlarmHint(const QString& outUnit)
+{
+    const QString text = QCoreApplication::translate("ParamRules", "Допустимо не более %1")
+                             .arg(NumberText::FormatFixed(kDacAlarmMax));
+    return outUnit.isEmpty() ? text + QLatin1Char('.')
+                             : text + QLatin1Char(' ') + outUnit + QLatin1Char('.');
+}
+
+QString FilterBandHint(float rangeLow, float rangeHigh, const QString& unit)
+{
+    const float span = std::fabs(rangeHigh - rangeLow);
+    if (!std::isfinite(span) || span <= 0.0f)
+        return QCoreApplication::translate("ParamRules", "0 — фильтр отключен.");
+    const QString spaced = unit.isEmpty() ? QString() : QLatin1Char(' ') + unit;
+    return QCoreApplication::translate("ParamRules", "0 — фильтр отключен; иначе от %1 до %2%3.")
+        .arg(NumberText::FormatG(span * kBandMinShare, 6), NumberText::FormatG(span, 6), spaced);
 }
 
 int CheckCalibration(float calLow, float calHigh, const DacCalibrationBounds& bounds)

@@ -11,6 +11,11 @@ class CParamDravo;
 // the terminal can never disagree about what may be written to a converter.
 namespace ParamRules {
 
+// The limits the checks hold numbers to.
+inline constexpr float kLpfTimeMax = 320.0f;   // seconds
+inline constexpr float kDacAlarmMax = 24.0f;   // in the mode's unit
+inline constexpr float kBandMinShare = 0.001f; // of the conversion span: less disables the filter
+
 // ---- DAC mode list --------------------------------------------------------
 
 // Text of the mode list entry of a DAC mode code; empty for 4 and for codes
@@ -160,6 +165,17 @@ void ProposeCalibration(const CParamDravo& image, const DacCalibrationBounds& bo
 // a value that is not finite never does.
 bool CalibrationInRange(float value, float min, float max);
 QString CalibrationRangeText(float min, float max);
+
+// What a number field accepts, for its tooltip, so that the allowed values are
+// known before a check fails. `unit` may be empty.
+QString AllowedRangeHint(float min, float max, const QString& unit);
+// The conversion limits of `rec` (none chosen: says to choose a sensor).
+QString RangeLimitsHint(const tagSTSENSORS* rec);
+QString LpfTimeHint();
+QString DacAlarmHint(const QString& outUnit);
+// The band is 0 (no filter) or between its smallest useful value and the
+// conversion span.
+QString FilterBandHint(float rangeLow, float rangeHigh, const QString& unit);
 
 // Which of the two calibration values fails first: 0 none, 1 the low, 2 the high.
 int CheckCalibration(float calLow, float calHigh, const DacCalibrationBounds& bounds);

@@ -5,9 +5,9 @@
 #include "model/ParamDravo.h"
 #include "model/ParamRules.h"
 
+#include "PlainText.h"
 #include <QComboBox>
 #include <QHash>
-#include "PlainText.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -100,10 +100,25 @@ int CChangeMarks::Show(const CParamDravo& image, const QList<PageValue>& unreada
             caption->setForegroundRole(marked ? QPalette::Highlight : QPalette::WindowText);
         else
             SetBold(it.key(), marked);
-        it.key()->setToolTip(PlainToolTip(it.value().join(QLatin1Char('\n'))));
+        m_Shown[it.key()] = it.value();
+        ShowTip(it.key());
     }
     m_CountLine->setText(CountText(int(changed.size())));
     return int(changed.size());
+}
+
+void CChangeMarks::SetHint(QWidget* field, const QString& hint)
+{
+    m_Hints[field] = hint;
+    ShowTip(field);
+}
+
+void CChangeMarks::ShowTip(QWidget* w) const
+{
+    QStringList lines = m_Shown.value(w);
+    if (const QString hint = m_Hints.value(w); !hint.isEmpty())
+        lines.prepend(hint);
+    w->setToolTip(PlainToolTip(lines.join(QLatin1Char('\n'))));
 }
 
 // What the converter holds, as its tooltip says it.

@@ -3,6 +3,7 @@
 #include "model/ImageDiff.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
 
 #include <array>
@@ -33,6 +34,9 @@ public:
     int Show(const CParamDravo& image, const QList<ImageDiff::PageValue>& unreadable);
 
     static QString CountText(int count);
+    // A field's own line in its tooltip (what it accepts), kept above what the
+    // converter holds when the field is marked.
+    void SetHint(QWidget* field, const QString& hint);
 
 private:
     QString DeviceText(ImageDiff::PageValue value) const;
@@ -42,4 +46,8 @@ private:
     QComboBox* m_ColdJunction;
     std::array<QLabel*, ImageDiff::kPageValueCount> m_Captions{};
     std::array<QList<QWidget*>, ImageDiff::kPageValueCount> m_Fields;
+    QHash<QWidget*, QString> m_Hints;
+    QHash<QWidget*, QStringList> m_Shown; // the converter's values each widget shows
+
+    void ShowTip(QWidget* w) const;
 };

@@ -56,7 +56,7 @@ bool ParseFloatText(const QString& text, float& value)
 
 QString NotANumberText()
 {
-    return QCoreApplication::translate("DataExchange", "Please enter a number.");
+    return QCoreApplication::translate("DataExchange", "Введите число.");
 }
 
 void FocusAndSelect(QLineEdit* field)

@@ -23,8 +23,9 @@ QString FloatText(float value);
 // or the value is not finite as a float.
 bool ParseFloatText(const QString& text, float& value);
 
-// Reads a float field; on failure reports "Please enter a number.", puts the
-// focus into the field with its whole text selected and returns false.
+// Reads a float field; on failure reports "Введите число." ("Please enter a
+// number."), puts the focus into the field with its whole text selected and
+// returns false.
 bool ReadFloatField(QLineEdit* field, float& value, CReporter& reporter);
 
 // Reads a number field whose load exchange showed `shown`. A text left as it

@@ -2,6 +2,7 @@
 
 #include "DataExchange.h"
 #include "MyEdit.h"
+#include "PlainText.h"
 #include "app/DravoApp.h"
 #include "model/ParamRules.h"
 #include "model/Reporter.h"
@@ -131,6 +132,10 @@ void CDlgCalibrDAC::LoadData()
     m_stSensorUnitHigh->setText(m_SensorUnit);
     m_stOutUnitLow->setText(m_OutUnit);
     m_stOutUnitHigh->setText(m_OutUnit);
+    m_edCalLow->setToolTip(
+        PlainToolTip(ParamRules::AllowedRangeHint(m_CalLowMin, m_CalLowMax, m_OutUnit)));
+    m_edCalHigh->setToolTip(
+        PlainToolTip(ParamRules::AllowedRangeHint(m_CalHighMin, m_CalHighMax, m_OutUnit)));
 }
 
 bool CDlgCalibrDAC::ReadCalibration(CMyEdit* field, float shown, float& value, float min, float max)

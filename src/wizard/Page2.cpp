@@ -70,6 +70,8 @@ CPage2::CPage2(CDravoApp& app, CReporter& reporter, QWidget* parent)
     // The marks follow every change of a field, typed or loaded.
     for (const NumberField& f : kNumberFields)
         connect(this->*f.edit, &QLineEdit::textChanged, this, &CPage2::ShowChanges);
+    connect(m_edRangeLow, &QLineEdit::textChanged, this, &CPage2::ShowBandHint);
+    connect(m_edRangeHigh, &QLineEdit::textChanged, this, &CPage2::ShowBandHint);
     connect(m_cbDacMode, &QComboBox::currentIndexChanged, this, &CPage2::ShowChanges);
     connect(m_cbColdJunction, &QComboBox::currentIndexChanged, this, &CPage2::ShowChanges);
     FillDacModeList();
@@ -337,7 +339,28 @@ void CPage2::LoadData()
     m_stCalLowUnit->setText(m_OutUnit);
     m_stCalHighUnit->setText(m_OutUnit);
     m_stSensorName->setText(m_SensorName);
+    ShowHints();
     ShowChanges();
+}
+
+void CPage2::ShowHints()
+{
+    const tagSTSENSORS* rec = m_App.CurrentSensor();
+    const QString limits = ParamRules::RangeLimitsHint(rec);
+    m_Marks->SetHint(m_edRangeLow, limits);
+    m_Marks->SetHint(m_edRangeHigh, limits);
+    m_Marks->SetHint(m_edDacAlarm, ParamRules::DacAlarmHint(m_OutUnit));
+    m_Marks->SetHint(m_edLpfTime, ParamRules::LpfTimeHint());
+    ShowBandHint();
+}
+
+void CPage2::ShowBandHint()
+{
+    // The band's bounds follow the limits as they are typed.
+    float low = m_RangeLow, high = m_RangeHigh;
+    ParseFloatText(m_edRangeLow->text(), low);
+    ParseFloatText(m_edRangeHigh->text(), high);
+    m_Marks->SetHint(m_edFilterBand, ParamRules::FilterBandHint(low, high, m_SensorUnit));
 }
 
 bool CPage2::SaveData()

@@ -32,6 +32,9 @@ public:
 
     // Load exchange: working image to members to controls.
     void LoadData();
+    // Each number field's tooltip says what it accepts now.
+    void ShowHints();
+    void ShowBandHint();
     // Save exchange: controls to members, then to the working image. False,
     // with the image untouched, at the first number field that cannot be read.
     // A number field whose text is still the one shown keeps its exact bytes.

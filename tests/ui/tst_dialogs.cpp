@@ -238,7 +238,7 @@ void TestDialogs::calibrationUnreadable()
     dlg.show();
     Control<CMyEdit>(dlg, "m_edCalHigh")->setText(QStringLiteral("nan"));
     QTest::mouseClick(Control<QPushButton>(dlg, "m_btnOk"), Qt::LeftButton);
-    QCOMPARE(reporter.Texts(), QStringList{QStringLiteral("Please enter a number.")});
+    QCOMPARE(reporter.Texts(), QStringList{QStringLiteral("Введите число.")});
     QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Plain);
     QVERIFY(dlg.isVisible());
     QCOMPARE(dlg.focusWidget(), static_cast<QWidget*>(Control<CMyEdit>(dlg, "m_edCalHigh")));

@@ -1,4 +1,5 @@
 #include "model/BackupStore.h"
+#include "model/NumberText.h"
 #include "model/ParamRules.h"
 #include "model/TemplateImage.h"
 #include "support/Controls.h"
@@ -26,7 +27,7 @@ Q_DECLARE_METATYPE(ParamRules::ParamCheck)
 
 namespace {
 
-const QString kNotANumber = QStringLiteral("Please enter a number.");
+const QString kNotANumber = QStringLiteral("Введите число.");
 
 // Records the percentages every progress dialog shows.
 class ProgressWatcher : public QObject
@@ -98,6 +99,7 @@ private slots:
     void enterAndEscapeStayInPage();
     void screenshots();
     void namesFromTheCatalogAreShownAsText();
+    void numberFieldsSayTheirRange();
 };
 
 void TestPage2::loadShowsImage()
@@ -981,6 +983,51 @@ void TestPage2::namesFromTheCatalogAreShownAsText()
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
     QCOMPARE(Control<QLabel>(page, "m_stSensorName")->text(), f.app->m_Sensors[7].Name);
+}
+
+// Each number field says what it accepts before a check has to: the sensor's
+// limits, the band's bounds following the limits as typed, and the
+// calibration's bounds for the mode.
+void TestPage2::numberFieldsSayTheirRange()
+{
+    UiFixture f;
+    CRecordingReporter reporter;
+    CPage2 page(*f.app, reporter);
+    const tagSTSENSORS& rec = f.app->m_Sensors[7];
+    const QString limits = ParamRules::RangeLimitsHint(&rec);
+    QVERIFY2(limits.contains(NumberText::FormatFixed(rec.LimitLow)) &&
+                 limits.contains(NumberText::FormatFixed(rec.LimitHigh)),
+             qPrintable(limits));
+    QCOMPARE(Control<CMyEdit>(page, "m_edRangeLow")->toolTip(), limits);
+    QCOMPARE(Control<CMyEdit>(page, "m_edRangeHigh")->toolTip(), limits);
+    QCOMPARE(Control<CMyEdit>(page, "m_edLpfTime")->toolTip(),
+             QStringLiteral("Допустимо от %1 до %2 с.")
+                 .arg(NumberText::FormatFixed(0), NumberText::FormatFixed(320)));
+    QCOMPARE(Control<CMyEdit>(page, "m_edDacAlarm")->toolTip(),
+             QStringLiteral("Допустимо не более %1 мA.").arg(NumberText::FormatFixed(24)));
+    CMyEdit* band = Control<CMyEdit>(page, "m_edFilterBand");
+    QCOMPARE(band->toolTip(),
+             QStringLiteral("0 — фильтр отключен; иначе от 1 до 1000 %1.").arg(rec.Unit));
+    // A limit typed: the band follows it, and the marked field keeps its hint
+    // above what the converter holds.
+    CMyEdit* high = Control<CMyEdit>(page, "m_edRangeHigh");
+    high->setText(NumberText::FormatG(500.5));
+    QCOMPARE(band->toolTip(),
+             QStringLiteral("0 — фильтр отключен; иначе от %1 до %2 %3.")
+                 .arg(NumberText::FormatG(0.5005), NumberText::FormatG(500.5), rec.Unit));
+    QVERIFY2(high->toolTip().startsWith(limits + QLatin1Char('\n')) &&
+                 high->toolTip().contains(QStringLiteral("1000")),
+             qPrintable(high->toolTip()));
+
+    // No sensor: the limits depend on the one to be chosen.
+    QVERIFY(!ParamRules::RangeLimitsHint(nullptr).contains(QLatin1Char('%')));
+    QVERIFY(ParamRules::RangeLimitsHint(nullptr).contains(QStringLiteral("выберите датчик")));
+
+    CDlgCalibrDAC dlg(*f.app, reporter);
+    const ParamRules::DacCalibrationBounds b = ParamRules::CalibrationBounds(5);
+    QCOMPARE(Control<CMyEdit>(dlg, "m_edCalLow")->toolTip(),
+             ParamRules::AllowedRangeHint(b.CalLowMin, b.CalLowMax, b.OutUnit));
+    QVERIFY(Control<CMyEdit>(dlg, "m_edCalHigh")->toolTip().contains(b.OutUnit));
 }
 
 QTEST_MAIN(TestPage2)
