@@ -94,6 +94,10 @@
         <source>прибор %1 · %2</source>
         <translation>converter %1 · %2</translation>
     </message>
+    <message>
+        <source>нужен графический экран (DISPLAY не задан); без экрана запустите программу через xvfb-run -a dravo-configurator или используйте dravo-cli.</source>
+        <translation>needs a display (DISPLAY is not set); without one, run it as xvfb-run -a dravo-configurator or use dravo-cli.</translation>
+    </message>
 </context>
 <context>
     <name>CNetPortsDlg</name>

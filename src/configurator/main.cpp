@@ -25,17 +25,9 @@
 namespace {
 // Enough for a search and a read and write or two.
 constexpr int kRecentTraceLines = 2000;
-} // namespace
 
-int main(int argc, char* argv[])
+void DescribeOptions(QCommandLineParser& parser)
 {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("dravo-configurator"));
-    QApplication::setDesktopFileName(QStringLiteral("dravo-configurator"));
-    // Numbers are shown and read with a point whatever the user's locale.
-    std::setlocale(LC_NUMERIC, "C");
-
-    QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("The Dravo configurator: finds the converter on a serial port, reads its "
                        "parameters, lets them be changed and writes them back."));
@@ -44,6 +36,63 @@ int main(int argc, char* argv[])
     CommonOptions::AddTrace(parser);
     CommonOptions::AddBackupDir(parser);
     CommonOptions::AddStore(parser);
+}
+
+// --help and --version print text and end: they need no window.
+bool AsksOnlyForText(int argc, char* argv[])
+{
+    static const QList<QByteArray> kTextOptions{"-h", "--help",    "-?",    "--help-all",
+                                                "-v", "--version", "-help", "-version"};
+    for (int i = 1; i < argc; ++i)
+        if (kTextOptions.contains(QByteArray(argv[i])))
+            return true;
+    return false;
+}
+
+// Where Qt would find no screen it aborts, pointing at a reinstall; a
+// platform chosen by hand (offscreen, vnc, ...) is trusted.
+bool DisplayAvailable(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrncmp(argv[i], "-platform=", 10) == 0)
+            return true;
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (!qEnvironmentVariableIsEmpty(name))
+            return true;
+    return false;
+}
+
+// Without a display: help and version as usual, otherwise one line and 1.
+int RunWithoutDisplay(int argc, char* argv[])
+{
+    QCoreApplication core(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("dravo-configurator"));
+    QCommandLineParser parser;
+    DescribeOptions(parser);
+    parser.process(core); // --help and --version end here
+    if (const CResult language = CommonOptions::ApplyLanguage(parser, Language::Stored());
+        !language) {
+        std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(language.Message()));
+        return 2;
+    }
+    std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(CDravoDlg::NoDisplayText()));
+    return 1;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (AsksOnlyForText(argc, argv) || !DisplayAvailable(argc, argv))
+        return RunWithoutDisplay(argc, argv);
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("dravo-configurator"));
+    QApplication::setDesktopFileName(QStringLiteral("dravo-configurator"));
+    // Numbers are shown and read with a point whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+
+    QCommandLineParser parser;
+    DescribeOptions(parser);
     parser.process(application);
     if (const CResult language = CommonOptions::ApplyLanguage(parser, Language::Stored());
         !language) {

@@ -65,6 +65,12 @@ const QSize kLinkPictureSize(32, 28);
 
 } // namespace
 
+QString CDravoDlg::NoDisplayText()
+{
+    return tr("нужен графический экран (DISPLAY не задан); без экрана запустите программу через "
+              "xvfb-run -a dravo-configurator или используйте dravo-cli.");
+}
+
 QStringList CDravoDlg::StageTitles()
 {
     return {tr("Этап 1\tПодключение прибора и чтение настроек"),
@@ -222,9 +228,9 @@ void CDravoDlg::ShowStageTitle()
     // Stage 2 says which converter it edits: with several on the bench the
     // page alone does not tell them apart.
     // The unit first: where space runs out, the end of a long port path goes.
-    m_Title->SetNote(m_Stage == 1 ? tr("прибор %1 · %2").arg(UnitFingerprint(m_Read.device),
-                                                            m_Read.port)
-                                  : QString());
+    m_Title->SetNote(m_Stage == 1
+                         ? tr("прибор %1 · %2").arg(UnitFingerprint(m_Read.device), m_Read.port)
+                         : QString());
 }
 
 void CDravoDlg::ShowStage(int stage)
@@ -410,12 +416,11 @@ void CDravoDlg::OnWrite()
 // belong to it, and the page's checks must pass for it.
 bool CDravoDlg::TakeOtherConverter(const SafeWrite::Found& found)
 {
-    if (!m_Reporter.Ask(DeviceMessages::AppCaption(),
-                        DeviceMessages::OtherConverterQuestion(found.port,
-                                                               UnitFingerprint(m_Read.device),
-                                                               UnitFingerprint(found.device),
-                                                               found.deviceVersion,
-                                                               found.loaderVersion)))
+    if (!m_Reporter.Ask(
+            DeviceMessages::AppCaption(),
+            DeviceMessages::OtherConverterQuestion(found.port, UnitFingerprint(m_Read.device),
+                                                   UnitFingerprint(found.device),
+                                                   found.deviceVersion, found.loaderVersion)))
         return false;
     CLinkRequest request;
     request.kind = CLinkRequest::Kind::OpenAndRead;

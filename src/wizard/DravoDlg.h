@@ -62,6 +62,8 @@ public:
     void SetButtons(bool enableBack, const QString& nextCaption);
 
     static QStringList StageTitles();
+    // What the program says, and exits, when it is started without a display.
+    static QString NoDisplayText();
 
     int m_Stage = -1;
     QList<QWidget*> m_Pages;
