@@ -13,7 +13,10 @@ file(MAKE_DIRECTORY ${_out})
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 
 # Manual pages from each program's --help and --version, with the sections
-# that --help cannot say in packaging/<program>.h2m.
+# that --help cannot say in packaging/<program>.h2m. In English whatever the
+# build machine's locale, and read as UTF-8: help2man's own default, the C
+# locale, would turn every non-ASCII character (the window's Russian button
+# names in the .h2m) into "?".
 find_program(HELP2MAN_EXECUTABLE help2man)
 if(HELP2MAN_EXECUTABLE)
   set(_man_pages)
@@ -24,7 +27,8 @@ if(HELP2MAN_EXECUTABLE)
     set(_page ${_out}/${_prog}.1.gz)
     add_custom_command(OUTPUT ${_page}
       COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
-              ${HELP2MAN_EXECUTABLE} --no-info --section=1
+              ${HELP2MAN_EXECUTABLE} --no-info --section=1 --locale=C.UTF-8
+              "--help-option=--lang en --help" "--version-option=--lang en --version"
               --include=${_pkg_dir}/${_prog}.h2m
               --output=${_out}/${_prog}.1 $<TARGET_FILE:${_prog}>
       COMMAND ${GZIP_EXECUTABLE} -9nf ${_out}/${_prog}.1

@@ -64,6 +64,93 @@
         <source>--trace %1: этот файл команда сама читает или пишет; журнал туда не пишется.</source>
         <translation>--trace %1: the command itself reads or writes this file; no log is written there.</translation>
     </message>
+    <message>
+        <source>Выводить один объект JSON.</source>
+        <translation>Print one JSON object.</translation>
+    </message>
+    <message>
+        <source>Не хранить копии прочитанных и записанных образов.</source>
+        <translation>Keep no copies of the images read and written.</translation>
+    </message>
+    <message>
+        <source>Эта справка.</source>
+        <translation>This help.</translation>
+    </message>
+    <message>
+        <source>Использование: dravo-cli [параметры] COMMAND ...</source>
+        <translation>Usage: dravo-cli [options] COMMAND ...</translation>
+    </message>
+    <message>
+        <source>Команды:</source>
+        <translation>Commands:</translation>
+    </message>
+    <message>
+        <source>Код завершения: 0 успех, 1 прибор не найден или не прочитан, запись или проверка не удалась, 2 ошибка вызова или файла, 3 не пройдена проверка параметров.</source>
+        <translation>Exit status: 0 success, 1 converter not reached or read, write or verify failed, 2 usage or file error, 3 a parameter check failed.</translation>
+    </message>
+    <message>
+        <source>Использование: dravo-cli [общие параметры] %1</source>
+        <translation>Usage: dravo-cli [global options] %1</translation>
+    </message>
+</context>
+<context>
+    <name>Commands</name>
+    <message>
+        <source>36 датчиков каталога</source>
+        <translation>the 36 sensors of the catalog</translation>
+    </message>
+    <message>
+        <source>список портов, у каждого его состояние (ничего не открывает и не посылает)</source>
+        <translation>the port list, each port with its state (opens and sends nothing)</translation>
+    </message>
+    <message>
+        <source>поиск прибора на перечисленных портах, у каждого порта его состояние (код 1: ни один не ответил)</source>
+        <translation>find the converter on the listed ports, each with its state (exit 1: none answered)</translation>
+    </message>
+    <message>
+        <source>версии прибора и его загрузчика</source>
+        <translation>the converter&apos;s device and bootloader versions</translation>
+    </message>
+    <message>
+        <source>версии, затем образ; выводит его поля; в FILE записываются 512 байт</source>
+        <translation>versions, then the image; prints its fields; FILE gets the 512 bytes</translation>
+    </message>
+    <message>
+        <source>поля файла образа</source>
+        <translation>the fields of an image file</translation>
+    </message>
+    <message>
+        <source>поля, которыми различаются два образа, каждый из файла или port:P (из прибора); код 0 равны, 1 различаются, 2 ошибка</source>
+        <translation>the fields that differ between two images, each a file or port:P (a converter); exit 0 equal, 1 different, 2 error</translation>
+    </message>
+    <message>
+        <source>копии каждого прочитанного или записанного образа по приборам, со всех рабочих мест хранилища: время, прочитан или записан, рабочее место, датчик, файл</source>
+        <translation>the copies kept of every image read or written, by unit, from every station of the store: time, read or written, station, sensor, file</translation>
+    </message>
+    <message>
+        <source>check: отвечает ли хранилище, и версия его схемы (код 1: не отвечает); sync: передать в базу то, что это рабочее место сохранило, пока она не отвечала; get: копию (последнюю или времени T, как его даёт history --json) в FILE</source>
+        <translation>check: whether the store answers, and its schema version (exit 1: it does not); sync: send a database what this station kept while it did not answer; get: a copy (the newest, or the one of time T as history --json gives it) into FILE</translation>
+    </message>
+    <message>
+        <source>протокол настройки файла образа или того, что хранит прибор: одна страница A4 (PDF) с настройками, графиком характеристики и QR-кодом прибора и SHA-256 образа</source>
+        <translation>the configuration record of an image file or of what a converter holds: one A4 page (PDF) with the settings, the characteristic drawn and a QR code of the unit and the image&apos;s SHA-256</translation>
+    </message>
+    <message>
+        <source>настройки из FILE в прибор, с сохранением собственных байтов прибора; затем чтение назад и сравнение</source>
+        <translation>FILE&apos;s configuration into the converter, keeping the converter&apos;s own bytes; then read back and compared</translation>
+    </message>
+    <message>
+        <source>изменить поля: RangeLow RangeHigh DacAlarm DacMode ColdJunction PeakFilterBand LpfTimeConst DacCalLow DacCalHigh; с --file в файле образа, с теми же проверками</source>
+        <translation>change fields: RangeLow RangeHigh DacAlarm DacMode ColdJunction PeakFilterBand LpfTimeConst DacCalLow DacCalHigh; with --file in an image file, with the same checks</translation>
+    </message>
+    <message>
+        <source>сменить датчик на запись INDEX каталога: из её шаблона берутся тип датчика, границы преобразования (RangeLow, RangeHigh), ColdJunction и PeakFilterBand; DacMode, DacAlarm, DacCalLow, DacCalHigh, LpfTimeConst и собственные байты прибора остаются; с --file в файле образа</source>
+        <translation>change the sensor to catalog record INDEX: its template brings the sensor type, the conversion limits (RangeLow, RangeHigh), ColdJunction and PeakFilterBand; DacMode, DacAlarm, DacCalLow, DacCalHigh, LpfTimeConst and the converter&apos;s own bytes stay; with --file in an image file</translation>
+    </message>
+    <message>
+        <source>настройки из FILE во все найденные приборы сразу, каждый со своими собственными байтами, с проверкой для каждого прибора, затем чтение назад и сравнение; --report дописывает строку на прибор; --records пишет протокол (PDF) каждого проверенного прибора в DIR; --watch остаётся и берёт каждый подключённый прибор (Ctrl-C: итог)</source>
+        <translation>FILE&apos;s configuration into every converter found, all at once, each keeping its own bytes, checked against each unit, then read back and compared; --report appends a row per unit; --records writes a record (PDF) of each proved unit into DIR; --watch stays and takes every converter plugged in (Ctrl-C: summary)</translation>
+    </message>
 </context>
 <context>
     <name>ConfigCommands</name>

@@ -11,6 +11,38 @@
         <source>--net-latency: &quot;%1&quot; не число миллисекунд от 0 до %2.</source>
         <translation>--net-latency: &quot;%1&quot; is not a number of milliseconds from 0 to %2.</translation>
     </message>
+    <message>
+        <source>Искать только на портах, подходящих под PATTERN (шаблон имён; можно повторять), или на порту за сервером последовательных портов: rfc2217://HOST:PORT, socket://HOST:PORT.</source>
+        <translation>Search only the ports matching PATTERN (a glob; repeatable), or a port behind a serial device server: rfc2217://HOST:PORT, socket://HOST:PORT.</translation>
+    </message>
+    <message>
+        <source>Папка с Sensors.dat и ImgEEPROM/ (по умолчанию папка программы).</source>
+        <translation>Folder holding Sensors.dat and ImgEEPROM/ (default: the program&apos;s folder).</translation>
+    </message>
+    <message>
+        <source>Поднимать RTS на время передачи силами драйвера порта (режим RS-485 ядра), а не самой программой.</source>
+        <translation>Let the serial driver raise RTS while sending (the kernel&apos;s RS-485 mode) instead of raising it ourselves.</translation>
+    </message>
+    <message>
+        <source>Прибавлять MS миллисекунд к каждому тайм-ауту чтения на сетевых портах (rfc2217://, socket://), для линий медленнее локальной сети (по умолчанию 0).</source>
+        <translation>Add MS milliseconds to every read time-out on network ports (rfc2217://, socket://), for links slower than a LAN (default 0).</translation>
+    </message>
+    <message>
+        <source>Язык сообщений: ru или en (по умолчанию язык пользователя, английский при английском).</source>
+        <translation>The language of the messages: ru or en (default: the user&apos;s locale, English for an English one).</translation>
+    </message>
+    <message>
+        <source>Писать каждый обмен с прибором в FILE, по строке на запрос и ответ, с временем и смыслом.</source>
+        <translation>Write every exchange with the converter to FILE, one line per request and reply, with its time and meaning.</translation>
+    </message>
+    <message>
+        <source>Хранить копии прочитанных и записанных образов в DIR (по умолчанию %1, без XDG_DATA_HOME это %2).</source>
+        <translation>Keep the copies of read and written images under DIR (default: %1, or %2 without XDG_DATA_HOME).</translation>
+    </message>
+    <message>
+        <source>Хранить копии и записи о настройке в STORE: папка (файловое хранилище) или база данных предприятия, postgresql://[user@]host[:port]/dbname, пароль к которой берётся из ~/.pgpass или PGPASSWORD (по умолчанию $DRAVO_STORE, иначе файловое хранилище в папке --backup-dir).</source>
+        <translation>Keep the copies and provisioning records in STORE: a folder (the file store), or a plant&apos;s database, postgresql://[user@]host[:port]/dbname, whose password comes from ~/.pgpass or PGPASSWORD (default: $DRAVO_STORE, else the file store in the --backup-dir folder).</translation>
+    </message>
 </context>
 <context>
     <name>DeviceMessages</name>
@@ -574,6 +606,82 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>это папка</source>
         <translation>it is a folder</translation>
+    </message>
+    <message>
+        <source>версии %1</source>
+        <translation>versions %1</translation>
+    </message>
+    <message>
+        <source>блок %1 (сумма не проверена: версии неизвестны)</source>
+        <translation>block %1 (sum not checked: versions unknown)</translation>
+    </message>
+    <message>
+        <source>блок %1 повреждён: контрольная сумма не сходится</source>
+        <translation>block %1 damaged: the checksum does not match</translation>
+    </message>
+    <message>
+        <source>блок %1</source>
+        <translation>block %1</translation>
+    </message>
+    <message>
+        <source>&quot;U&quot;: блок %1 записан</source>
+        <translation>&quot;U&quot;: block %1 written</translation>
+    </message>
+    <message>
+        <source>не &quot;U&quot;: отказ, далее версии</source>
+        <translation>not &quot;U&quot;: a rejection, the versions follow</translation>
+    </message>
+    <message>
+        <source>отказ в записи блока %1, версии %2</source>
+        <translation>write of block %1 rejected, versions %2</translation>
+    </message>
+    <message>
+        <source>ответ</source>
+        <translation>reply</translation>
+    </message>
+    <message>
+        <source>запрос версий</source>
+        <translation>versions request</translation>
+    </message>
+    <message>
+        <source>чтение блока %1</source>
+        <translation>read of block %1</translation>
+    </message>
+    <message>
+        <source>запись блока %1</source>
+        <translation>write of block %1</translation>
+    </message>
+    <message>
+        <source> (не отправлено: ошибка порта)</source>
+        <translation> (not sent: port error)</translation>
+    </message>
+    <message>
+        <source>тайм-аут: получено %1 из %2</source>
+        <translation>time-out: %1 of %2 received</translation>
+    </message>
+    <message>
+        <source>порт отказал (прибор отключен?): получено %1 из %2</source>
+        <translation>the port failed (converter unplugged?): %1 of %2 received</translation>
+    </message>
+    <message>
+        <source>поздний ответ, отброшен: %1 байт</source>
+        <translation>late reply, dropped: %1 bytes</translation>
+    </message>
+    <message>
+        <source>не открыт: </source>
+        <translation>not opened: </translation>
+    </message>
+    <message>
+        <source>открыт: %1, %2</source>
+        <translation>opened: %1, %2</translation>
+    </message>
+    <message>
+        <source>открыт</source>
+        <translation>opened</translation>
+    </message>
+    <message>
+        <source>вывод не ушёл в линию за %1 мс: адаптер не принимает данные, вывод сброшен</source>
+        <translation>output did not reach the line in %1 ms: the adapter takes no data, output dropped</translation>
     </message>
 </context>
 </TS>

@@ -17,7 +17,7 @@
 
 namespace {
 
-QString UsageText(const QCommandLineParser& parser);
+QString UsageText();
 
 // Whether `arg` (a command's argument: a file, a folder, port:PATH) names the
 // same file as `path`, through links or not.
@@ -36,27 +36,53 @@ bool SamePath(const QString& path, QString arg)
 }
 
 // A usage error: the message as one line, then the usage text.
-int UsageError(CliContext& ctx, const QCommandLineParser& parser, const QString& message)
+int UsageError(CliContext& ctx, const QString& message)
 {
     ctx.Fail(ExitUsage, message);
-    ctx.err << UsageText(parser);
+    ctx.err << UsageText();
     ctx.err.flush();
     return ExitUsage;
 }
 
-// The global options as the parser lists them (so that an option added to
-// every program shows here too), then the commands.
-QString UsageText(const QCommandLineParser& parser)
+// The options before the command, their texts in the language chosen by now.
+void AddGlobalOptions(QCommandLineParser& parser)
 {
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    CommonOptions::Add(parser);
+    CommonOptions::AddTrace(parser);
+    parser.addOption({QStringLiteral("json"),
+                      QCoreApplication::translate("CliMain", "Выводить один объект JSON.")});
+    CommonOptions::AddBackupDir(parser);
+    CommonOptions::AddStore(parser);
+    parser.addOption(
+        {QStringLiteral("no-backup"),
+         QCoreApplication::translate("CliMain", "Не хранить копии прочитанных и записанных "
+                                                "образов.")});
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")},
+                      QCoreApplication::translate("CliMain", "Эта справка.")});
+}
+
+// The global options as the parser lists them (so that an option added to
+// every program shows here too), then the commands. Built anew each time: a
+// --lang after the command may have changed the language since.
+QString UsageText()
+{
+    QCommandLineParser parser;
+    AddGlobalOptions(parser);
     QString options = parser.helpText();
     options = options.mid(options.indexOf(QLatin1Char('\n')) + 1);
-    QString text = QStringLiteral("Usage: dravo-cli [options] COMMAND ...\n") + options +
-                   QStringLiteral("\nCommands:\n");
+    QString text =
+        QCoreApplication::translate("CliMain", "Использование: dravo-cli [параметры] COMMAND ...") +
+        QLatin1Char('\n') + options + QLatin1Char('\n') +
+        QCoreApplication::translate("CliMain", "Команды:") + QLatin1Char('\n');
     for (const CliCommand& c : AllCommands())
-        text +=
-            QStringLiteral("  %1\n      %2\n").arg(QLatin1String(c.usage), QLatin1String(c.help));
-    text += QStringLiteral("\nExit status: 0 success, 1 converter not reached or read, write or "
-                           "verify failed, 2 usage or file error, 3 a parameter check failed.\n");
+        text += QStringLiteral("  %1\n      %2\n").arg(QLatin1String(c.usage), CommandHelp(c));
+    text += QLatin1Char('\n') +
+            QCoreApplication::translate("CliMain",
+                                        "Код завершения: 0 успех, 1 прибор не найден или не "
+                                        "прочитан, запись или проверка не удалась, 2 ошибка "
+                                        "вызова или файла, 3 не пройдена проверка параметров.") +
+            QLatin1Char('\n');
     return text;
 }
 
@@ -96,16 +122,10 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
     QStringList global, rest;
     SplitAtCommand(arguments, global, rest);
 
+    // The language first, so that the parser's texts (--help, its errors) come in it.
+    const CResult language = CommonOptions::ChooseLanguage(AddGlobalOptions, global);
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    CommonOptions::Add(parser);
-    CommonOptions::AddTrace(parser);
-    parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
-    CommonOptions::AddBackupDir(parser);
-    CommonOptions::AddStore(parser);
-    parser.addOption({QStringLiteral("no-backup"),
-                      QStringLiteral("Keep no copies of the images read and written.")});
-    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("This help.")});
+    AddGlobalOptions(parser);
 
     CliContext ctx;
     if (out)
@@ -113,9 +133,9 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
     if (err)
         ctx.err.setDevice(err);
     if (!parser.parse(global))
-        return UsageError(ctx, parser, parser.errorText());
-    if (const CResult language = CommonOptions::ApplyLanguage(parser); !language)
-        return UsageError(ctx, parser, language.Message());
+        return UsageError(ctx, parser.errorText());
+    if (!language)
+        return UsageError(ctx, language.Message());
     StopSignals::PrepareNote();
     if (parser.isSet(QStringLiteral("version"))) {
         // As QCommandLineParser::showVersion() says it, without ending the process.
@@ -123,15 +143,14 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
         return ExitOk;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        ctx.out << UsageText(parser);
+        ctx.out << UsageText();
         return ExitOk;
     }
     if (rest.isEmpty())
-        return UsageError(ctx, parser,
-                          QCoreApplication::translate("CliMain", "Не задана команда."));
+        return UsageError(ctx, QCoreApplication::translate("CliMain", "Не задана команда."));
 
     if (const CResult line = CommonOptions::ApplyLine(parser); !line)
-        return UsageError(ctx, parser, line.Message());
+        return UsageError(ctx, line.Message());
     QString tracePath = parser.value(QStringLiteral("trace"));
     ctx.portPatterns = CommonOptions::PortPatterns(parser);
     ctx.dataDir = CommonOptions::DataDir(parser);
@@ -154,10 +173,10 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
             tracePath = args[++k];
         } else if (a == QLatin1String("--net-latency") && k + 1 < args.size()) {
             if (const CResult latency = CommonOptions::ApplyNetLatency(args[++k]); !latency)
-                return UsageError(ctx, parser, latency.Message());
+                return UsageError(ctx, latency.Message());
         } else if (a == QLatin1String("--lang") && k + 1 < args.size()) {
             if (const CResult language = CommonOptions::ApplyLanguage(args[++k]); !language)
-                return UsageError(ctx, parser, language.Message());
+                return UsageError(ctx, language.Message());
         } else if (a == QLatin1String("--no-backup")) {
             noBackup = true;
         } else if (a == QLatin1String("--backup-dir") && k + 1 < args.size()) {
@@ -186,28 +205,30 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
             touched << backupDir;
         for (const QString& file : std::as_const(touched))
             if (SamePath(tracePath, file))
-                return UsageError(ctx, parser,
-                                  QCoreApplication::translate(
-                                      "CliMain", "--trace %1: этот файл команда сама читает "
-                                                 "или пишет; журнал туда не пишется.")
-                                      .arg(tracePath));
+                return UsageError(ctx, QCoreApplication::translate(
+                                           "CliMain", "--trace %1: этот файл команда сама читает "
+                                                      "или пишет; журнал туда не пишется.")
+                                           .arg(tracePath));
         if (const CResult trace = Trace::OpenFileWithFirstLine(tracePath); !trace)
-            return UsageError(ctx, parser, trace.Message());
+            return UsageError(ctx, trace.Message());
     }
 
     for (const CliCommand& c : AllCommands()) {
         if (name != QLatin1String(c.name))
             continue;
         if (own.contains(QLatin1String("--help")) || own.contains(QLatin1String("-h"))) {
-            ctx.out << QStringLiteral("Usage: dravo-cli [global options] %1\n%2\n")
-                           .arg(QLatin1String(c.usage), QLatin1String(c.help));
+            ctx.out << QCoreApplication::translate("CliMain",
+                                                   "Использование: dravo-cli [общие параметры] %1")
+                           .arg(QLatin1String(c.usage))
+                    << '\n'
+                    << CommandHelp(c) << '\n';
             return ExitOk;
         }
         ctx.sensors = LoadSensorCatalog(DataFiles::CatalogPath(ctx.dataDir));
         if (!noBackup) {
             const auto store = StoreChoice::Open(ctx.storeSpec, backupDir, ctx.sensors);
             if (!store)
-                return UsageError(ctx, parser, store.Message());
+                return UsageError(ctx, store.Message());
             ctx.store = store.Value();
         }
         const int status = c.run(ctx, own);
@@ -221,6 +242,6 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
                                 .arg(QLatin1String(StopSignals::Name(sig))));
         return status;
     }
-    return UsageError(ctx, parser,
+    return UsageError(ctx,
                       QCoreApplication::translate("CliMain", "Неизвестная команда: %1").arg(name));
 }

@@ -1,55 +1,86 @@
 #include "Commands.h"
 
+#include <QCoreApplication>
+
+// The help texts are marked here and translated when shown, once the
+// language is chosen.
 const QList<CliCommand>& AllCommands()
 {
     static const QList<CliCommand> commands = {
-        {"catalog", "catalog", "the 36 sensors of the catalog", RunCatalog},
-        {"ports", "ports", "the port list, each port with its state (opens and sends nothing)",
+        {"catalog", "catalog", QT_TRANSLATE_NOOP("Commands", "36 датчиков каталога"), RunCatalog},
+        {"ports", "ports",
+         QT_TRANSLATE_NOOP("Commands",
+                           "список портов, у каждого его состояние (ничего не открывает и не "
+                           "посылает)"),
          RunPorts},
         {"search", "search",
-         "find the converter on the listed ports, each with its state (exit 1: none answered)",
+         QT_TRANSLATE_NOOP("Commands", "поиск прибора на перечисленных портах, у каждого порта его "
+                                       "состояние (код 1: ни один не ответил)"),
          RunSearch},
-        {"versions", "versions --port P", "the converter's device and bootloader versions",
-         RunVersions},
+        {"versions", "versions --port P",
+         QT_TRANSLATE_NOOP("Commands", "версии прибора и его загрузчика"), RunVersions},
         {"read", "read --port P [--out FILE]",
-         "versions, then the image; prints its fields; FILE gets the 512 bytes", RunRead},
-        {"show", "show FILE", "the fields of an image file", RunShow},
+         QT_TRANSLATE_NOOP("Commands",
+                           "версии, затем образ; выводит его поля; в FILE записываются 512 байт"),
+         RunRead},
+        {"show", "show FILE", QT_TRANSLATE_NOOP("Commands", "поля файла образа"), RunShow},
         {"diff", "diff A B",
-         "the fields that differ between two images, each a file or port:P (a converter); "
-         "exit 0 equal, 1 different, 2 error",
+         QT_TRANSLATE_NOOP("Commands",
+                           "поля, которыми различаются два образа, каждый из файла или port:P (из "
+                           "прибора); код 0 равны, 1 различаются, 2 ошибка"),
          RunDiff},
         {"history", "history [--unit FINGERPRINT]",
-         "the copies kept of every image read or written, by unit, from every station of the "
-         "store: time, read or written, station, sensor, file",
+         QT_TRANSLATE_NOOP("Commands",
+                           "копии каждого прочитанного или записанного образа по приборам, со всех "
+                           "рабочих мест хранилища: время, прочитан или записан, рабочее место, "
+                           "датчик, файл"),
          RunHistory},
         {"store", "store check | store sync | store get --unit FINGERPRINT [--time T] --out FILE",
-         "check: whether the store answers, and its schema version (exit 1: it does not); "
-         "sync: send a database what this station kept while it did not answer; "
-         "get: a copy (the newest, or the one of time T as history --json gives it) into FILE",
+         QT_TRANSLATE_NOOP("Commands",
+                           "check: отвечает ли хранилище, и версия его схемы (код 1: не отвечает); "
+                           "sync: передать в базу то, что это рабочее место сохранило, пока она не "
+                           "отвечала; get: копию (последнюю или времени T, как его даёт history "
+                           "--json) в FILE"),
          RunStore},
         {"record", "record FILE|port:P --out X.pdf",
-         "the configuration record of an image file or of what a converter holds: one A4 page "
-         "(PDF) with the settings, the characteristic drawn and a QR code of the unit and the "
-         "image's SHA-256",
+         QT_TRANSLATE_NOOP("Commands",
+                           "протокол настройки файла образа или того, что хранит прибор: одна "
+                           "страница A4 (PDF) с настройками, графиком характеристики и QR-кодом "
+                           "прибора и SHA-256 образа"),
          RunRecord},
         {"write", "write --port P --in FILE [--no-verify]",
-         "FILE's configuration into the converter, keeping the converter's own bytes; "
-         "then read back and compared",
+         QT_TRANSLATE_NOOP("Commands",
+                           "настройки из FILE в прибор, с сохранением собственных байтов прибора; "
+                           "затем чтение назад и сравнение"),
          RunWrite},
         {"set", "set --port P NAME=VALUE... [--no-verify] | set --file FILE NAME=VALUE...",
-         "change fields: RangeLow RangeHigh DacAlarm DacMode ColdJunction PeakFilterBand "
-         "LpfTimeConst DacCalLow DacCalHigh; with --file in an image file, with the same checks",
+         QT_TRANSLATE_NOOP("Commands",
+                           "изменить поля: RangeLow RangeHigh DacAlarm DacMode ColdJunction "
+                           "PeakFilterBand LpfTimeConst DacCalLow DacCalHigh; с --file в файле "
+                           "образа, с теми же проверками"),
          RunSet},
+        // The template's stretches of the image (CopyTemplateData): the
+        // sensor, its limits, the compensation and the peak filter's band.
         {"sensor", "sensor --port P INDEX [--no-verify] | sensor --file FILE INDEX",
-         "change the sensor to catalog record INDEX (its template), keeping the DAC and filter "
-         "settings; with --file in an image file",
+         QT_TRANSLATE_NOOP("Commands",
+                           "сменить датчик на запись INDEX каталога: из её шаблона берутся тип "
+                           "датчика, границы преобразования (RangeLow, RangeHigh), ColdJunction и "
+                           "PeakFilterBand; DacMode, DacAlarm, DacCalLow, DacCalHigh, LpfTimeConst "
+                           "и собственные байты прибора остаются; с --file в файле образа"),
          RunSensor},
         {"provision", "provision --in FILE [--report CSV] [--records DIR] [--watch] [--no-verify]",
-         "FILE's configuration into every converter found, all at once, each keeping its own "
-         "bytes, checked against each unit, then read back and compared; --report appends a "
-         "row per unit; --records writes a record (PDF) of each proved unit into DIR; --watch "
-         "stays and takes every converter plugged in (Ctrl-C: summary)",
+         QT_TRANSLATE_NOOP("Commands",
+                           "настройки из FILE во все найденные приборы сразу, каждый со своими "
+                           "собственными байтами, с проверкой для каждого прибора, затем чтение "
+                           "назад и сравнение; --report дописывает строку на прибор; --records "
+                           "пишет протокол (PDF) каждого проверенного прибора в DIR; --watch "
+                           "остаётся и берёт каждый подключённый прибор (Ctrl-C: итог)"),
          RunProvision},
     };
     return commands;
+}
+
+QString CommandHelp(const CliCommand& command)
+{
+    return QCoreApplication::translate("Commands", command.help);
 }

@@ -4,8 +4,9 @@
 
 struct CliContext;
 
-// One entry per command: its name, the usage line, a line of help and the
-// function that runs it with the command's own arguments.
+// One entry per command: its name, the usage line, a line of help (marked
+// for translation: CommandHelp) and the function that runs it with the
+// command's own arguments.
 struct CliCommand
 {
     const char* name;
@@ -16,6 +17,8 @@ struct CliCommand
 
 // All commands, in the order of the usage text.
 const QList<CliCommand>& AllCommands();
+// The command's help in the language in use.
+QString CommandHelp(const CliCommand& command);
 
 int RunCatalog(CliContext& ctx, const QStringList& args);
 int RunShow(CliContext& ctx, const QStringList& args);

@@ -26,11 +26,12 @@ namespace {
 // Enough for a search and a read and write or two.
 constexpr int kRecentTraceLines = 2000;
 
-void DescribeOptions(QCommandLineParser& parser)
+// The options with their help, added once the language is chosen.
+void AddOptions(QCommandLineParser& parser)
 {
-    parser.setApplicationDescription(
-        QStringLiteral("The Dravo configurator: finds the converter on a serial port, reads its "
-                       "parameters, lets them be changed and writes them back."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "ConfiguratorMain", "Конфигуратор Dravo: находит прибор на последовательном порту, читает "
+                            "его параметры, даёт их изменить и записывает обратно."));
     parser.addHelpOption();
     CommonOptions::Add(parser);
     CommonOptions::AddTrace(parser);
@@ -67,11 +68,12 @@ int RunWithoutDisplay(int argc, char* argv[])
 {
     QCoreApplication core(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dravo-configurator"));
+    const CResult language = CommonOptions::ChooseLanguage(
+        AddOptions, QCoreApplication::arguments(), Language::Stored());
     QCommandLineParser parser;
-    DescribeOptions(parser);
+    AddOptions(parser);
     parser.process(core); // --help and --version end here
-    if (const CResult language = CommonOptions::ApplyLanguage(parser, Language::Stored());
-        !language) {
+    if (!language) {
         std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(language.Message()));
         return 2;
     }
@@ -91,11 +93,13 @@ int main(int argc, char* argv[])
     // Numbers are shown and read with a point whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
 
+    // The language first, so that --help and the parser's errors come in it.
+    const CResult language =
+        CommonOptions::ChooseLanguage(AddOptions, QApplication::arguments(), Language::Stored());
     QCommandLineParser parser;
-    DescribeOptions(parser);
+    AddOptions(parser);
     parser.process(application);
-    if (const CResult language = CommonOptions::ApplyLanguage(parser, Language::Stored());
-        !language) {
+    if (!language) {
         std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(language.Message()));
         return 2;
     }

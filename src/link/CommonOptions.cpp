@@ -16,31 +16,46 @@
 
 namespace CommonOptions {
 
+namespace {
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("CommonOptions", text);
+}
+} // namespace
+
+// The texts are taken when the options are added: a program chooses its
+// language before it builds the parser that prints its help.
 void Add(QCommandLineParser& parser)
 {
     QCoreApplication::setApplicationVersion(QStringLiteral(DRAVO_VERSION));
     parser.addVersionOption();
     parser.addOption(
         {QStringLiteral("ports"),
-         QStringLiteral("Search only the ports matching PATTERN (a glob; repeatable), or a port "
-                        "behind a serial device server: rfc2217://HOST:PORT, socket://HOST:PORT."),
+         Tr(QT_TRANSLATE_NOOP("CommonOptions",
+                              "Искать только на портах, подходящих под PATTERN (шаблон имён; "
+                              "можно повторять), или на порту за сервером последовательных "
+                              "портов: rfc2217://HOST:PORT, socket://HOST:PORT.")),
          QStringLiteral("PATTERN")});
     parser.addOption({QStringLiteral("data-dir"),
-                      QStringLiteral("Folder holding Sensors.dat and ImgEEPROM/ (default: the "
-                                     "program's folder)."),
+                      Tr(QT_TRANSLATE_NOOP("CommonOptions",
+                                           "Папка с Sensors.dat и ImgEEPROM/ (по умолчанию папка "
+                                           "программы).")),
                       QStringLiteral("DIR")});
     parser.addOption({QStringLiteral("rs485"),
-                      QStringLiteral("Let the serial driver raise RTS while sending (the "
-                                     "kernel's RS-485 mode) instead of raising it ourselves.")});
+                      Tr(QT_TRANSLATE_NOOP("CommonOptions",
+                                           "Поднимать RTS на время передачи силами драйвера порта "
+                                           "(режим RS-485 ядра), а не самой программой."))});
     parser.addOption({QStringLiteral("net-latency"),
-                      QStringLiteral("Add MS milliseconds to every read time-out on network ports "
-                                     "(rfc2217://, socket://), for links slower than a LAN "
-                                     "(default 0)."),
+                      Tr(QT_TRANSLATE_NOOP("CommonOptions",
+                                           "Прибавлять MS миллисекунд к каждому тайм-ауту чтения "
+                                           "на сетевых портах (rfc2217://, socket://), для линий "
+                                           "медленнее локальной сети (по умолчанию 0).")),
                       QStringLiteral("MS")});
-    parser.addOption({QStringLiteral("lang"),
-                      QStringLiteral("The language of the messages: ru or en (default: the "
-                                     "user's locale, English for an English one)."),
-                      QStringLiteral("LANG")});
+    parser.addOption(
+        {QStringLiteral("lang"),
+         Tr(QT_TRANSLATE_NOOP("CommonOptions", "Язык сообщений: ru или en (по умолчанию язык "
+                                               "пользователя, английский при английском).")),
+         QStringLiteral("LANG")});
 }
 
 namespace {
@@ -73,6 +88,16 @@ CResult ApplyLanguage(const QString& name)
     return CResult();
 }
 
+CResult ChooseLanguage(const std::function<void(QCommandLineParser&)>& addOptions,
+                       const QStringList& arguments, const QString& stored)
+{
+    QCommandLineParser parser;
+    addOptions(parser);
+    // Refused or not, the parser has read every option it knows.
+    parser.parse(arguments);
+    return ApplyLanguage(parser, stored);
+}
+
 CResult ApplyLine(const QCommandLineParser& parser)
 {
     CSerialPort::SetKernelRs485(parser.isSet(QStringLiteral("rs485")));
@@ -101,8 +126,9 @@ CResult ApplyNetLatency(const QString& value)
 void AddTrace(QCommandLineParser& parser)
 {
     parser.addOption({QStringLiteral("trace"),
-                      QStringLiteral("Write every exchange with the converter to FILE, one line "
-                                     "per request and reply, with its time and meaning."),
+                      Tr(QT_TRANSLATE_NOOP("CommonOptions",
+                                           "Писать каждый обмен с прибором в FILE, по строке на "
+                                           "запрос и ответ, с временем и смыслом.")),
                       QStringLiteral("FILE")});
 }
 
@@ -136,11 +162,16 @@ QString DataDir(const QCommandLineParser& parser)
 
 void AddBackupDir(QCommandLineParser& parser)
 {
-    parser.addOption({QStringLiteral("backup-dir"),
-                      QStringLiteral("Keep the copies of read and written images under DIR "
-                                     "(default: %1).")
-                          .arg(CBackupStore::DefaultRoot()),
-                      QStringLiteral("DIR")});
+    // The default as the rule that makes it (CBackupStore::DefaultRoot), not
+    // as this user's path: the same text serves the manual page.
+    parser.addOption(
+        {QStringLiteral("backup-dir"),
+         Tr(QT_TRANSLATE_NOOP("CommonOptions",
+                              "Хранить копии прочитанных и записанных образов в DIR (по умолчанию "
+                              "%1, без XDG_DATA_HOME это %2)."))
+             .arg(QStringLiteral("$XDG_DATA_HOME/dravo-configurator/backups"),
+                  QStringLiteral("~/.local/share/dravo-configurator/backups")),
+         QStringLiteral("DIR")});
 }
 
 QString BackupDir(const QCommandLineParser& parser)
@@ -153,10 +184,12 @@ void AddStore(QCommandLineParser& parser)
 {
     parser.addOption(
         {QStringLiteral("store"),
-         QStringLiteral("Keep the copies and provisioning records in STORE: a folder (the file "
-                        "store), or a plant's database, postgresql://[user@]host[:port]/dbname, "
-                        "whose password comes from ~/.pgpass or PGPASSWORD (default: "
-                        "$DRAVO_STORE, else the file store in the --backup-dir folder)."),
+         Tr(QT_TRANSLATE_NOOP("CommonOptions",
+                              "Хранить копии и записи о настройке в STORE: папка (файловое "
+                              "хранилище) или база данных предприятия, "
+                              "postgresql://[user@]host[:port]/dbname, пароль к которой берётся из "
+                              "~/.pgpass или PGPASSWORD (по умолчанию $DRAVO_STORE, иначе файловое "
+                              "хранилище в папке --backup-dir).")),
          QStringLiteral("STORE")});
 }
 

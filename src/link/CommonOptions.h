@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QCommandLineParser;
 
 // --ports PATTERN (repeatable), --data-dir DIR, --rs485, --net-latency MS, --lang and
@@ -28,6 +30,12 @@ CResult ApplyNetLatency(const QString& value);
 CResult ApplyLanguage(const QCommandLineParser& parser, const QString& stored = QString());
 // The same for a --lang met where the parser does not see it.
 CResult ApplyLanguage(const QString& name);
+// ApplyLanguage on `arguments` read by a parser that `addOptions` fills with
+// the program's options, so that the parser the program then builds has its
+// help in that language. A command line the parser refuses still gives its
+// --lang; the program's own parser says what is wrong with it.
+CResult ChooseLanguage(const std::function<void(QCommandLineParser&)>& addOptions,
+                       const QStringList& arguments, const QString& stored = QString());
 
 // --trace FILE, on the programs that talk to a converter.
 void AddTrace(QCommandLineParser& parser);

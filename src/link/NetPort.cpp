@@ -529,7 +529,8 @@ CResult CNetPort::OpenOnce(const QString& name, const PortUrl& url)
         Release();
         m_Status.state = state;
         m_Status.systemError = error;
-        Trace::Note(name, QStringLiteral("не открыт: ") + PortStatusText::Short(m_Status));
+        Trace::Note(name, QCoreApplication::translate("Trace", "не открыт: ") +
+                              PortStatusText::Short(m_Status));
         return CResult::Failed(openError);
     };
     if (!url.Valid())
@@ -639,7 +640,8 @@ CResult CNetPort::OpenOnce(const QString& name, const PortUrl& url)
     // Another connection may lead to another converter.
     lastFault = LineFault::None;
     replyEcho = ReplyEcho::Unknown;
-    Trace::Note(name, QStringLiteral("открыт: %1, %2").arg(line, url.HostPort()));
+    Trace::Note(name,
+                QCoreApplication::translate("Trace", "открыт: %1, %2").arg(line, url.HostPort()));
     return CResult();
 }
 

@@ -91,7 +91,8 @@ CResult CSerialPort::Open(const QString& name)
     const QByteArray path = QFile::encodeName(canonical.isEmpty() ? given : canonical);
     const auto fail = [&](const PortStatus& status) {
         m_OpenStatus = status;
-        Trace::Note(name, QStringLiteral("не открыт: ") + PortStatusText::Short(status));
+        Trace::Note(name, QCoreApplication::translate("Trace", "не открыт: ") +
+                              PortStatusText::Short(status));
         return CResult::Failed(openError);
     };
     // A program that opened the port without exclusive use would take the
@@ -199,7 +200,7 @@ CResult CSerialPort::Open(const QString& name)
     m_OpenStatus.state = PortState::Free;
     lastFault = LineFault::None;
     replyEcho = ReplyEcho::Unknown;
-    Trace::Note(name, QStringLiteral("открыт"));
+    Trace::Note(name, QCoreApplication::translate("Trace", "открыт"));
     return CResult();
 }
 
@@ -296,8 +297,9 @@ bool CSerialPort::Write(const QByteArray& bytes)
             ::tcflush(m_Fd, TCOFLUSH);
             ok = false;
             m_OutputStalled = true;
-            Trace::Note(m_PortName, QStringLiteral("вывод не ушёл в линию за %1 мс: адаптер не "
-                                                   "принимает данные, вывод сброшен")
+            Trace::Note(m_PortName, QCoreApplication::translate(
+                                        "Trace", "вывод не ушёл в линию за %1 мс: адаптер не "
+                                                 "принимает данные, вывод сброшен")
                                         .arg(m_WriteTimeoutMs));
         }
         RaiseRts(false);

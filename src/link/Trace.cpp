@@ -3,8 +3,8 @@
 #include "FrameCodec.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -21,6 +21,9 @@
 namespace Trace {
 
 namespace {
+
+// The meanings are in the language in use, as the rest of a support request;
+// the directions and characters are the same in every language.
 
 // What the last request on a port asked, so that its reply can be read.
 struct PortState
@@ -106,39 +109,44 @@ QString ReplyMeaning(PortState& p, const QByteArray& bytes, int expected)
         p.versionsKnown = true;
         p.deviceVersion = Word(bytes, 0);
         p.loaderVersion = Word(bytes, 2);
-        return QStringLiteral("версии %1").arg(Versions(p.deviceVersion, p.loaderVersion));
+        return QCoreApplication::translate("Trace", "версии %1")
+            .arg(Versions(p.deviceVersion, p.loaderVersion));
     }
     if (p.asked == Asked::Read && expected == Protocol::kReplyLineSize) {
         if (!p.versionsKnown)
-            return QStringLiteral("блок %1 (сумма не проверена: версии неизвестны)").arg(p.block);
+            return QCoreApplication::translate("Trace",
+                                               "блок %1 (сумма не проверена: версии неизвестны)")
+                .arg(p.block);
         quint8 frame[Protocol::kReplyFrameSize];
         FrameCodec::DecodeFrame(bytes.constData(), Protocol::kReplyLineSize - 1, frame);
         if (!FrameCodec::CheckFrame(frame, Protocol::kReplyFrameSize,
                                     FrameCodec::Seed(p.deviceVersion, p.loaderVersion)))
-            return QStringLiteral("блок %1 повреждён: контрольная сумма не сходится").arg(p.block);
-        return QStringLiteral("блок %1").arg(p.block);
+            return QCoreApplication::translate("Trace",
+                                               "блок %1 повреждён: контрольная сумма не сходится")
+                .arg(p.block);
+        return QCoreApplication::translate("Trace", "блок %1").arg(p.block);
     }
     if (p.asked == Asked::Write && expected == Protocol::kAckSize) {
         if (bytes.at(0) == Protocol::kAck)
-            return QStringLiteral("\"U\": блок %1 записан").arg(p.block);
+            return QCoreApplication::translate("Trace", "\"U\": блок %1 записан").arg(p.block);
         p.rejection = bytes;
-        return QStringLiteral("не \"U\": отказ, далее версии");
+        return QCoreApplication::translate("Trace", "не \"U\": отказ, далее версии");
     }
     // The simulator sees a rejection whole.
     if (p.asked == Asked::Write && expected == Protocol::kVersionsReplySize &&
         bytes.at(0) != Protocol::kAck)
-        return QStringLiteral("отказ в записи блока %1, версии %2")
+        return QCoreApplication::translate("Trace", "отказ в записи блока %1, версии %2")
             .arg(p.block)
             .arg(Versions(Word(bytes, 0), Word(bytes, 2)));
     if (p.asked == Asked::Write && expected == Protocol::kRejectionRestSize &&
         p.rejection.size() == Protocol::kAckSize) {
         const QByteArray all = p.rejection + bytes;
         p.rejection.clear();
-        return QStringLiteral("отказ в записи блока %1, версии %2")
+        return QCoreApplication::translate("Trace", "отказ в записи блока %1, версии %2")
             .arg(p.block)
             .arg(Versions(Word(all, 0), Word(all, 2)));
     }
-    return QStringLiteral("ответ");
+    return QCoreApplication::translate("Trace", "ответ");
 }
 
 } // namespace
@@ -251,11 +259,11 @@ QString RequestMeaning(const QByteArray& line)
     int block = 0;
     switch (ParseRequest(line, block)) {
     case PortState::Asked::Versions:
-        return QStringLiteral("запрос версий");
+        return QCoreApplication::translate("Trace", "запрос версий");
     case PortState::Asked::Read:
-        return QStringLiteral("чтение блока %1").arg(block);
+        return QCoreApplication::translate("Trace", "чтение блока %1").arg(block);
     case PortState::Asked::Write:
-        return QStringLiteral("запись блока %1").arg(block);
+        return QCoreApplication::translate("Trace", "запись блока %1").arg(block);
     case PortState::Asked::Nothing:
         break;
     }
@@ -290,7 +298,7 @@ void Sent(const QString& port, const QByteArray& bytes, bool ok)
     p.rejection.clear();
     p.asked = ParseRequest(bytes, p.block);
     if (!ok)
-        meaning += QStringLiteral(" (не отправлено: ошибка порта)");
+        meaning += QCoreApplication::translate("Trace", " (не отправлено: ошибка порта)");
     Put(s, port, "->", Printable(bytes), meaning);
 }
 
@@ -307,10 +315,13 @@ void Received(const QString& port, const QByteArray& bytes, int expected, ReadEn
         meaning = ReplyMeaning(p, bytes, expected);
         break;
     case ReadEnd::TimedOut:
-        meaning = QStringLiteral("тайм-аут: получено %1 из %2").arg(bytes.size()).arg(expected);
+        meaning = QCoreApplication::translate("Trace", "тайм-аут: получено %1 из %2")
+                      .arg(bytes.size())
+                      .arg(expected);
         break;
     case ReadEnd::PortError:
-        meaning = QStringLiteral("порт отказал (прибор отключен?): получено %1 из %2")
+        meaning = QCoreApplication::translate("Trace",
+                                              "порт отказал (прибор отключен?): получено %1 из %2")
                       .arg(bytes.size())
                       .arg(expected);
         break;
@@ -325,7 +336,7 @@ void Discarded(const QString& port, const QByteArray& bytes)
     State& s = Get();
     std::lock_guard lock(s.mutex);
     Put(s, port, "<-", Printable(bytes),
-        QStringLiteral("поздний ответ, отброшен: %1 байт").arg(bytes.size()));
+        QCoreApplication::translate("Trace", "поздний ответ, отброшен: %1 байт").arg(bytes.size()));
 }
 
 void Note(const QString& port, const QString& text)

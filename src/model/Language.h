@@ -28,7 +28,8 @@ Code FromUiLanguages(const QStringList& uiLanguages);
 Code Choose(const QString& option, const QString& stored, const QStringList& uiLanguages);
 
 // Installs the translations of every layer linked into the program for `code`
-// (and Qt's own texts where Qt has them). False when a built-in translation
+// (and Qt's own texts where Qt has them, and the C library's system error
+// texts where the system has the locale). False when a built-in translation
 // could not be loaded; the texts then stay Russian.
 bool Install(Code code);
 // What Install last set; Russian before any call.

@@ -34,15 +34,97 @@ enum Exit
     ExitUsage = 2
 };
 
-const char kDescription[] =
-    "A Dravo converter simulated on a pseudo-terminal. Prints the port path as its first line\n"
-    "and serves until SIGINT, SIGTERM or SIGHUP.\n\n"
-    "Replies: versions request: the 4 version bytes. Block read: the 53-character reply line;\n"
-    "none when the request's sum does not check or the address is not a multiple of 8 below 512.\n"
-    "Block write: \"U\" when stored; a block whose sum does not check, or one named by\n"
-    "--reject-block, is rejected with the 4 bytes of --reject-versions; a bad address gets no\n"
-    "reply; a block named by --unstored-block gets \"U\" but is not stored. Any other line is\n"
-    "ignored.";
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("SimMain", text);
+}
+
+const char kDescription[] = QT_TRANSLATE_NOOP(
+    "SimMain",
+    "Прибор Dravo, имитируемый на псевдотерминале. Первой строкой выводит путь порта\n"
+    "и работает до SIGINT, SIGTERM или SIGHUP.\n\n"
+    "Ответы: на запрос версий - 4 байта версий. На чтение блока - строка ответа из 53\n"
+    "символов; ответа нет, когда сумма запроса не сходится или адрес не кратен 8 или не\n"
+    "меньше 512. На запись блока - \"U\", когда блок сохранён; блок, сумма которого не\n"
+    "сходится, или блок из --reject-block отвергается 4 байтами --reject-versions; на\n"
+    "неверный адрес ответа нет; блок из --unstored-block получает \"U\", но не\n"
+    "сохраняется. Прочие строки пропускаются.");
+
+// The options with their help, added once the language is chosen.
+void AddOptions(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(Tr(kDescription));
+    parser.addHelpOption();
+    CommonOptions::Add(parser);
+    const auto opt = [&](const char* name, const char* help, const char* value = nullptr) {
+        if (value)
+            parser.addOption({QLatin1String(name), Tr(help), QLatin1String(value)});
+        else
+            parser.addOption({QLatin1String(name), Tr(help)});
+    };
+    opt("link",
+        QT_TRANSLATE_NOOP("SimMain", "Сделать PATH символьной ссылкой на порт на время работы."),
+        "PATH");
+    opt("image", QT_TRANSLATE_NOOP("SimMain", "Начать с этого файла образа в 512 байт."), "FILE");
+    opt("sensor",
+        QT_TRANSLATE_NOOP("SimMain", "Без --image: шаблон записи N каталога (по умолчанию 7)."),
+        "N");
+    opt("serial",
+        QT_TRANSLATE_NOOP("SimMain", "Без --image: заводской номер, от которого строятся "
+                                     "собственные байты прибора (по умолчанию 1)."),
+        "N");
+    opt("mode-min",
+        QT_TRANSLATE_NOOP("SimMain", "Наименьший режим ЦАП, разрешённый прибору (по умолчанию 0; "
+                                     "с --image только если задан)."),
+        "N");
+    opt("mode-max",
+        QT_TRANSLATE_NOOP("SimMain", "Наибольший режим ЦАП, разрешённый прибору (по умолчанию 6; "
+                                     "с --image только если задан)."),
+        "N");
+    opt("save",
+        QT_TRANSLATE_NOOP("SimMain", "Хранить образ в FILE: он пишется при запуске и после "
+                                     "каждого сохранённого блока."),
+        "FILE");
+    opt("device-version", QT_TRANSLATE_NOOP("SimMain", "Версия прошивки (по умолчанию 258)."), "N");
+    opt("loader-version", QT_TRANSLATE_NOOP("SimMain", "Версия загрузчика (по умолчанию 5)."), "N");
+    opt("reject-versions",
+        QT_TRANSLATE_NOOP("SimMain", "Версии в отказе (по умолчанию собственные версии прибора)."),
+        "D,L");
+    opt("baud-timing", QT_TRANSLATE_NOOP("SimMain", "Выдерживать темп линии 9600 бод 8N2 (1,146 "
+                                                    "мс на символ) в обе стороны."));
+    opt("turnaround", QT_TRANSLATE_NOOP("SimMain", "Ждать MS миллисекунд перед каждым ответом."),
+        "MS");
+    opt("silent", QT_TRANSLATE_NOOP("SimMain", "Не отвечать ни на что."));
+    opt("mute-reads",
+        QT_TRANSLATE_NOOP("SimMain", "Отвечать на запрос версий, но ни на одно чтение блока."));
+    opt("corrupt-every", QT_TRANSLATE_NOOP("SimMain", "Портить ответ на каждое N-е чтение блока."),
+        "N");
+    opt("drop-request",
+        QT_TRANSLATE_NOOP("SimMain", "Терять запрос N (с 1, по всем запросам): ни действия, ни "
+                                     "ответа. Можно повторять."),
+        "N");
+    opt("reject-block",
+        QT_TRANSLATE_NOOP("SimMain",
+                          "Отвергать каждую запись блока K (адрес 8K). Можно повторять."),
+        "K");
+    opt("unstored-block",
+        QT_TRANSLATE_NOOP("SimMain", "Подтверждать каждую запись блока K ответом \"U\", но "
+                                     "оставлять его прежние байты. Можно повторять."),
+        "K");
+    opt("garbage-after",
+        QT_TRANSLATE_NOOP("SimMain", "Посылать N случайных букв после каждого ответа."), "N");
+    opt("late-reply",
+        QT_TRANSLATE_NOOP("SimMain",
+                          "Отвечать на запрос N (с 1) на 600 мс позже, после тайм-аута чтения "
+                          "программы, и затем 100 мс держать линию тихой. Можно повторять."),
+        "N");
+    opt("no-echo", QT_TRANSLATE_NOOP("SimMain", "Ставить в ответе на чтение перед блоком нули, а "
+                                                "не первые байты запроса."));
+    opt("log", QT_TRANSLATE_NOOP("SimMain",
+                                 "Строка на каждый запрос и ответ в стандартный поток ошибок, в "
+                                 "том же виде, что --trace у dravo-cli и dravo-configurator, и "
+                                 "строка на каждую применённую неисправность."));
+}
 
 struct Number
 {
@@ -57,9 +139,9 @@ bool ParseNumber(const QString& text, const Number& n, qint64& out, QString& err
     bool ok = false;
     const qint64 v = text.trimmed().toLongLong(&ok, 0);
     if (!ok || v < n.min || v > n.max) {
-        error = QStringLiteral("--%1: \"%2\" is not a number from %3 to %4")
-                    .arg(QLatin1String(n.name), text, QString::number(n.min),
-                         QString::number(n.max));
+        error =
+            Tr(QT_TRANSLATE_NOOP("SimMain", "--%1: \"%2\" не число от %3 до %4"))
+                .arg(QLatin1String(n.name), text, QString::number(n.min), QString::number(n.max));
         return false;
     }
     out = v;
@@ -83,7 +165,9 @@ bool MakeLink(const QString& path, const QString& target, QString& error)
     {
     };
     if (lstat(p.constData(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-        error = QStringLiteral("--link: %1 exists and is not a symbolic link").arg(path);
+        error =
+            Tr(QT_TRANSLATE_NOOP("SimMain", "--link: %1 уже есть и не является символьной ссылкой"))
+                .arg(path);
         return false;
     }
     // Made aside and renamed over, so that the path never stops existing for
@@ -92,7 +176,7 @@ bool MakeLink(const QString& path, const QString& target, QString& error)
     ::unlink(tmp.constData());
     if (symlink(QFile::encodeName(target).constData(), tmp.constData()) != 0 ||
         rename(tmp.constData(), p.constData()) != 0) {
-        error = QStringLiteral("--link: cannot make %1: %2")
+        error = Tr(QT_TRANSLATE_NOOP("SimMain", "--link: не удалось создать %1: %2"))
                     .arg(path, QString::fromLocal8Bit(strerror(errno)));
         ::unlink(tmp.constData());
         return false;
@@ -123,55 +207,16 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dravo-sim"));
 
+    // The language first, so that --help and the parser's errors come in it.
+    const CResult language = CommonOptions::ChooseLanguage(AddOptions, app.arguments());
     QCommandLineParser parser;
-    parser.setApplicationDescription(QLatin1String(kDescription));
-    parser.addHelpOption();
-    CommonOptions::Add(parser);
-    const auto opt = [&](const char* name, const char* help, const char* value = nullptr) {
-        if (value)
-            parser.addOption({QLatin1String(name), QLatin1String(help), QLatin1String(value)});
-        else
-            parser.addOption({QLatin1String(name), QLatin1String(help)});
-    };
-    opt("link", "Make PATH a symbolic link to the port while serving.", "PATH");
-    opt("image", "Start from this 512-byte image file.", "FILE");
-    opt("sensor", "Without --image: the template of catalog record N (default 7).", "N");
-    opt("serial", "Without --image: serial number seeding the unit's own bytes (default 1).", "N");
-    opt("mode-min", "Lowest DAC mode the unit permits (default 0; with --image only if given).",
-        "N");
-    opt("mode-max", "Highest DAC mode the unit permits (default 6; with --image only if given).",
-        "N");
-    opt("save", "Keep the image in FILE: written at start and after every stored block.", "FILE");
-    opt("device-version", "Firmware version (default 258).", "N");
-    opt("loader-version", "Bootloader version (default 5).", "N");
-    opt("reject-versions", "Versions carried by a rejection (default: the unit's own).", "D,L");
-    opt("baud-timing", "Pace the line like 9600 baud 8N2 (1.146 ms a character), both ways.");
-    opt("turnaround", "Wait MS milliseconds before every reply.", "MS");
-    opt("silent", "Never answer anything.");
-    opt("mute-reads", "Answer the versions request but no block read.");
-    opt("corrupt-every", "Damage the reply to every Nth block read.", "N");
-    opt("drop-request",
-        "Lose request N (from 1, over all requests): no effect, no reply. "
-        "Repeatable.",
-        "N");
-    opt("reject-block", "Reject every write of block K (address 8K). Repeatable.", "K");
-    opt("unstored-block",
-        "Acknowledge every write of block K with \"U\" but keep its old bytes. Repeatable.", "K");
-    opt("garbage-after", "Send N random letters after every reply.", "N");
-    opt("late-reply",
-        "Answer request N (from 1) 600 ms late, past the host's read time-out, and keep the "
-        "line quiet for 100 ms after it. Repeatable.",
-        "N");
-    opt("no-echo", "Put zeros, not the request's first bytes, before the block in a read reply.");
-    opt("log", "One line per request and reply on standard error, in the form of the host "
-               "programs' --trace, and a line for each fault applied.");
+    AddOptions(parser);
     parser.process(app);
-    if (const CResult language = CommonOptions::ApplyLanguage(parser); !language)
+    if (!language)
         return Fail(ExitUsage, language.Message());
     if (!parser.positionalArguments().isEmpty())
-        return Fail(
-            ExitUsage,
-            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
+        return Fail(ExitUsage, Tr(QT_TRANSLATE_NOOP("SimMain", "лишний аргумент \"%1\""))
+                                   .arg(parser.positionalArguments().first()));
 
     CSimConfig cfg;
     QString error;
@@ -197,17 +242,19 @@ int main(int argc, char** argv)
         qint64 d = 0, l = 0;
         if (parts.size() != 2 || !ParseNumber(parts[0], {"reject-versions", 0, 0xFFFF}, d, error) ||
             !ParseNumber(parts[1], {"reject-versions", 0, 0xFFFF}, l, error))
-            return Fail(ExitUsage, QStringLiteral("--reject-versions: expected D,L"));
+            return Fail(ExitUsage,
+                        Tr(QT_TRANSLATE_NOOP("SimMain", "--reject-versions: ожидается D,L")));
         cfg.RejectDeviceVersion = quint16(d);
         cfg.RejectLoaderVersion = quint16(l);
     }
     // The host tells a rejection from an acknowledgement by its first byte.
     if ((cfg.RejectDeviceVersion >> 8) == quint8(Protocol::kAck))
-        return Fail(ExitUsage,
-                    QStringLiteral("a rejection would start with 0x55 (\"U\") and read as "
-                                   "an acknowledgement: device version %1; set "
-                                   "--reject-versions")
-                        .arg(cfg.RejectDeviceVersion));
+        return Fail(
+            ExitUsage,
+            Tr(QT_TRANSLATE_NOOP("SimMain", "отказ начинался бы с 0x55 (\"U\") и читался бы как "
+                                            "подтверждение: версия прибора %1; задайте "
+                                            "--reject-versions"))
+                .arg(cfg.RejectDeviceVersion));
     for (const QString& v : parser.values(QStringLiteral("drop-request"))) {
         qint64 n = 0;
         if (!ParseNumber(v, {"drop-request", 1, std::numeric_limits<qint64>::max()}, n, error))

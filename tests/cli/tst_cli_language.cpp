@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,26 @@ bool WriteFile(const QString& path, const QByteArray& bytes)
 QStringList Lines(const QString& text)
 {
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A program of the build run with $LANGUAGE set to `language`.
+CliRun RunUnder(const QString& program, const QByteArray& language, const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANGUAGE"), QString::fromLatin1(language));
+    p.setProcessEnvironment(env);
+    p.start(CSimProcess::BinDir() + QLatin1Char('/') + program, args);
+    CliRun r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
 }
 
 } // namespace
@@ -198,6 +219,75 @@ private slots:
         QCOMPARE(r.status, 2);
         QVERIFY(r.out.isEmpty());
         QCOMPARE(Lines(r.err).value(0), message);
+    }
+
+    // --help in the language chosen, by the locale or by --lang: the options,
+    // the commands' help and Qt's own headings alike.
+    void helpInOneLanguage_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QByteArray>("language"); // $LANGUAGE
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("says");
+        const QString cli = QStringLiteral("dravo-cli");
+        const QString sim = QStringLiteral("dravo-sim");
+        const QString window = QStringLiteral("dravo-configurator");
+        const QString help = QStringLiteral("--help");
+        const QStringList en{QStringLiteral("--lang"), QStringLiteral("en")};
+        const QStringList ru{QStringLiteral("--lang"), QStringLiteral("ru")};
+        const QString sensor = QStringLiteral("sensor");
+        // The default folder of the copies as its rule, never this machine's path.
+        const QString backups = QStringLiteral("$XDG_DATA_HOME/dravo-configurator/backups");
+        QTest::newRow("cli, LANGUAGE=ru")
+            << cli << QByteArray("ru") << QStringList{help} << false << backups;
+        QTest::newRow("cli, LANGUAGE=en")
+            << cli << QByteArray("en") << QStringList{help} << true << backups;
+        QTest::newRow("cli, --lang en") << cli << QByteArray("ru") << en + QStringList{help} << true
+                                        << QStringLiteral("Commands:");
+        QTest::newRow("cli, --lang ru") << cli << QByteArray("en") << ru + QStringList{help}
+                                        << false << QStringLiteral("Команды:");
+        // What a new sensor's template brings, the peak filter's band among it.
+        QTest::newRow("cli sensor, LANGUAGE=ru")
+            << cli << QByteArray("ru") << QStringList{sensor, help} << false
+            << QStringLiteral("ColdJunction и PeakFilterBand");
+        QTest::newRow("cli sensor, --lang en after")
+            << cli << QByteArray("ru") << QStringList{sensor, help} + en << true
+            << QStringLiteral("ColdJunction and PeakFilterBand");
+        QTest::newRow("sim, LANGUAGE=ru")
+            << sim << QByteArray("ru") << QStringList{help} << false
+            << QStringLiteral("Прибор Dravo, имитируемый на псевдотерминале");
+        QTest::newRow("sim, --lang en") << sim << QByteArray("ru") << en + QStringList{help} << true
+                                        << QStringLiteral("Prints the port path as its first line");
+        QTest::newRow("configurator, --lang ru")
+            << window << QByteArray("en") << ru + QStringList{help} << false << backups;
+        QTest::newRow("configurator, LANGUAGE=en")
+            << window << QByteArray("en") << QStringList{help} << true << backups;
+    }
+    void helpInOneLanguage()
+    {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, language);
+        QFETCH(QStringList, args);
+        QFETCH(bool, english);
+        QFETCH(QString, says);
+        const CliRun r = RunUnder(program, language, args);
+        QCOMPARE(r.status, 0);
+        const QString text = QString::fromUtf8(r.out);
+        QVERIFY2(text.contains(says), qPrintable(text));
+        static const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+        // Three lowercase Latin words in a row: a sentence in English.
+        static const QRegularExpression prose(
+            QStringLiteral("\\b[a-z]{2,} [a-z]{2,} [a-z]{2,}\\b"));
+        if (english) {
+            QVERIFY2(!text.contains(cyrillic), qPrintable(text));
+        } else {
+            QVERIFY2(text.contains(cyrillic), qPrintable(text));
+            const QRegularExpressionMatch m = prose.match(text);
+            QVERIFY2(!m.hasMatch(), qPrintable(m.captured() + QStringLiteral("\n\n") + text));
+        }
+        const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+        QVERIFY(dataHome.isEmpty() || !text.contains(dataHome));
     }
 
     // What scripts read is the same byte for byte in both languages.

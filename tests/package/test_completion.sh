@@ -3,7 +3,8 @@
 #   test_completion.sh DRAVO_CLI COMPLETION_FILE
 set -euo pipefail
 cli=$1 completion=$2
-help=$("$cli" --help)
+# The English help: its headings are what the lines below look for.
+help=$("$cli" --lang en --help)
 missing=0
 words() { sed -n "s/^ *local $1=\"\\(.*\\)\"/\\1/p" "$completion"; }
 commands=" $(words commands) "

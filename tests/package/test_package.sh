@@ -47,6 +47,21 @@ done
 # The demo templates are not a manufacturer's: never in the package.
 if find "$root" -iname '*.dat' | grep -q .; then fail "the package holds template images"; fi
 zcat "$root/usr/share/man/man1/dravo-cli.1.gz" | grep -q -- 'EXIT STATUS' || fail "dravo-cli's manual page has no exit status"
+# The manual pages come from the English help, read as UTF-8: no text turned
+# into "?", no build machine's home folder, the window's Russian button names
+# kept beside their English.
+man() { zcat "$root/usr/share/man/man1/$1.1.gz"; }
+for p in dravo-cli dravo-configurator dravo-sim; do
+  if man $p | grep -n -- '??'; then fail "$p's manual page has '??' where text was lost"; fi
+  if man $p | grep -n -F -- "$HOME/"; then fail "$p's manual page names this machine's $HOME"; fi
+done
+for p in dravo-cli dravo-sim; do
+  if man $p | LC_ALL=C.UTF-8 grep -n -P '\p{Cyrillic}'; then fail "$p's manual page is not all English"; fi
+done
+man dravo-cli | grep -q -F -- '$XDG_DATA_HOME/' ||
+  fail "dravo-cli's manual page does not give the copies' folder as \$XDG_DATA_HOME/..."
+man dravo-configurator | grep -q -F -- '"Далее >>" (Next)' ||
+  fail "dravo-configurator's manual page lacks the Russian button names"
 dpkg-deb -f "$deb" Depends | grep -q libqt6serialport6 || fail "Depends lacks the serial port library"
 dpkg-deb -f "$deb" Depends | grep -q libqrencode || fail "Depends lacks the QR code library"
 dpkg-deb -f "$deb" Depends | grep -q libqt6printsupport6 || fail "Depends lacks Qt's print support"
