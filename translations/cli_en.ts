@@ -295,6 +295,10 @@
         <source>файл не читается</source>
         <translation>file cannot be read</translation>
     </message>
+    <message>
+        <source>снова прочитана %1</source>
+        <translation>read again %1</translation>
+    </message>
 </context>
 <context>
     <name>ImageReport</name>

@@ -19,6 +19,18 @@ The converter&apos;s settings are untouched.</translation>
         <source>Запись о настройке прибора не сохранена в %1: %2</source>
         <translation>The provisioning record was not kept in %1: %2</translation>
     </message>
+    <message>
+        <source>Невозможно записать файл %1: %2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Время повторного чтения копии не сохранено:
+%1
+Настройки прибора не затронуты.</source>
+        <translation>The time of reading the same image again was not saved:
+%1
+The converter&apos;s settings are untouched.</translation>
+    </message>
 </context>
 <context>
     <name>ImageDiff</name>

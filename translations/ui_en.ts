@@ -156,6 +156,14 @@
         <source>копия станции %1 от %2</source>
         <translation>the copy made by station %1 at %2</translation>
     </message>
+    <message>
+        <source>Снова прочитана</source>
+        <translation>Read again</translation>
+    </message>
+    <message>
+        <source>Когда тот же образ был прочитан из прибора в последний раз</source>
+        <translation>When the same image was last read from the converter</translation>
+    </message>
 </context>
 <context>
     <name>CDlgRecordPreview</name>

@@ -68,6 +68,8 @@ int RunHistory(CliContext& ctx, const QStringList& args)
             if (read)
                 std::memcpy(image.data(), e.image.constData(), CParamDravo::Size);
             const int index = read ? FindSensor(ctx.sensors, image) : -1;
+            // Only a time of its own: a copy is seen when it is taken.
+            const bool seenAgain = e.seenLast.isValid() && e.seenLast != e.time;
             const QString sensor =
                 read ? ImageReport::SensorText(ctx.sensors, index)
                      : QCoreApplication::translate("HistoryCommand", "файл не читается");
@@ -78,6 +80,9 @@ int RunHistory(CliContext& ctx, const QStringList& args)
                     {QStringLiteral("origin"), e.origin == IStore::Origin::Written
                                                    ? QStringLiteral("written")
                                                    : QStringLiteral("read")},
+                    {QStringLiteral("seenLast"),
+                     seenAgain ? QJsonValue(e.seenLast.toString(Qt::ISODateWithMs))
+                               : QJsonValue::Null},
                     {QStringLiteral("station"), e.station},
                     {QStringLiteral("user"), e.user},
                     {QStringLiteral("readable"), read},
@@ -98,6 +103,11 @@ int RunHistory(CliContext& ctx, const QStringList& args)
                         .arg(u,
                              e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                              OriginText(e.origin).leftJustified(9), e.station, sensor);
+                if (seenAgain)
+                    line += QStringLiteral("  ") +
+                            QCoreApplication::translate("HistoryCommand", "снова прочитана %1")
+                                .arg(e.seenLast.toLocalTime().toString(
+                                    QStringLiteral("yyyy-MM-dd HH:mm:ss")));
                 if (!e.path.isEmpty())
                     line += QStringLiteral("  ") + e.path;
                 ctx.out << Printable(line) << Qt::endl;

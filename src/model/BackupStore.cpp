@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +30,77 @@ const QString kTimeFormat = QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'");
 const QString kRead = QStringLiteral("read");
 const QString kWritten = QStringLiteral("written");
 const QString kSuffix = QStringLiteral(".img");
+const QString kSeenFile = QStringLiteral("seen.json");
+// Far more than a unit's record could grow to: anything larger is no record.
+constexpr qint64 kSeenMaxBytes = 4 << 20;
+
+// One unit's keepers in turn, held while it lives: an exclusive lock on the
+// unit's folder. Each holder opens the folder itself, so that the threads of
+// one process exclude each other as two processes do. Where the file system
+// has no locks, keepers run as before: a copy is never lost (names are never
+// replaced), at worst one of two seen times at once is.
+class CUnitLock
+{
+public:
+    explicit CUnitLock(const QString& dir)
+        : m_Fd(::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_Fd >= 0)
+            while (::flock(m_Fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~CUnitLock()
+    {
+        if (m_Fd >= 0)
+            ::close(m_Fd);
+    }
+    CUnitLock(const CUnitLock&) = delete;
+    CUnitLock& operator=(const CUnitLock&) = delete;
+
+private:
+    int m_Fd;
+};
+
+// The seen times by copy's file name. A record that cannot be read is none:
+// the copies are listed all the same.
+QHash<QString, QDateTime> ReadSeen(const QString& path)
+{
+    QHash<QString, QDateTime> seen;
+    QFile f;
+    if (!OpenRegularFile(f, path))
+        return seen;
+    const QJsonObject o = QJsonDocument::fromJson(f.read(kSeenMaxBytes)).object();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        const QDateTime t = QDateTime::fromString(it.value().toString(), Qt::ISODateWithMs);
+        if (t.isValid())
+            seen.insert(it.key(), t.toUTC());
+    }
+    return seen;
+}
+
+// The record whole or not at all: a new file renamed over the old one, so
+// that a reader never finds half of it and a crash leaves the last one.
+bool WriteSeen(const QString& dir, const QString& path, const QHash<QString, QDateTime>& seen,
+               QString& error)
+{
+    QJsonObject o;
+    for (auto it = seen.begin(); it != seen.end(); ++it)
+        o.insert(it.key(), it.value().toUTC().toString(Qt::ISODateWithMs));
+    const QByteArray text = QJsonDocument(o).toJson(QJsonDocument::Indented);
+    QTemporaryFile tmp(dir + QStringLiteral("/.seen-XXXXXX"));
+    if (!tmp.open() || tmp.write(text) != text.size() || !tmp.flush() ||
+        ::fsync(int(tmp.handle())) != 0) {
+        error = tmp.errorString();
+        return false;
+    }
+    if (::rename(QFile::encodeName(tmp.fileName()).constData(),
+                 QFile::encodeName(path).constData()) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    tmp.setAutoRemove(false);
+    return true;
+}
 
 enum class Placed
 {
@@ -150,16 +223,65 @@ CResult CBackupStore::Save(const CParamDravo& image, Origin origin, QString* pat
     }
 }
 
+QString CBackupStore::SeenPath(const QString& unit) const
+{
+    return UnitDir(unit) + QLatin1Char('/') + kSeenFile;
+}
+
+CResultOf<CBackupStore::Kept> CBackupStore::Remember(const CParamDravo& image, Origin origin,
+                                                     const QDateTime& utc, QString* path) const
+{
+    if (!Enabled())
+        return Kept::NewCopy;
+    const QString unit = UnitFingerprint(image);
+    const QString dir = UnitDir(unit);
+    if (!QDir().mkpath(dir))
+        return {Kept::NewCopy, CResult::Failed(QCoreApplication::translate(
+                                                   "BackupStore", "Невозможно создать папку %1")
+                                                   .arg(dir))};
+    // Held from the look at the newest copy to the end: another keeper of
+    // the unit in between could make that copy no longer the newest.
+    const CUnitLock lock(dir);
+    const QList<Entry> entries = origin == Origin::Read ? List(unit) : QList<Entry>();
+    CParamDravo newest;
+    if (entries.isEmpty() || !ReadWholeImageFile(entries.last().path, newest) || !(newest == image))
+        return {Kept::NewCopy, Save(image, origin, path, utc)};
+
+    const Entry& same = entries.last();
+    if (path)
+        *path = same.path;
+    // A clock set back would give a time before the copy's own: nothing new.
+    if (utc <= same.time || (same.seenLast.isValid() && utc <= same.seenLast))
+        return Kept::SeenAgain;
+    QHash<QString, QDateTime> seen;
+    // Only the copies still there: one deleted by hand takes its time along.
+    for (const Entry& e : entries)
+        if (e.seenLast.isValid())
+            seen.insert(QFileInfo(e.path).fileName(), e.seenLast);
+    seen.insert(QFileInfo(same.path).fileName(), utc.toUTC());
+    QString error;
+    if (!WriteSeen(dir, SeenPath(unit), seen, error))
+        return {Kept::SeenAgain,
+                CResult::Failed(
+                    QCoreApplication::translate("BackupStore", "Невозможно записать файл %1: %2")
+                        .arg(SeenPath(unit), error))};
+    return Kept::SeenAgain;
+}
+
 CResult CBackupStore::Keep(const CParamDravo& image, Origin origin) const
 {
-    const CResult saved = Save(image, origin);
-    if (saved)
-        return saved;
+    const CResultOf<Kept> kept = Remember(image, origin, QDateTime::currentDateTimeUtc());
+    if (kept)
+        return CResult();
     return CResult::Failed(
-        QCoreApplication::translate("BackupStore",
-                                    "Копия образа не сохранена:\n%1\nНастройки прибора не "
-                                    "затронуты.")
-            .arg(saved.Message()),
+        (kept.Value() == Kept::SeenAgain
+             ? QCoreApplication::translate("BackupStore",
+                                           "Время повторного чтения копии не сохранено:\n%1\n"
+                                           "Настройки прибора не затронуты.")
+             : QCoreApplication::translate("BackupStore",
+                                           "Копия образа не сохранена:\n%1\nНастройки прибора не "
+                                           "затронуты."))
+            .arg(kept.Message()),
         CReporter::Kind::Warning);
 }
 
@@ -169,12 +291,14 @@ QList<CBackupStore::Entry> CBackupStore::List(const QString& unit) const
     if (!Enabled())
         return entries;
     const QDir dir(UnitDir(unit));
+    const QHash<QString, QDateTime> seen = ReadSeen(SeenPath(unit));
     // Regular files only: a link or a FIFO planted among the copies is none.
     for (const QString& name :
          dir.entryList({QStringLiteral("*") + kSuffix}, QDir::Files | QDir::NoSymLinks)) {
         Entry e;
         if (ParseFileName(name, e.time, e.origin)) {
             e.path = dir.filePath(name);
+            e.seenLast = seen.value(name);
             entries.append(e);
         }
     }
@@ -191,8 +315,7 @@ QStringList CBackupStore::Units() const
 {
     if (!Enabled())
         return {};
-    return QDir(m_Root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                                  QDir::Name);
+    return QDir(m_Root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
 }
 
 CResultOf<QList<IStore::Copy>> CBackupStore::History(const QString& unit) const
@@ -203,6 +326,7 @@ CResultOf<QList<IStore::Copy>> CBackupStore::History(const QString& unit) const
         c.unit = unit;
         c.time = e.time;
         c.origin = e.origin;
+        c.seenLast = e.seenLast;
         // The folder is this station's own.
         c.station = StationName();
         c.user = UserName();

@@ -17,8 +17,10 @@ QString UnitFingerprint(const CParamDravo& image);
 // The file store, the default: copies of the images read from or proved in
 // converters, one folder per unit: <root>/<fingerprint>/<UTC time>-read.img or
 // -written.img, 512 raw bytes each, so that `dravo-cli write --in FILE` takes
-// one back as it is; the records of provisioning in <root>/records.jsonl, one
-// JSON object a line. A database store keeps here what it could not send.
+// one back as it is; when a copy's bytes were read again, the time in
+// <fingerprint>/seen.json ({"<copy's file name>": "<UTC time>", ...}), beside
+// the copies so that the names and the bytes stay as they were; the records of provisioning in
+// <root>/records.jsonl, one JSON object a line. A database store keeps here what it could not send.
 class CBackupStore : public IStore
 {
 public:
@@ -27,6 +29,14 @@ public:
         QString path;
         QDateTime time; // UTC, to the millisecond
         Origin origin = Origin::Read;
+        QDateTime seenLast; // UTC; invalid when not read again
+    };
+
+    // What Remember did with an image.
+    enum class Kept
+    {
+        NewCopy,
+        SeenAgain // the newest copy's seen time moved instead
     };
 
     // An empty root keeps nothing (scripts that do not want copies).
@@ -43,11 +53,20 @@ public:
     // `path` gets the file written. A disabled store succeeds at once.
     CResult Save(const CParamDravo& image, Origin origin, QString* path = nullptr,
                  const QDateTime& utc = QDateTime::currentDateTimeUtc()) const;
-    // Save, worded for the user as a warning when the copy could not be kept:
-    // a missing copy never fails the read or write it belongs to.
+    // Keeps an image taken at `utc` as IStore::Keep says: a read equal to the
+    // unit's newest copy saves nothing and notes the time in seen.json. One
+    // unit's keepers take turns (threads and processes alike), so that none
+    // of them loses a copy or another's time. The value says which was done
+    // (or failed); a failure names the file and the cause; `path` gets the
+    // copy's file, new or seen again.
+    CResultOf<Kept> Remember(const CParamDravo& image, Origin origin, const QDateTime& utc,
+                             QString* path = nullptr) const;
+    // Remember now, worded for the user as a warning when it failed: a
+    // missing copy never fails the read or write it belongs to.
     CResult Keep(const CParamDravo& image, Origin origin) const override;
 
-    // The copies of one unit, oldest first; files with other names are skipped.
+    // The copies of one unit, oldest first, with their seen times; files with
+    // other names are skipped.
     QList<Entry> List(const QString& unit) const;
     // The units that have copies, by name.
     QStringList Units() const;
@@ -65,6 +84,8 @@ public:
     CResultOf<QList<Copy>> History(const QString& unit) const override;
     // Whether copies can be written into the folder.
     CResultOf<int> Check() const override;
+
+    QString SeenPath(const QString& unit) const;
 
     static QString FileName(const QDateTime& utc, Origin origin);
     // Parses a name made by FileName; false for any other.

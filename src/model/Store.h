@@ -31,6 +31,9 @@ public:
         QString unit;
         QDateTime time; // UTC, to the millisecond
         Origin origin = Origin::Read;
+        // When the same 512 bytes were last read from the unit again (UTC);
+        // invalid when they were not: such a read keeps no copy of its own.
+        QDateTime seenLast;
         QString station; // the station that made it
         QString user;
         QByteArray image; // the 512 bytes; empty when they could not be had
@@ -62,9 +65,13 @@ public:
     // (which never holds a password).
     virtual QString Where() const = 0;
 
-    // Keeps a copy of an image. A copy that could not be kept where it
-    // belongs is a warning (Kind::Warning), never an error: the read or the
-    // write that it belongs to stands. One warning at most per call.
+    // Keeps a copy of an image. A read whose bytes equal the unit's newest
+    // copy (read or written) keeps none: that copy's seenLast moves instead,
+    // so that a unit read again and again does not bury its history in
+    // duplicates. A written copy is always kept: it records a write. A copy
+    // that could not be kept where it belongs is a warning (Kind::Warning),
+    // never an error: the read or the write that it belongs to stands. One
+    // warning at most per call.
     virtual CResult Keep(const CParamDravo& image, Origin origin) const = 0;
     // Keeps a record of a batch; fails as Keep does.
     virtual CResult AppendRecord(const Record& record) const = 0;

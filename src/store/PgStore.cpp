@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstring>
 
 struct CPgStore::Row
@@ -21,6 +22,7 @@ struct CPgStore::Row
     QByteArray image;
     QString sha256;
     int sensorIndex = -1;
+    QDateTime seen; // the same bytes read again later, as a folder noted it
 };
 
 namespace {
@@ -65,6 +67,19 @@ const char* const kSchemaV1[] = {
     " os_user text NOT NULL,"
     " UNIQUE (time_utc, station, port))",
     "CREATE INDEX IF NOT EXISTS dravo_records_unit ON dravo_records (unit)",
+};
+
+// What each later version adds to the one before it, in order; only ever
+// appended to, so that a database of any earlier version comes up to this
+// one step by step on first use.
+struct Migration
+{
+    int version;
+    const char* statement;
+};
+const Migration kMigrations[] = {
+    // A read equal to the newest copy notes its time here instead of a copy.
+    {2, "ALTER TABLE dravo_copies ADD COLUMN IF NOT EXISTS seen_utc timestamptz"},
 };
 
 QString OriginKey(IStore::Origin origin)
@@ -173,25 +188,37 @@ bool CPgStore::EnsureSchema(const QSqlDatabase& database, int& version, QString&
     bool exists = false;
     if (!known(exists))
         return false;
-    if (!exists || version < 1) {
+    if (!exists || version < kSchemaVersion) {
         const bool made = InTransaction(db, error, [&] {
             if (!Run(q, QStringLiteral("SELECT pg_advisory_xact_lock(?)"),
                      {QVariant(kSchemaLockKey)}, error) ||
                 !known(exists))
                 return false;
-            // Another station may have made it while this one waited for the
-            // lock: each statement leaves what is there as it is.
-            if (exists && version >= 1)
+            // Another station may have made or migrated it while this one
+            // waited for the lock: each statement leaves what is there as it is.
+            if (exists && version >= kSchemaVersion)
                 return true;
-            for (const char* statement : kSchemaV1) {
-                if (!q.exec(QLatin1String(statement))) {
+            if (!exists || version < 1) {
+                for (const char* statement : kSchemaV1) {
+                    if (!q.exec(QLatin1String(statement))) {
+                        error = ErrorOf(q);
+                        return false;
+                    }
+                }
+                if (!Run(q,
+                         QStringLiteral("INSERT INTO dravo_schema (version) SELECT 1 WHERE NOT "
+                                        "EXISTS (SELECT 1 FROM dravo_schema)"),
+                         {}, error))
+                    return false;
+                version = 1;
+            }
+            for (const Migration& m : kMigrations) {
+                if (m.version > version && !q.exec(QLatin1String(m.statement))) {
                     error = ErrorOf(q);
                     return false;
                 }
             }
-            if (!Run(q,
-                     QStringLiteral("INSERT INTO dravo_schema (version) SELECT ? WHERE NOT EXISTS "
-                                    "(SELECT 1 FROM dravo_schema)"),
+            if (!Run(q, QStringLiteral("UPDATE dravo_schema SET version = ?"),
                      {QVariant(kSchemaVersion)}, error))
                 return false;
             return known(exists);
@@ -226,9 +253,11 @@ bool CPgStore::Ready(CPgConnection& connection, QString& error) const
     return true;
 }
 
-CPgStore::Row CPgStore::MakeRow(const QByteArray& image, Origin origin, const QDateTime& utc) const
+CPgStore::Row CPgStore::MakeRow(const QByteArray& image, Origin origin, const QDateTime& utc,
+                                const QDateTime& seen) const
 {
     Row r;
+    r.seen = seen.isValid() ? seen.toUTC() : QDateTime();
     CParamDravo param;
     std::memcpy(param.data(), image.constData(), CParamDravo::Size);
     r.unit = UnitFingerprint(param);
@@ -241,33 +270,77 @@ CPgStore::Row CPgStore::MakeRow(const QByteArray& image, Origin origin, const QD
     return r;
 }
 
-bool CPgStore::InsertCopies(QSqlDatabase db, const QList<Row>& rows, int& inserted,
+bool CPgStore::InsertCopies(QSqlDatabase db, const QList<Row>& rows, bool live, int& inserted,
                             QString& error) const
 {
     inserted = 0;
     if (rows.isEmpty())
         return true;
+    // Each copy is an event at its time, and so is a later read of the same
+    // bytes that a folder noted instead of a copy; in time order, each read is
+    // weighed against the copy the database held by then.
+    struct Event
+    {
+        QDateTime utc;
+        Origin origin;
+        qsizetype row;
+    };
+    QList<Event> events;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        events.append({rows[i].utc, rows[i].origin, i});
+        if (rows[i].seen.isValid() && rows[i].seen > rows[i].utc)
+            events.append({rows[i].seen, Origin::Read, i});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b) { return a.utc < b.utc; });
     return InTransaction(db, error, [&] {
-        QSqlQuery unit(db);
+        QSqlQuery q(db);
         QSet<QString> units;
         for (const Row& r : rows) {
             if (units.contains(r.unit))
                 continue;
-            const QVariantList values{r.unit, r.utc};
-            if (units.isEmpty()
-                    ? !Run(unit,
-                           QStringLiteral("INSERT INTO dravo_units (unit, first_utc) "
-                                          "VALUES (?, ?) ON CONFLICT (unit) DO NOTHING"),
-                           values, error)
-                    : !Rerun(unit, values, error))
+            // The unit's row locked to the end: two stations reading one unit
+            // at once take turns, so that the second sees the first's copy.
+            if (!Run(q,
+                     QStringLiteral("INSERT INTO dravo_units (unit, first_utc) "
+                                    "VALUES (?, ?) ON CONFLICT (unit) DO NOTHING"),
+                     {r.unit, r.utc}, error) ||
+                !Run(q, QStringLiteral("SELECT 1 FROM dravo_units WHERE unit = ? FOR UPDATE"),
+                     {r.unit}, error))
                 return false;
             units.insert(r.unit);
         }
         QSqlQuery copy(db);
         bool prepared = false;
-        for (const Row& r : rows) {
+        for (const Event& e : events) {
+            const Row& r = rows[e.row];
+            if (e.origin == Origin::Read) {
+                const bool found =
+                    live ? Run(q,
+                               QStringLiteral("SELECT id, sha256, image FROM dravo_copies WHERE "
+                                              "unit = ? ORDER BY taken_utc DESC, id DESC LIMIT 1"),
+                               {r.unit}, error)
+                         : Run(q,
+                               QStringLiteral("SELECT id, sha256, image FROM dravo_copies WHERE "
+                                              "unit = ? AND taken_utc <= ? ORDER BY taken_utc "
+                                              "DESC, id DESC LIMIT 1"),
+                               {r.unit, e.utc}, error);
+                if (!found)
+                    return false;
+                if (q.next() && q.value(1).toString() == r.sha256 &&
+                    q.value(2).toByteArray() == r.image) {
+                    const QVariant id = q.value(0);
+                    // A clock set back would give a time before the copy's own.
+                    if (!Run(q,
+                             QStringLiteral("UPDATE dravo_copies SET seen_utc = greatest(seen_utc, "
+                                            "?) WHERE id = ? AND taken_utc < ?"),
+                             {e.utc, id, e.utc}, error))
+                        return false;
+                    continue;
+                }
+            }
             const QVariantList values{
-                r.unit,          r.utc,        OriginKey(r.origin),
+                r.unit,          e.utc,        OriginKey(e.origin),
                 Text(m_Station), Text(m_User), NullableInt(r.sensorIndex >= 0, r.sensorIndex),
                 r.image,         r.sha256};
             if (!prepared
@@ -379,13 +452,14 @@ CResult CPgStore::Keep(const CParamDravo& image, Origin origin) const
         CPgConnection connection(m_Address);
         int inserted = 0;
         if (Ready(connection, error) &&
-            InsertCopies(connection.Database(), {MakeRow(bytes, origin, utc)}, inserted, error))
+            InsertCopies(connection.Database(), {MakeRow(bytes, origin, utc)}, true, inserted,
+                         error))
             return CResult();
         error = Failure(connection, error);
         NoteDown(error);
     }
     // The same time as the database would have had, so that Sync knows it.
-    return KeptHere(error, m_Local.Save(image, origin, nullptr, utc));
+    return KeptHere(error, m_Local.Remember(image, origin, utc));
 }
 
 CResult CPgStore::AppendRecord(const Record& record) const
@@ -443,8 +517,9 @@ CResultOf<QList<IStore::Copy>> CPgStore::History(const QString& unit) const
             q.setForwardOnly(true);
             if (Run(q,
                     QStringLiteral("SELECT (extract(epoch FROM taken_utc) * 1000)::bigint, origin, "
-                                   "station, os_user, image, sha256 FROM dravo_copies WHERE unit = "
-                                   "? ORDER BY taken_utc, id"),
+                                   "station, os_user, image, sha256, (extract(epoch FROM "
+                                   "seen_utc) * 1000)::bigint FROM dravo_copies WHERE unit = ? "
+                                   "ORDER BY taken_utc, id"),
                     {unit}, error)) {
                 QList<Copy> copies;
                 while (q.next()) {
@@ -455,6 +530,9 @@ CResultOf<QList<IStore::Copy>> CPgStore::History(const QString& unit) const
                                                                                  : Origin::Read;
                     c.station = q.value(2).toString();
                     c.user = q.value(3).toString();
+                    if (!q.value(6).isNull())
+                        c.seenLast =
+                            QDateTime::fromMSecsSinceEpoch(q.value(6).toLongLong(), Qt::UTC);
                     const QByteArray image = q.value(4).toByteArray();
                     // What the database gives is checked as a file would be.
                     if (image.size() == CParamDravo::Size &&
@@ -516,10 +594,10 @@ CResultOf<CPgStore::Synced> CPgStore::Sync() const
                     ++synced.unreadable;
                     continue;
                 }
-                rows.append(MakeRow(c.image, c.origin, c.time));
+                rows.append(MakeRow(c.image, c.origin, c.time, c.seenLast));
             }
             int inserted = 0;
-            if (!InsertCopies(connection.Database(), rows, inserted, error)) {
+            if (!InsertCopies(connection.Database(), rows, false, inserted, error)) {
                 ok = false;
                 break;
             }

@@ -23,7 +23,7 @@ class CPgStore final : public IStore
 {
 public:
     // The schema this program makes and understands.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     // `localDir`: the folder of what could not be sent (--backup-dir).
     // `sensors`: for the sensor index kept with each copy.
@@ -45,7 +45,10 @@ public:
     // Sends what the local folder holds and the database lacks, a unit's
     // copies in one transaction; a copy is known by its unit, time, origin
     // and SHA-256, a record by its time, station and port, so that a second
-    // run sends nothing. Fails, saying why, when the database does not answer.
+    // run sends nothing. A read copy, and the folder's later read of the same
+    // bytes, is weighed as Keep weighs a read, against the copy the database
+    // held at its time: equal, it moves that copy's seen time. Fails, saying
+    // why, when the database does not answer.
     CResultOf<Synced> Sync() const;
 
     const CBackupStore& Local() const { return m_Local; }
@@ -55,10 +58,14 @@ private:
     // Opened, with the schema made or known; `error` says why not.
     bool Ready(CPgConnection& connection, QString& error) const;
     bool EnsureSchema(const QSqlDatabase& db, int& version, QString& error) const;
-    bool InsertCopies(QSqlDatabase db, const QList<Row>& rows, int& inserted, QString& error) const;
+    // `live`: a read now, weighed against the unit's newest copy; else
+    // copies of the past, each against the newest copy at its time.
+    bool InsertCopies(QSqlDatabase db, const QList<Row>& rows, bool live, int& inserted,
+                      QString& error) const;
     bool InsertRecords(QSqlDatabase db, const QList<Record>& records, int& inserted,
                        QString& error) const;
-    Row MakeRow(const QByteArray& image, Origin origin, const QDateTime& utc) const;
+    Row MakeRow(const QByteArray& image, Origin origin, const QDateTime& utc,
+                const QDateTime& seen = QDateTime()) const;
 
     // After a failure the database is left alone for a while, so that a batch
     // or the window does not wait out a time-out for every copy.

@@ -4,9 +4,9 @@
 #include "app/DravoApp.h"
 #include "model/ImageDiff.h"
 
+#include "PlainText.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include "PlainText.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -25,6 +25,7 @@ enum Column
 {
     ColTime,
     ColEvent,
+    ColSeen,
     ColSensor,
     ColChanges,
     ColStation,
@@ -44,8 +45,10 @@ CDlgHistory::CDlgHistory(const CDravoApp& app, const CParamDravo& page, QList<IS
     m_lstCopies->setRootIsDecorated(false);
     m_lstCopies->setUniformRowHeights(true);
     m_lstCopies->setAllColumnsShowFocus(true);
-    m_lstCopies->setHeaderLabels(
-        {tr("Время"), tr("Событие"), tr("Датчик"), tr("Отличий"), tr("Станция")});
+    m_lstCopies->setHeaderLabels({tr("Время"), tr("Событие"), tr("Снова прочитана"), tr("Датчик"),
+                                  tr("Отличий"), tr("Станция")});
+    m_lstCopies->headerItem()->setToolTip(
+        ColSeen, tr("Когда тот же образ был прочитан из прибора в последний раз"));
     m_lstCopies->headerItem()->setToolTip(ColChanges,
                                           tr("Сколько значений страницы изменит загрузка копии"));
     m_lstCopies->setMinimumSize(DluX(this, 280), DluY(this, 110));
@@ -99,6 +102,10 @@ void CDlgHistory::AddCopy(const CDravoApp& app, const CParamDravo& page, const I
     item->setText(ColTime, copy.time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     item->setText(ColEvent,
                   copy.origin == IStore::Origin::Written ? tr("записана") : tr("прочитана"));
+    // A read of the same bytes keeps no copy of its own: its time is shown here.
+    if (copy.seenLast.isValid() && copy.seenLast != copy.time)
+        item->setText(ColSeen,
+                      copy.seenLast.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     item->setData(ColTime, Qt::UserRole, m_lstCopies->topLevelItemCount() - 1);
     item->setToolTip(ColTime, PlainToolTip(copy.path));
     item->setText(ColStation, copy.station);

@@ -13,7 +13,8 @@ class QPushButton;
 class QTreeWidget;
 
 // "История...": the copies kept of the converter that was read, newest first,
-// whichever station of the store made them, with what each is and how many
+// whichever station of the store made them, when the same image was read
+// again last, with what each is and how many
 // of the page's values loading it would change. "Загрузить" closes the dialog
 // with the chosen copy.
 class CDlgHistory : public QDialog

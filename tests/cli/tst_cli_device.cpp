@@ -7,6 +7,7 @@
 #include "model/ParamDravo.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -378,7 +379,8 @@ private slots:
         QCOMPARE(ReadAll(Path("u.img")), before);
     }
 
-    // Every image read and every image proved leaves a copy, unless told not to.
+    // Every image read and every image proved leaves a copy, unless told not
+    // to; a read of the bytes the newest copy holds only notes its time.
     void copiesOfImages_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -394,29 +396,55 @@ private slots:
         QVERIFY(StartSim(sim, "k.img"));
         const QString dir = Path(kept ? "copies" : "no-copies");
         const QStringList common = QStringList{QStringLiteral("--backup-dir"), dir} + options;
-        CliRun r = RunCli(
-            common + QStringList{QStringLiteral("read"), QStringLiteral("--port"), sim.Port()});
+        const QStringList read{QStringLiteral("read"), QStringLiteral("--port"), sim.Port()};
+        CliRun r = RunCli(common + read);
         QCOMPARE(r.status, 0);
-        const CParamDravo read = Image(Path("k.img"));
+        const CParamDravo first = Image(Path("k.img"));
+        const CBackupStore store(dir);
+        const QString unit = UnitFingerprint(first);
+        if (kept) {
+            QCOMPARE(store.List(unit).size(), 1);
+            QVERIFY(!store.List(unit)[0].seenLast.isValid());
+            QCOMPARE(RunCli(common + read).status, 0);
+            QCOMPARE(store.List(unit).size(), 1);
+            QVERIFY(store.List(unit)[0].seenLast > store.List(unit)[0].time);
+        }
         r = RunCli(common + QStringList{QStringLiteral("set"), QStringLiteral("--port"), sim.Port(),
                                         QStringLiteral("LpfTimeConst=7.25")});
         QCOMPARE(r.status, 0);
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
-        const CBackupStore store(dir);
-        const QList<CBackupStore::Entry> copies = store.List(UnitFingerprint(read));
         if (!kept) {
             QVERIFY(!QFile::exists(dir));
             return;
         }
-        // read; set's own read; set's proved write
-        QCOMPARE(copies.size(), 3);
+        // set's own read found the same bytes: the read and the proved write.
+        QList<CBackupStore::Entry> copies = store.List(unit);
+        QCOMPARE(copies.size(), 2);
         QCOMPARE(copies[0].origin, CBackupStore::Origin::Read);
-        QCOMPARE(copies[1].origin, CBackupStore::Origin::Read);
-        QCOMPARE(copies[2].origin, CBackupStore::Origin::Written);
+        QCOMPARE(copies[1].origin, CBackupStore::Origin::Written);
         QCOMPARE(ReadAll(copies[0].path),
-                 QByteArray(reinterpret_cast<const char*>(read.data()), CParamDravo::Size));
-        QCOMPARE(ReadAll(copies[2].path), ReadAll(Path("k.img")));
-        QCOMPARE(Image(copies[2].path).LpfTimeConst(), 7.25f);
+                 QByteArray(reinterpret_cast<const char*>(first.data()), CParamDravo::Size));
+        QCOMPARE(ReadAll(copies[1].path), ReadAll(Path("k.img")));
+        QCOMPARE(Image(copies[1].path).LpfTimeConst(), 7.25f);
+        QVERIFY(!copies[1].seenLast.isValid());
+
+        // Read again: the written copy's time moves, no read copy is added.
+        QCOMPARE(RunCli(common + read).status, 0);
+        copies = store.List(unit);
+        QCOMPARE(copies.size(), 2);
+        QVERIFY(copies[1].seenLast > copies[1].time);
+        r = RunCli(common + QStringList{QStringLiteral("--json"), QStringLiteral("history")});
+        QCOMPARE(r.status, 0);
+        const QJsonArray listed =
+            QJsonDocument::fromJson(r.out).object().value(QStringLiteral("copies")).toArray();
+        QCOMPARE(listed.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(QDateTime::fromString(
+                         listed[i].toObject().value(QStringLiteral("seenLast")).toString(),
+                         Qt::ISODateWithMs),
+                     copies[i].seenLast);
+        r = RunCli(common + QStringList{QStringLiteral("history")});
+        QCOMPARE(QString::fromUtf8(r.out).count(QStringLiteral("снова прочитана ")), 2);
 
         // A copy goes back as it is.
         r = RunCli(common + QStringList{QStringLiteral("write"), QStringLiteral("--port"),

@@ -10,9 +10,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -192,7 +192,8 @@ private slots:
         memcpy(image.data(), ReadAll(Path("h.img")).constData(), CParamDravo::Size);
         const QString unit = UnitFingerprint(image);
 
-        // Oldest first: the read, set's own read, the write it proved.
+        // Oldest first: the read (set's own read found the same bytes and kept
+        // only its time), the write it proved.
         CliRun r = RunCli(store + QStringList{QStringLiteral("--json"), QStringLiteral("history")});
         QCOMPARE(r.status, 0);
         const QJsonArray copies =
@@ -200,22 +201,23 @@ private slots:
         QStringList origins;
         for (const QJsonValue& v : copies) {
             const QJsonObject c = v.toObject();
-            origins << c.value(QStringLiteral("origin")).toString();
+            origins << c.value(QStringLiteral("origin")).toString() +
+                           (c.value(QStringLiteral("seenLast")).isString() ? "+seen" : "");
             QCOMPARE(c.value(QStringLiteral("unit")).toString(), unit);
             QCOMPARE(c.value(QStringLiteral("SensorIndex")).toInt(), 7);
         }
-        QCOMPARE(origins, (QStringList{QStringLiteral("read"), QStringLiteral("read"),
-                                       QStringLiteral("written")}));
+        QCOMPARE(origins, (QStringList{QStringLiteral("read+seen"), QStringLiteral("written")}));
         const QString last = copies.last().toObject().value(QStringLiteral("file")).toString();
         QCOMPARE(ReadAll(last), ReadAll(Path("h.img")));
 
         r = RunCli(store + QStringList{QStringLiteral("history"), QStringLiteral("--unit"), unit});
         QCOMPARE(r.status, 0);
         const QStringList lines = QString::fromUtf8(r.out).split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 3);
-        QVERIFY2(lines[2].startsWith(unit) && lines[2].contains(QStringLiteral("записана")) &&
-                     lines[2].endsWith(last),
-                 qPrintable(lines[2]));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].contains(QStringLiteral("снова прочитана ")), qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith(unit) && lines[1].contains(QStringLiteral("записана")) &&
+                     !lines[1].contains(QStringLiteral("снова")) && lines[1].endsWith(last),
+                 qPrintable(lines[1]));
 
         // A unit that has no copies, or a name that is a path, is an error.
         for (const QString& other : {QStringLiteral("0123456789ab"), QStringLiteral("..")})

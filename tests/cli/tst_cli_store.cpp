@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(r.status, 0);
         QCOMPARE(
             QJsonDocument::fromJson(r.out).object().value(QStringLiteral("schemaVersion")).toInt(),
-            1);
+            2);
     }
 
     // provision on several units at once: every unit's record and both its

@@ -218,19 +218,21 @@ private slots:
         QVERIFY(ReadFrom(rig, QStringLiteral("a")));
         rig.reporter.messages.clear();
 
-        // Newest first: read now, written, read at first.
+        // Newest first: written (the read since found the same bytes and kept
+        // no copy of its own, only its time), read at first.
         OnModal<CDlgHistory>([&](CDlgHistory* dlg) {
             QTreeWidget* list = Control<QTreeWidget>(dlg, "m_lstCopies");
-            QCOMPARE(list->topLevelItemCount(), 3);
+            QCOMPARE(list->topLevelItemCount(), 2);
             QVERIFY(Control<QLabel>(dlg, "m_stEmpty")->isHidden());
-            QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("прочитана"));
-            QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("записана"));
-            QTreeWidgetItem* first = list->topLevelItem(2);
+            QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("записана"));
+            QVERIFY(!list->topLevelItem(0)->text(2).isEmpty());
+            QTreeWidgetItem* first = list->topLevelItem(1);
             QCOMPARE(first->text(1), QStringLiteral("прочитана"));
-            QCOMPARE(first->text(2), rig.app->m_Sensors[7].Name);
+            QCOMPARE(first->text(2), QString());
+            QCOMPARE(first->text(3), rig.app->m_Sensors[7].Name);
             // Loading it would change the two values edited since.
-            QCOMPARE(first->text(3), QStringLiteral("2"));
-            QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("0"));
+            QCOMPARE(first->text(4), QStringLiteral("2"));
+            QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("0"));
             list->setCurrentItem(first);
             QTest::mouseClick(Control<QPushButton>(dlg, "m_btnLoad"), Qt::LeftButton);
         });

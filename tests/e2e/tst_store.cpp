@@ -96,7 +96,7 @@ private slots:
             Control<QLineEdit>(dlg, "m_edStore")->setText(url);
             QTest::mouseClick(Control<QPushButton>(dlg, "m_btnCheck"), Qt::LeftButton);
             QCOMPARE(Control<QLabel>(dlg, "m_stStatus")->text(),
-                     QStringLiteral("Хранилище отвечает, версия схемы 1."));
+                     QStringLiteral("Хранилище отвечает, версия схемы 2."));
             QTest::mouseClick(Control<QPushButton>(dlg, "m_btnOk"), Qt::LeftButton);
         });
         entry->trigger();
@@ -121,10 +121,10 @@ private slots:
         OnModal<CDlgHistory>([&](CDlgHistory* dlg) {
             QTreeWidget* list = Control<QTreeWidget>(dlg, "m_lstCopies");
             QCOMPARE(list->topLevelItemCount(), 2);
-            QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("desk"));
+            QCOMPARE(list->topLevelItem(0)->text(5), QStringLiteral("desk"));
             QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("записана"));
-            QCOMPARE(list->topLevelItem(1)->text(4), here);
-            QCOMPARE(list->topLevelItem(0)->text(3), QStringLiteral("1"));
+            QCOMPARE(list->topLevelItem(1)->text(5), here);
+            QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("1"));
             list->setCurrentItem(list->topLevelItem(0));
             QTest::mouseClick(Control<QPushButton>(dlg, "m_btnLoad"), Qt::LeftButton);
         });

@@ -7,14 +7,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <QtTest>
 
-#include <sys/stat.h>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -154,6 +155,113 @@ private slots:
                      .entryList(QDir::Files | QDir::Hidden)
                      .size(),
                  kThreads);
+    }
+
+    // A read equal to the unit's newest copy keeps none: that copy's seen
+    // time moves. A write is always kept; other bytes make a new copy.
+    void identicalReadsKeepOneCopy()
+    {
+        QTemporaryDir dir;
+        const CBackupStore store(dir.filePath(QStringLiteral("b")));
+        const CParamDravo a = Pattern(1);
+        CParamDravo b = a;
+        b.SetLpfTimeConst(9.0f);
+        const QString unit = UnitFingerprint(a);
+        const QDateTime t0 = Utc(QStringLiteral("2026-12-16T03:22:52.123Z"));
+        using Kept = CBackupStore::Kept;
+        const auto remember = [&](const CParamDravo& image, CBackupStore::Origin origin, int s) {
+            const CResultOf<Kept> kept = store.Remember(image, origin, t0.addSecs(s));
+            return kept.Ok() ? kept.Value() : Kept(-1);
+        };
+        QCOMPARE(remember(a, CBackupStore::Origin::Read, 0), Kept::NewCopy);
+        QCOMPARE(remember(a, CBackupStore::Origin::Read, 1), Kept::SeenAgain);
+        QCOMPARE(remember(a, CBackupStore::Origin::Read, 2), Kept::SeenAgain);
+        QCOMPARE(remember(a, CBackupStore::Origin::Written, 3), Kept::NewCopy);
+        QCOMPARE(remember(a, CBackupStore::Origin::Read, 4), Kept::SeenAgain);
+        QCOMPARE(remember(b, CBackupStore::Origin::Read, 5), Kept::NewCopy);
+        QCOMPARE(remember(a, CBackupStore::Origin::Read, 6), Kept::NewCopy);
+        // A clock set back: the same bytes, but no time after the copy's own.
+        QCOMPARE(remember(a, CBackupStore::Origin::Read, 1), Kept::SeenAgain);
+
+        const QList<CBackupStore::Entry> list = store.List(unit);
+        QCOMPARE(list.size(), 4);
+        const QList<int> times{0, 3, 5, 6};
+        const QList<int> seen{2, 4, -1, -1};
+        for (int i = 0; i < list.size(); ++i) {
+            QCOMPARE(list[i].time, t0.addSecs(times[i]));
+            QCOMPARE(list[i].seenLast, seen[i] < 0 ? QDateTime() : t0.addSecs(seen[i]));
+        }
+        QCOMPARE(list[1].origin, CBackupStore::Origin::Written);
+        QCOMPARE(store.History(unit).Value()[1].seenLast, t0.addSecs(4));
+        // The copies are as they were: names, bytes, and nothing else listed.
+        QCOMPARE(QFileInfo(list[0].path).fileName(),
+                 CBackupStore::FileName(t0, CBackupStore::Origin::Read));
+        CParamDravo back;
+        QVERIFY(ReadImageFile(list[0].path, back));
+        QVERIFY(back == a);
+        QCOMPARE(store.Units(), QStringList{unit});
+    }
+
+    // Threads reading one unit at once: one copy, and the latest time, in a
+    // record that is whole.
+    void oneUnitReadFromManyThreads()
+    {
+        QTemporaryDir dir;
+        const CBackupStore store(dir.filePath(QStringLiteral("b")));
+        const QDateTime t0 = Utc(QStringLiteral("2026-12-16T03:22:52.123Z"));
+        constexpr int kThreads = 8;
+        QList<bool> kept(kThreads);
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int i = 0; i < kThreads; ++i) {
+            threads.emplace_back(QThread::create([&, i] {
+                kept[i] =
+                    store.Remember(Pattern(1), CBackupStore::Origin::Read, t0.addMSecs(i)).Ok();
+            }));
+            threads.back()->start();
+        }
+        for (auto& t : threads)
+            t->wait();
+        QCOMPARE(kept, QList<bool>(kThreads, true));
+        const QList<CBackupStore::Entry> list = store.List(UnitFingerprint(Pattern(1)));
+        QCOMPARE(list.size(), 1);
+        const QDateTime last = list[0].seenLast.isValid() ? list[0].seenLast : list[0].time;
+        QCOMPARE(last, t0.addMSecs(kThreads - 1));
+        // No temporary file is left behind.
+        const QStringList hidden =
+            QDir(store.UnitDir(UnitFingerprint(Pattern(1))))
+                .entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(hidden, QStringList());
+    }
+
+    // A seen record that is not one costs the times, never the copies; the
+    // next read writes a good one in its place.
+    void damagedSeenRecord_data()
+    {
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("not JSON") << false;
+        QTest::newRow("a pipe") << true;
+    }
+    void damagedSeenRecord()
+    {
+        QFETCH(bool, pipe);
+        QTemporaryDir dir;
+        const CBackupStore store(dir.filePath(QStringLiteral("b")));
+        const QString unit = UnitFingerprint(Pattern(1));
+        const QDateTime t0 = Utc(QStringLiteral("2026-12-16T03:22:52.123Z"));
+        QVERIFY(store.Remember(Pattern(1), CBackupStore::Origin::Read, t0).Ok());
+        if (pipe) {
+            QCOMPARE(::mkfifo(QFile::encodeName(store.SeenPath(unit)).constData(), 0600), 0);
+        } else {
+            QFile f(store.SeenPath(unit));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{\"20261216T032252.123Z-read.img\": \"2026-12");
+        }
+        QCOMPARE(store.List(unit).size(), 1);
+        QVERIFY(!store.List(unit)[0].seenLast.isValid());
+        QVERIFY(store.Remember(Pattern(1), CBackupStore::Origin::Read, t0.addSecs(1)).Ok());
+        QCOMPARE(store.List(unit).size(), 1);
+        QCOMPARE(store.List(unit)[0].seenLast, t0.addSecs(1));
+        QVERIFY(QFileInfo(store.SeenPath(unit)).isFile());
     }
 
     void unwritableFolderGivesAWarning()

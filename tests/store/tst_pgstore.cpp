@@ -7,6 +7,7 @@
 
 #include "model/ParamDravo.h"
 
+#include <QAtomicInt>
 #include <QCryptographicHash>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -164,9 +165,9 @@ private slots:
         const CResultOf<int> again = Store(db, QStringLiteral("schema"))->Check();
         QCOMPARE(again.Value(), CPgStore::kSchemaVersion);
         QCOMPARE(Sql(db, QStringLiteral("SELECT count(*), max(version) FROM dravo_schema")),
-                 QStringLiteral("1|1"));
+                 QStringLiteral("1|2"));
 
-        QCOMPARE(Sql(db, QStringLiteral("UPDATE dravo_schema SET version = 2")), QString());
+        QCOMPARE(Sql(db, QStringLiteral("UPDATE dravo_schema SET version = 3")), QString());
         const auto later = Store(db, QStringLiteral("schema"));
         const CResultOf<int> refused = later->Check();
         QVERIFY(!refused.Ok());
@@ -177,6 +178,120 @@ private slots:
         QCOMPARE(kept.Kind(), CReporter::Kind::Warning);
         QCOMPARE(later->Local().List(UnitFingerprint(Pattern(3))).size(), 1);
         QCOMPARE(Sql(db, QStringLiteral("SELECT count(*) FROM dravo_copies")), QStringLiteral("0"));
+    }
+
+    // A database made by the first version, with a copy in it: opened by
+    // this one, it is brought up to date once and its copy stays; a read of
+    // the same bytes then moves the copy's seen time instead of adding one.
+    void migratesTheFirstSchema()
+    {
+        const QString db = NewDatabase();
+        const CParamDravo image = Pattern(6);
+        const QString unit = UnitFingerprint(image);
+        const QString sha = QString::fromLatin1(
+            QCryptographicHash::hash(Bytes(image), QCryptographicHash::Sha256).toHex());
+        const QString old =
+            QStringLiteral(
+                "CREATE TABLE dravo_schema (version integer NOT NULL);"
+                "CREATE TABLE dravo_units (unit text PRIMARY KEY, first_utc timestamptz NOT NULL);"
+                "CREATE TABLE dravo_copies (id bigserial PRIMARY KEY, unit text NOT NULL "
+                "REFERENCES "
+                "dravo_units (unit), taken_utc timestamptz NOT NULL, origin text NOT NULL CHECK "
+                "(origin IN ('read', 'written')), station text NOT NULL, os_user text NOT NULL, "
+                "sensor_index integer, image bytea NOT NULL CHECK (octet_length(image) = 512), "
+                "sha256 text NOT NULL, UNIQUE (unit, taken_utc, origin, sha256));"
+                "CREATE TABLE dravo_records (id bigserial PRIMARY KEY, time_utc timestamptz NOT "
+                "NULL, port text NOT NULL, adapter text NOT NULL, device_version integer, "
+                "loader_version integer, unit text, sensor text NOT NULL, result text NOT NULL, "
+                "message text NOT NULL, seconds double precision NOT NULL, station text NOT NULL, "
+                "os_user text NOT NULL, UNIQUE (time_utc, station, port));"
+                "INSERT INTO dravo_schema VALUES (1);"
+                "INSERT INTO dravo_units VALUES ('%1', '2026-12-16T03:22:52.123Z');"
+                "INSERT INTO dravo_copies (unit, taken_utc, origin, station, os_user, image, "
+                "sha256) "
+                "VALUES ('%1', '2026-12-16T03:22:52.123Z', 'read', 'old', 'u', '\\x%2', '%3');")
+                .arg(unit, QString::fromLatin1(Bytes(image).toHex()), sha);
+        QVERIFY2(!Sql(db, old).startsWith(QStringLiteral("error")), qPrintable(Sql(db, old)));
+
+        const auto store = Store(db, QStringLiteral("migrated"));
+        const CResultOf<QList<IStore::Copy>> before = store->History(unit);
+        QVERIFY2(before.Ok(), qPrintable(before.Message()));
+        QCOMPARE(before.Value().size(), 1);
+        QCOMPARE(before.Value()[0].image, Bytes(image));
+        QCOMPARE(before.Value()[0].station, QStringLiteral("old"));
+        QVERIFY(!before.Value()[0].seenLast.isValid());
+        QCOMPARE(Sql(db, QStringLiteral("SELECT count(*), max(version) FROM dravo_schema")),
+                 QStringLiteral("1|2"));
+        QCOMPARE(Store(db, QStringLiteral("migrated"))->Check().Value(), 2);
+
+        QVERIFY(store->Keep(image, IStore::Origin::Read).Ok());
+        const auto after = store->History(unit).Value();
+        QCOMPARE(after.size(), 1);
+        QVERIFY(after[0].seenLast > after[0].time);
+        QVERIFY(after[0].seenLast > QDateTime::currentDateTimeUtc().addSecs(-60));
+    }
+
+    // Reads of the same bytes keep one copy, a write is always kept, and a
+    // read after it moves the written copy's time; several stations reading
+    // one unit at once keep one copy between them.
+    void identicalReadsKeepOneCopy()
+    {
+        const QString db = NewDatabase();
+        const auto store = Store(db, QStringLiteral("same"));
+        const CParamDravo image = Pattern(7);
+        const QString unit = UnitFingerprint(image);
+        std::vector<std::unique_ptr<QThread>> threads;
+        QAtomicInt failed = 0;
+        for (int i = 0; i < 6; ++i) {
+            threads.emplace_back(QThread::create([&] {
+                if (!store->Keep(image, IStore::Origin::Read).Ok())
+                    failed.ref();
+            }));
+            threads.back()->start();
+        }
+        for (auto& t : threads)
+            QVERIFY(t->wait(60000));
+        QCOMPARE(failed.loadRelaxed(), 0);
+        QCOMPARE(Sql(db, QStringLiteral("SELECT count(*) FROM dravo_copies")), QStringLiteral("1"));
+        QThread::msleep(5);
+        QVERIFY(store->Keep(image, IStore::Origin::Written).Ok());
+        QThread::msleep(5);
+        QVERIFY(store->Keep(image, IStore::Origin::Read).Ok());
+        const auto copies = store->History(unit).Value();
+        QCOMPARE(copies.size(), 2);
+        QCOMPARE(copies[1].origin, IStore::Origin::Written);
+        QVERIFY(copies[1].seenLast > copies[1].time);
+    }
+
+    // Reads kept here while the server was down are weighed against what the
+    // database held: the same bytes move its copy's time, and a second sync
+    // changes nothing.
+    void syncWeighsReadsAgainstTheDatabase()
+    {
+        const QString db = NewDatabase();
+        const CParamDravo image = Pattern(8);
+        const QString unit = UnitFingerprint(image);
+        QVERIFY(Store(db, QStringLiteral("weigh"))->Keep(image, IStore::Origin::Read).Ok());
+        QVERIFY2(m_Server.Stop(), qPrintable(m_Server.Error()));
+        const auto down = Store(db, QStringLiteral("weigh"));
+        const CResult first = down->Keep(image, IStore::Origin::Read);
+        QThread::msleep(5);
+        const CResult second = down->Keep(image, IStore::Origin::Read);
+        QVERIFY2(m_Server.Start(), qPrintable(m_Server.Error()));
+        QCOMPARE(first.Kind(), CReporter::Kind::Warning);
+        QCOMPARE(second.Kind(), CReporter::Kind::Warning);
+        const QList<CBackupStore::Entry> local = down->Local().List(unit);
+        QCOMPARE(local.size(), 1);
+        QVERIFY(local[0].seenLast > local[0].time);
+
+        for (int run = 0; run < 2; ++run) {
+            const auto synced = Store(db, QStringLiteral("weigh"))->Sync();
+            QVERIFY2(synced.Ok(), qPrintable(synced.Message()));
+            QCOMPARE(synced.Value().copies, 0);
+            const auto copies = Store(db, QStringLiteral("weigh"))->History(unit).Value();
+            QCOMPARE(copies.size(), 1);
+            QCOMPARE(copies[0].seenLast, local[0].seenLast);
+        }
     }
 
     // The server down: the copy and the record stay here with one warning

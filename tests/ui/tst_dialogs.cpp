@@ -4,6 +4,7 @@
 #include "support/Recorders.h"
 #include "ui/DlgCalibrDAC.h"
 #include "ui/DlgChangeSensor.h"
+#include "ui/DlgHistory.h"
 #include "ui/MyEdit.h"
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 class TestDialogs : public QObject
 {
@@ -29,6 +31,9 @@ private slots:
     void calibrationRange();
     void calibrationUnreadable();
     void calibrationUnknownSensor();
+
+    void historySeenAgain_data();
+    void historySeenAgain();
 };
 
 void TestDialogs::sensorListInCatalogOrder()
@@ -257,6 +262,37 @@ void TestDialogs::calibrationUnknownSensor()
     QTest::mouseClick(Control<QPushButton>(dlg, "m_btnOk"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QVERIFY(reporter.messages.isEmpty());
+}
+
+// A read of the same bytes keeps no copy: the copy it matched shows its
+// time, and only a time of its own.
+void TestDialogs::historySeenAgain_data()
+{
+    QTest::addColumn<int>("seenAfterMs"); // -1: not read again
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("not read again") << -1 << false;
+    QTest::newRow("its own time") << 0 << false;
+    QTest::newRow("read again later") << 90061001 << true;
+}
+
+void TestDialogs::historySeenAgain()
+{
+    QFETCH(int, seenAfterMs);
+    QFETCH(bool, shown);
+    UiFixture f;
+    IStore::Copy copy;
+    copy.time = QDateTime(QDate(2026, 12, 16), QTime(3, 22, 52, 123), Qt::UTC);
+    if (seenAfterMs >= 0)
+        copy.seenLast = copy.time.addMSecs(seenAfterMs);
+    copy.image =
+        QByteArray(reinterpret_cast<const char*>(f.app->m_ParamDevice.data()), CParamDravo::Size);
+    CDlgHistory dlg(*f.app, f.app->m_ParamWork, {copy});
+    QTreeWidget* list = Control<QTreeWidget>(dlg, "m_lstCopies");
+    QCOMPARE(list->headerItem()->text(2), QStringLiteral("Снова прочитана"));
+    QCOMPARE(list->topLevelItem(0)->text(2),
+             shown ? copy.seenLast.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))
+                   : QString());
+    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("прочитана"));
 }
 
 QTEST_MAIN(TestDialogs)
