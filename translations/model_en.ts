@@ -57,6 +57,10 @@ The converter&apos;s settings are untouched.</translation>
         <source>Невозможно записать файл образа %1: %2</source>
         <translation>Cannot write the image file %1: %2</translation>
     </message>
+    <message>
+        <source>Невозможно записать файл %1: %2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>NumberText</name>
@@ -168,6 +172,14 @@ Choose the sensor type with the &quot;Change...&quot; button.</translation>
 (больше диапазона преобразования)!</source>
         <translation>The peak filter band is too large
 (larger than the conversion range)!</translation>
+    </message>
+    <message>
+        <source>Не учитывать</source>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>Учитывать</source>
+        <translation>Compensate</translation>
     </message>
 </context>
 <context>
