@@ -46,8 +46,8 @@
         <translation>Interrupted: converters whose write has not begun are not written; a write already begun is finished (converters in progress: %1). Ctrl-C again: stop at once.</translation>
     </message>
     <message>
-        <source>Не записаны:</source>
-        <translation>Not written:</translation>
+        <source>Приборы с ошибками:</source>
+        <translation>Converters that failed:</translation>
     </message>
 </context>
 <context>

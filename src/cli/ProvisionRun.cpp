@@ -421,7 +421,8 @@ void CProvisionRun::Finish()
             if (r.result == ProvisionResult::Ok || r.result == ProvisionResult::Unverified)
                 continue;
             if (!std::exchange(headed, true))
-                m_Display.Footer(QCoreApplication::translate("CProvisionRun", "Не записаны:"));
+                m_Display.Footer(
+                    QCoreApplication::translate("CProvisionRun", "Приборы с ошибками:"));
             m_Display.Footer(r.port + QStringLiteral(": ") + CProvisionDisplay::FinishedText(r));
         }
     }

@@ -6,6 +6,7 @@
 #include "model/BackupStore.h"
 #include "model/ParamDravo.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +14,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 class TestCliDevice : public QObject
 {
@@ -395,6 +401,52 @@ private slots:
                     QStringLiteral("DacMode=5")});
         QCOMPARE(r.status, 0);
         QVERIFY2(r.out.startsWith("Значения полей не изменились."), r.out.constData());
+    }
+
+    // On a terminal, read shows its live line on standard error (the port,
+    // a bar, the operation) and erases it before the command ends; standard
+    // output gets the listing alone.
+    void liveLineOnATerminal()
+    {
+        CSimProcess sim;
+        QVERIFY(StartSim(sim, "live.img"));
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const QByteArray slave = ::ptsname(master);
+        QProcess p;
+        p.setChildProcessModifier([slave] {
+            const int fd = ::open(slave.constData(), O_RDWR | O_NOCTTY);
+            if (fd >= 0)
+                ::dup2(fd, STDERR_FILENO);
+        });
+        p.start(CSimProcess::BinDir() + QStringLiteral("/dravo-cli"),
+                {QStringLiteral("--no-backup"), QStringLiteral("read"), QStringLiteral("--port"),
+                 sim.Port()});
+        QByteArray screen;
+        // Read as it comes: a full terminal buffer would stop the program.
+        const auto drain = [&] {
+            pollfd pfd{master, POLLIN, 0};
+            char buffer[4096];
+            while (::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLIN)) {
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                screen.append(buffer, n);
+            }
+        };
+        QDeadlineTimer deadline(30000);
+        while (!p.waitForFinished(50) && !deadline.hasExpired())
+            drain();
+        drain();
+        ::close(master);
+        QCOMPARE(p.exitCode(), 0);
+        const QByteArray port = sim.Port().toUtf8();
+        QVERIFY2(screen.contains(port) && screen.contains("%"), screen.constData());
+        QVERIFY2(screen.lastIndexOf("\x1b[J") > screen.lastIndexOf(port), screen.constData());
+        const QByteArray out = p.readAllStandardOutput();
+        QVERIFY(out.contains("DacMode:"));
+        QVERIFY(!out.contains('\x1b'));
     }
 
     void badInput_data()

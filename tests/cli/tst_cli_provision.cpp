@@ -206,7 +206,7 @@ private slots:
         }
         // The summary names each unit that failed, with its port, unit and reason.
         const QString summary = r.err.mid(r.err.indexOf(QStringLiteral("Итого приборов: 3")));
-        QVERIFY2(summary.contains(QStringLiteral("Не записаны:")), qPrintable(r.err));
+        QVERIFY2(summary.contains(QStringLiteral("Приборы с ошибками:")), qPrintable(r.err));
         for (const QStringList& row : rows.mid(1)) {
             if (row[1] == good.Port()) {
                 QVERIFY2(!summary.contains(row[1] + QStringLiteral(":")), qPrintable(summary));
