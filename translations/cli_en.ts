@@ -45,6 +45,10 @@
         <source>Прерывание: приборы, запись в которые не начата, не записываются; запись начатая доводится до конца (приборов в работе: %1). Ещё раз Ctrl-C: прервать сразу.</source>
         <translation>Interrupted: converters whose write has not begun are not written; a write already begun is finished (converters in progress: %1). Ctrl-C again: stop at once.</translation>
     </message>
+    <message>
+        <source>Приборы с ошибками:</source>
+        <translation>Converters that failed:</translation>
+    </message>
 </context>
 <context>
     <name>CliMain</name>
@@ -91,6 +95,10 @@
     <message>
         <source>Использование: dravo-cli [общие параметры] %1</source>
         <translation>Usage: dravo-cli [global options] %1</translation>
+    </message>
+    <message>
+        <source>--ports %1 %2: оболочка раскрыла шаблон в имена файлов. Возьмите шаблон в кавычки: --ports &apos;%3*&apos;</source>
+        <translation>--ports %1 %2: the shell expanded the pattern into file names. Put the pattern in quotes: --ports &apos;%3*&apos;</translation>
     </message>
 </context>
 <context>
@@ -183,20 +191,12 @@
         <translation>set: expected NAME=VALUE: %1</translation>
     </message>
     <message>
-        <source>set: неизвестное поле %1</source>
-        <translation>set: unknown field %1</translation>
-    </message>
-    <message>
         <source>set: %1: не число: %2</source>
         <translation>set: %1: not a number: %2</translation>
     </message>
     <message>
         <source>set: %1: нужно целое число: %2</source>
         <translation>set: %1: a whole number is needed: %2</translation>
-    </message>
-    <message>
-        <source>set: ColdJunction: 0 или 1</source>
-        <translation>set: ColdJunction: 0 or 1</translation>
     </message>
     <message>
         <source>Файл %1 изменён.</source>
@@ -221,6 +221,18 @@
     <message>
         <source>sensor: нет датчика с номером %1 (0..%2)</source>
         <translation>sensor: there is no sensor number %1 (0..%2)</translation>
+    </message>
+    <message>
+        <source>Значения полей не изменились.</source>
+        <translation>No field value changed.</translation>
+    </message>
+    <message>
+        <source>set: ColdJunction: %1 или %2</source>
+        <translation>set: ColdJunction: %1 or %2</translation>
+    </message>
+    <message>
+        <source>set: неизвестное поле %1 (поля: %2).</source>
+        <translation>set: unknown field %1 (fields: %2).</translation>
     </message>
 </context>
 <context>
@@ -413,10 +425,6 @@
     <message>
         <source>контрольное чтение</source>
         <translation>reading back</translation>
-    </message>
-    <message>
-        <source>%1, прибор %2: %3</source>
-        <translation>%1, converter %2: %3</translation>
     </message>
     <message>
         <source>записан без контрольного чтения</source>

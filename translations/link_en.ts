@@ -146,6 +146,10 @@ Write these settings to it, keeping its own converter data?</translation>
         <source>К порту %1 подключен другой прибор %2 (версия прибора: %4, версия загрузчика: %5), не тот, что был прочитан (%3). Ничего не записано.</source>
         <translation>Another converter %2 is connected to port %1 (converter version: %4, loader version: %5), not the one that was read (%3). Nothing was written.</translation>
     </message>
+    <message>
+        <source>Ничего не записано.</source>
+        <translation>Nothing was written.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceOps</name>
@@ -209,6 +213,10 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Приборы ответили на портах: %1; выбран %2</source>
         <translation>Converters answered on ports: %1; chosen %2</translation>
+    </message>
+    <message>
+        <source>Ни один порт не подходит к шаблону %1: проверьте шаблон и подключите адаптер.</source>
+        <translation>No port matches the pattern %1: check the pattern and connect the adapter.</translation>
     </message>
 </context>
 <context>
@@ -565,10 +573,6 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Адаптер не принимает данные для передачи.</source>
         <translation>The adapter does not take the data to send.</translation>
-    </message>
-    <message>
-        <source>Ничего не записано.</source>
-        <translation>Nothing was written.</translation>
     </message>
     <message>
         <source>Записано блоков: %1 из %2; настройки в приборе теперь неполные, повторите запись.</source>

@@ -69,6 +69,10 @@ The converter&apos;s settings are untouched.</translation>
         <source>Невозможно записать файл образа %1: %2</source>
         <translation>Cannot write the image file %1: %2</translation>
     </message>
+    <message>
+        <source>Невозможно записать файл %1: %2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>NumberText</name>
@@ -204,6 +208,14 @@ Choose the sensor type with the &quot;Change...&quot; button.</translation>
     <message>
         <source>0 — фильтр отключен; иначе от %1 до %2%3.</source>
         <translation>0 — the filter is off; otherwise from %1 to %2%3.</translation>
+    </message>
+    <message>
+        <source>Не учитывать</source>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>Учитывать</source>
+        <translation>Compensate</translation>
     </message>
 </context>
 <context>

@@ -192,14 +192,6 @@ socket://HOST:PORT — the port is already set up on the server: 9600 baud, 8 da
         <translation>mA</translation>
     </message>
     <message>
-        <source>Не учитывать</source>
-        <translation>Ignore</translation>
-    </message>
-    <message>
-        <source>Учитывать</source>
-        <translation>Compensate</translation>
-    </message>
-    <message>
         <source>Границы преобразования:</source>
         <translation>Conversion limits:</translation>
     </message>

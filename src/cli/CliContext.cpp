@@ -1,5 +1,10 @@
 #include "CliContext.h"
 
+#include "link/DeviceMessages.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <cstdio>
 
 QString Printable(const QString& text)
@@ -35,6 +40,26 @@ int CliContext::Fail(int status, const CResult& result)
 int CliContext::Fail(int status, const QString& message)
 {
     out.flush();
-    err << OneLine(message) << Qt::endl;
+    lastError = OneLine(message);
+    err << lastError << Qt::endl;
+    return status;
+}
+
+int CliContext::Refuse(int status, const QString& message)
+{
+    QString text = OneLine(message);
+    if (!text.isEmpty() && !QStringLiteral(".!?").contains(text.back()))
+        text += QLatin1Char('.');
+    return Fail(status, text + QLatin1Char(' ') + DeviceMessages::NothingWritten());
+}
+
+int CliContext::Finish(int status)
+{
+    out.flush();
+    if (json && status != 0 && outCount.Written() == 0) {
+        const QJsonObject o{{QStringLiteral("error"), lastError},
+                            {QStringLiteral("status"), status}};
+        out << QJsonDocument(o).toJson(QJsonDocument::Compact) << Qt::endl;
+    }
     return status;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "CountingDevice.h"
+
 #include "model/Reporter.h"
 #include "model/Result.h"
 #include "model/SensorCatalog.h"
 #include "model/Store.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QTextStream>
 
@@ -45,9 +48,17 @@ struct CliContext
     QString dataDir;
     bool json = false;
     SensorCatalog sensors;
+    // Standard output (on its descriptor) or the caller's device, counted,
+    // and declared before the streams that write to them.
+    QFile stdoutFile;
+    CCountingDevice outCount;
     // Standard output and error, unless the caller gave its own devices.
     QTextStream out{stdout};
     QTextStream err{stderr};
+    // Standard error is the process's own and a terminal: a live progress line may be drawn.
+    bool errIsTerminal = false;
+    // The last message of Fail, for --json's error object.
+    QString lastError;
     CStreamReporter reporter{err};
     // Copies of every image read or proved, and the records of provisioning:
     // the file store in backupDir, or what --store or $DRAVO_STORE names
@@ -61,4 +72,9 @@ struct CliContext
     int Fail(int status, const QString& message);
     // The same for a core result that failed; one without a message prints nothing.
     int Fail(int status, const CResult& result);
+    // A refusal: the message, and that nothing was written (to the converter or the file).
+    int Refuse(int status, const QString& message);
+    // The command's end: with --json, a failure that printed nothing on standard
+    // output prints {"error": TEXT, "status": N} there. Returns `status`.
+    int Finish(int status);
 };

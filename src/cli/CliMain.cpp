@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <unistd.h>
+
 namespace {
 
 QString UsageText();
@@ -117,7 +119,54 @@ bool CliDraws(const QStringList& arguments)
            (command == QLatin1String("provision") && rest.contains(QLatin1String("--records")));
 }
 
+namespace {
+
+// Words that follow a --ports pattern and name existing files in the same
+// folder: the shell expanded an unquoted pattern. None: not that case.
+QStringList ExpandedPaths(const QString& pattern, const QStringList& words)
+{
+    const QString folder = QFileInfo(pattern).path();
+    QStringList paths;
+    for (const QString& w : words) {
+        if (w.startsWith(QLatin1Char('-')) || !QFileInfo::exists(w) ||
+            QFileInfo(w).path() != folder)
+            break;
+        paths << w;
+    }
+    return paths;
+}
+
+// One line instead of the whole usage: the pattern has to reach the program as it was typed.
+// The pattern suggested is what the names have in common, then "*".
+int ExpandedPatternError(CliContext& ctx, const QString& pattern, const QStringList& paths)
+{
+    QString common = pattern;
+    for (const QString& p : paths) {
+        qsizetype n = 0;
+        while (n < common.size() && n < p.size() && common[n] == p[n])
+            ++n;
+        common.truncate(n);
+    }
+    return ctx.Fail(ExitUsage,
+                    QCoreApplication::translate(
+                        "CliMain", "--ports %1 %2: оболочка раскрыла шаблон в имена файлов. "
+                                   "Возьмите шаблон в кавычки: --ports '%3*'")
+                        .arg(pattern, paths.join(QLatin1Char(' ')), common));
+}
+
+int RunCliMain(CliContext& ctx, const QStringList& arguments, QIODevice* out, QIODevice* err);
+
+} // namespace
+
 int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
+{
+    CliContext ctx;
+    return ctx.Finish(RunCliMain(ctx, arguments, out, err));
+}
+
+namespace {
+
+int RunCliMain(CliContext& ctx, const QStringList& arguments, QIODevice* out, QIODevice* err)
 {
     QStringList global, rest;
     SplitAtCommand(arguments, global, rest);
@@ -127,11 +176,17 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
     QCommandLineParser parser;
     AddGlobalOptions(parser);
 
-    CliContext ctx;
-    if (out)
-        ctx.out.setDevice(out);
+    if (out) {
+        ctx.outCount.SetTarget(out);
+    } else {
+        ctx.stdoutFile.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                            QFileDevice::DontCloseHandle);
+        ctx.outCount.SetTarget(&ctx.stdoutFile);
+    }
+    ctx.out.setDevice(&ctx.outCount);
     if (err)
         ctx.err.setDevice(err);
+    ctx.errIsTerminal = !err && ::isatty(STDERR_FILENO) == 1;
     if (!parser.parse(global))
         return UsageError(ctx, parser.errorText());
     if (!language)
@@ -185,9 +240,12 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
             storeOption = args[++k];
         } else if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir")) &&
                    k + 1 < args.size()) {
-            if (a == QLatin1String("--ports"))
+            if (a == QLatin1String("--ports")) {
                 ctx.portPatterns << args[++k];
-            else
+                if (const QStringList paths = ExpandedPaths(args[k], args.mid(k + 1));
+                    !paths.isEmpty())
+                    return ExpandedPatternError(ctx, args[k], paths);
+            } else
                 ctx.dataDir = args[++k];
         } else {
             own << a;
@@ -242,6 +300,14 @@ int CliMain(const QStringList& arguments, QIODevice* out, QIODevice* err)
                                 .arg(QLatin1String(StopSignals::Name(sig))));
         return status;
     }
+    // "--ports /dev/ttyUSB* search" unquoted: the second port became the command.
+    const qsizetype portsAt = global.lastIndexOf(QStringLiteral("--ports"));
+    if (portsAt >= 0 && portsAt + 1 < global.size()) {
+        if (const QStringList paths = ExpandedPaths(global[portsAt + 1], rest); !paths.isEmpty())
+            return ExpandedPatternError(ctx, global[portsAt + 1], paths);
+    }
     return UsageError(ctx,
                       QCoreApplication::translate("CliMain", "Неизвестная команда: %1").arg(name));
 }
+
+} // namespace

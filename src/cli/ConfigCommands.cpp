@@ -106,7 +106,7 @@ bool CheckFileImage(CliContext& ctx, CParamDravo& image, const CParamDravo& befo
     const ParamRules::ParamCheckResult r =
         ParamRules::CheckForConverter(image, before, ctx.sensors);
     if (!r.Passed()) {
-        status = ctx.Fail(ExitCheck, r.text);
+        status = ctx.Refuse(ExitCheck, r.text);
         return false;
     }
     if (r.ClearBand()) {
@@ -116,10 +116,22 @@ bool CheckFileImage(CliContext& ctx, CParamDravo& image, const CParamDravo& befo
     return true;
 }
 
+// The fields that changed, old -> new, as diff lists them; a line of its own when none did.
+void PrintChanges(CliContext& ctx, const CParamDravo& before, const CParamDravo& after)
+{
+    const QStringList lines = ImageReport::ChangeLines(before, after, ctx.sensors);
+    for (const QString& line : lines)
+        ctx.out << line << Qt::endl;
+    if (lines.isEmpty())
+        ctx.out << QCoreApplication::translate("ConfigCommands", "Значения полей не изменились.")
+                << Qt::endl;
+}
+
 // Writes through the core's road, which merges, checks and verifies; prints the result.
 int WriteAndReport(CliContext& ctx, CConverterSession& s, const CParamDravo& work, bool verify)
 {
     int status = ExitOk;
+    const CParamDravo before = s.m_ParamDevice;
     const bool ok = s.Write(work, verify, status);
     if (ctx.json) {
         CParamDravo shown = work;
@@ -127,8 +139,17 @@ int WriteAndReport(CliContext& ctx, CConverterSession& s, const CParamDravo& wor
         QJsonObject o = ImageJson(ctx, s, ok ? s.m_ParamWork : shown);
         o.insert(QStringLiteral("verified"),
                  s.m_Verified < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(s.m_Verified == 1));
+        if (ok) {
+            o.insert(QStringLiteral("changes"),
+                     ImageReport::ChangeJson(before, s.m_ParamWork, ctx.sensors));
+        } else {
+            // What a failure prints on standard output everywhere else, with the image.
+            o.insert(QStringLiteral("error"), ctx.lastError);
+            o.insert(QStringLiteral("status"), status);
+        }
         PrintJson(ctx, o);
     } else if (ok) {
+        PrintChanges(ctx, before, s.m_ParamWork);
         ctx.out << DeviceMessages::Written()
                 << (s.m_Verified == 1
                         ? QCoreApplication::translate("ConfigCommands", " Проверено чтением.")
@@ -173,11 +194,41 @@ struct Assignment
     double value;
 };
 
+QString SettableNames()
+{
+    QStringList names;
+    for (const SettableField& f : kSettable)
+        names << QLatin1String(f.name);
+    return names.join(QStringLiteral(", "));
+}
+
+// The value refused before any converter or file is read, when no converter
+// could take it; empty when it is left to the checks against the image.
+// `status` is the one the same refusal has after a read.
+QString RefusedEverywhere(const SettableField& field, double v, int& status)
+{
+    status = ExitCheck;
+    if (field.offset == CParamDravo::OffDacAlarm && !ParamRules::DacAlarmAllowed(float(v)))
+        return ParamRules::DacAlarmText();
+    if (field.offset == CParamDravo::OffLpfTimeConst && !ParamRules::LpfTimeAllowed(float(v)))
+        return ParamRules::LpfTimeText();
+    if (field.kind == FieldKind::DacMode && !ParamRules::DacModeExists(int(v)))
+        return ParamRules::DacModeRefusedText(int(v), ParamRules::OfferedDacModes(0, 255));
+    if (field.kind == FieldKind::ColdJunction && v > 1) {
+        status = ExitUsage;
+        return QCoreApplication::translate("ConfigCommands", "set: ColdJunction: %1 или %2")
+            .arg(ParamRules::ColdJunctionLabel(0), ParamRules::ColdJunctionLabel(1));
+    }
+    return QString();
+}
+
+// The NAME=VALUE items, each checked as far as it can be without an image:
+// every refusal here comes before anything is read or sent.
 bool ParseAssignments(CliContext& ctx, const QStringList& items, QList<Assignment>& out,
                       int& status)
 {
     if (items.isEmpty()) {
-        status = ctx.Fail(
+        status = ctx.Refuse(
             ExitUsage, QCoreApplication::translate("ConfigCommands",
                                                    "set: не задано ни одного поля (ИМЯ=ЗНАЧЕНИЕ)"));
         return false;
@@ -185,50 +236,53 @@ bool ParseAssignments(CliContext& ctx, const QStringList& items, QList<Assignmen
     for (const QString& item : items) {
         const qsizetype eq = item.indexOf(QLatin1Char('='));
         if (eq <= 0) {
-            status = ctx.Fail(ExitUsage, QCoreApplication::translate(
-                                             "ConfigCommands", "set: ожидалось ИМЯ=ЗНАЧЕНИЕ: %1")
-                                             .arg(item));
+            status = ctx.Refuse(ExitUsage, QCoreApplication::translate(
+                                               "ConfigCommands", "set: ожидалось ИМЯ=ЗНАЧЕНИЕ: %1")
+                                               .arg(item));
             return false;
         }
-        const QString name = item.left(eq);
+        const QString typed = item.left(eq);
         const QString text = item.mid(eq + 1);
         const SettableField* field = nullptr;
         for (const SettableField& f : kSettable)
-            if (name == QLatin1String(f.name))
+            if (typed.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
                 field = &f;
         if (!field) {
-            status = ctx.Fail(
-                ExitUsage, QCoreApplication::translate("ConfigCommands", "set: неизвестное поле %1")
-                               .arg(name));
+            status =
+                ctx.Refuse(ExitUsage, QCoreApplication::translate(
+                                          "ConfigCommands", "set: неизвестное поле %1 (поля: %2).")
+                                          .arg(typed, SettableNames()));
             return false;
         }
+        // The field's own spelling in every message.
+        const QString name = QLatin1String(field->name);
         double v = 0;
         if (!NumberText::ParseStrictDouble(text, v)) {
-            status = ctx.Fail(ExitUsage,
-                              QCoreApplication::translate("ConfigCommands", "set: %1: не число: %2")
-                                  .arg(name, text));
+            status = ctx.Refuse(
+                ExitUsage, QCoreApplication::translate("ConfigCommands", "set: %1: не число: %2")
+                               .arg(name, text));
             return false;
         }
         const bool integral =
             field->kind == FieldKind::DacMode || field->kind == FieldKind::ColdJunction;
         if (integral && (v != std::floor(v) || v < 0 || v > 255)) {
-            status = ctx.Fail(ExitUsage, QCoreApplication::translate(
-                                             "ConfigCommands", "set: %1: нужно целое число: %2")
-                                             .arg(name, text));
-            return false;
-        }
-        if (field->kind == FieldKind::ColdJunction && v > 1) {
-            status = ctx.Fail(ExitUsage, QCoreApplication::translate("ConfigCommands",
-                                                                     "set: ColdJunction: 0 или 1"));
+            status = ctx.Refuse(ExitUsage, QCoreApplication::translate(
+                                               "ConfigCommands", "set: %1: нужно целое число: %2")
+                                               .arg(name, text));
             return false;
         }
         if (field->kind == FieldKind::Float || field->kind == FieldKind::Calibration) {
             if (!std::isfinite(float(v))) {
-                status = ctx.Fail(ExitUsage, QCoreApplication::translate("ConfigCommands",
-                                                                         "set: %1: не число: %2")
-                                                 .arg(name, text));
+                status = ctx.Refuse(ExitUsage, QCoreApplication::translate("ConfigCommands",
+                                                                           "set: %1: не число: %2")
+                                                   .arg(name, text));
                 return false;
             }
+        }
+        int refusal = ExitOk;
+        if (const QString refused = RefusedEverywhere(*field, v, refusal); !refused.isEmpty()) {
+            status = ctx.Refuse(refusal, refused);
+            return false;
         }
         out.append({field, v});
     }
@@ -248,7 +302,7 @@ bool ApplyAssignments(CliContext& ctx, const QList<Assignment>& items, CParamDra
         const QList<int> offered =
             ParamRules::OfferedDacModes(work.DacModeMin(), work.DacModeMax());
         if (!offered.contains(int(a.value))) {
-            status = ctx.Fail(ExitCheck, ParamRules::DacModeRefusedText(int(a.value), offered));
+            status = ctx.Refuse(ExitCheck, ParamRules::DacModeRefusedText(int(a.value), offered));
             return false;
         }
         work.SetDacMode(quint8(a.value));
@@ -278,10 +332,10 @@ bool ApplyAssignments(CliContext& ctx, const QList<Assignment>& items, CParamDra
         if (bad != 0) {
             const float min = bad == 1 ? bounds.CalLowMin : bounds.CalHighMin;
             const float max = bad == 1 ? bounds.CalLowMax : bounds.CalHighMax;
-            status = ctx.Fail(ExitCheck,
-                              QStringLiteral("%1: ").arg(bad == 1 ? QStringLiteral("DacCalLow")
-                                                                  : QStringLiteral("DacCalHigh")) +
-                                  ParamRules::CalibrationRangeText(min, max));
+            status = ctx.Refuse(
+                ExitCheck, QStringLiteral("%1: ").arg(bad == 1 ? QStringLiteral("DacCalLow")
+                                                               : QStringLiteral("DacCalHigh")) +
+                               ParamRules::CalibrationRangeText(min, max));
             return false;
         }
         work.SetDacCalLow(calLow);
@@ -308,8 +362,10 @@ template <class Change> int EditImageFile(CliContext& ctx, const QString& path, 
     if (ctx.json) {
         QJsonObject o = ImageReport::ToJson(image, ctx.sensors);
         o.insert(QStringLiteral("file"), path);
+        o.insert(QStringLiteral("changes"), ImageReport::ChangeJson(before, image, ctx.sensors));
         PrintJson(ctx, o);
     } else {
+        PrintChanges(ctx, before, image);
         // The name as typed may hold control characters: shown escaped.
         ctx.out << Printable(
                        QCoreApplication::translate("ConfigCommands", "Файл %1 изменён.").arg(path))
@@ -331,6 +387,10 @@ int RunRead(CliContext& ctx, const QStringList& args)
         return ctx.Fail(ExitUsage,
                         QCoreApplication::translate("ConfigCommands", "read: лишний аргумент: %1")
                             .arg(a.positional.first()));
+    // A file that cannot be written is said before the converter is read.
+    if (!a.out.isEmpty())
+        if (const CResult writable = CheckFileWritable(a.out); !writable)
+            return ctx.Fail(ExitUsage, writable);
     CConverterSession s(ctx);
     if (!s.Connect(a.port, status) || !s.Read(status))
         return status;
@@ -412,16 +472,17 @@ int RunSensor(CliContext& ctx, const QStringList& args)
             status))
         return status;
     if (a.positional.size() != 1)
-        return ctx.Fail(ExitUsage, QCoreApplication::translate(
-                                       "ConfigCommands", "sensor: нужен один номер датчика (0..%1)")
-                                       .arg(ctx.sensors.size() - 1));
+        return ctx.Refuse(ExitUsage,
+                          QCoreApplication::translate("ConfigCommands",
+                                                      "sensor: нужен один номер датчика (0..%1)")
+                              .arg(ctx.sensors.size() - 1));
     double v = -1;
     if (!NumberText::ParseStrictDouble(a.positional.first(), v) || v != std::floor(v) || v < 0 ||
         v >= ctx.sensors.size())
-        return ctx.Fail(ExitUsage, QCoreApplication::translate(
-                                       "ConfigCommands", "sensor: нет датчика с номером %1 (0..%2)")
-                                       .arg(a.positional.first(),
-                                            QString::number(ctx.sensors.size() - 1)));
+        return ctx.Refuse(ExitUsage,
+                          QCoreApplication::translate("ConfigCommands",
+                                                      "sensor: нет датчика с номером %1 (0..%2)")
+                              .arg(a.positional.first(), QString::number(ctx.sensors.size() - 1)));
     const int index = int(v);
     // A template that cannot give a whole image would leave the sensor as it
     // was while the command reported success: the shared loader tries it
@@ -430,7 +491,7 @@ int RunSensor(CliContext& ctx, const QStringList& args)
     if (const CResult tried =
             LoadSensorTemplate(index, ctx.sensors, ctx.dataDir, {scratch, scratch}, nullptr);
         !tried)
-        return ctx.Fail(ExitUsage, tried);
+        return ctx.Refuse(ExitUsage, tried.Message());
     if (!a.file.isEmpty())
         return EditImageFile(ctx, a.file, [&](CParamDravo& work, int& st) {
             // The file's own bytes stay, as a converter's would.

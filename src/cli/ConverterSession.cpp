@@ -1,6 +1,7 @@
 #include "ConverterSession.h"
 
 #include "CliContext.h"
+#include "SessionProgress.h"
 
 #include "link/DeviceMessages.h"
 #include "link/DeviceOps.h"
@@ -14,6 +15,8 @@ constexpr int kCliTimeoutMs = 500;
 
 CConverterSession::CConverterSession(CliContext& ctx) : m_Ctx(ctx) {}
 
+CConverterSession::~CConverterSession() = default;
+
 bool CConverterSession::Connect(const QString& portName, int& status)
 {
     status = ExitDevice;
@@ -21,7 +24,14 @@ bool CConverterSession::Connect(const QString& portName, int& status)
         status = m_Ctx.Fail(ExitUsage, tr("Не задан порт (--port P)."));
         return false;
     }
-    if (const CResult opened = m_Port.Open(portName); !opened || !m_Port.IsOpen()) {
+    if (m_Ctx.errIsTerminal) {
+        m_Progress = std::make_unique<CSessionProgress>(m_Ctx, portName);
+        m_Progress->Show(ProvisionPhaseText(ProvisionPhase::Connecting));
+    }
+    const CResult opened = m_Port.Open(portName);
+    if (m_Progress)
+        m_Progress->End();
+    if (!opened || !m_Port.IsOpen()) {
         m_Ctx.Fail(ExitDevice, DeviceMessages::OpenFailed() + QStringLiteral(" ") +
                                    opened.Message() + QStringLiteral(": ") +
                                    PortStatusText::Reason(m_Port.OpenStatus()));
@@ -31,7 +41,7 @@ bool CConverterSession::Connect(const QString& portName, int& status)
         m_Ctx.Fail(ExitDevice, timed);
         return false;
     }
-    if (!ReadVersions(m_Port, m_DeviceVersion, m_LoaderVersion, nullptr)) {
+    if (!ReadVersions(m_Port, m_DeviceVersion, m_LoaderVersion, m_Progress.get())) {
         m_Ctx.Fail(ExitDevice, WithLoss(DeviceMessages::VersionsFailed()));
         return false;
     }
@@ -43,7 +53,7 @@ bool CConverterSession::Read(int& status)
 {
     // The reports derive the sensor from the image they show.
     if (int sensorIndex = -1; !ReadImage(m_Port, m_DeviceVersion, m_LoaderVersion, m_ParamDevice,
-                                         m_ParamWork, sensorIndex, {}, nullptr)) {
+                                         m_ParamWork, sensorIndex, {}, m_Progress.get())) {
         status = m_Ctx.Fail(ExitDevice, WithLoss(DeviceMessages::ImageReadFailed()));
         return false;
     }
@@ -63,7 +73,7 @@ bool CConverterSession::Write(const CParamDravo& work, bool verify, int& status)
     request.sensors = m_Ctx.sensors;
     request.copies = m_Ctx.store.get();
     request.verify = verify;
-    const SafeWrite::Result r = SafeWrite::Write(m_Port, request, nullptr);
+    const SafeWrite::Result r = SafeWrite::Write(m_Port, request, m_Progress.get());
     m_DeviceVersion = r.deviceVersion ? r.deviceVersion : m_DeviceVersion;
     m_LoaderVersion = r.loaderVersion ? r.loaderVersion : m_LoaderVersion;
     if (r.check.ClearBand())
@@ -82,7 +92,7 @@ bool CConverterSession::Write(const CParamDravo& work, bool verify, int& status)
         status = ExitOk;
         return true;
     case SafeWrite::Outcome::Refused:
-        status = m_Ctx.Fail(ExitCheck, SafeWrite::OutcomeMessage(r));
+        status = m_Ctx.Refuse(ExitCheck, SafeWrite::OutcomeMessage(r));
         return false;
     case SafeWrite::Outcome::NotWritten:
         // The converter's refusal in its own words, then what it means here.

@@ -7,6 +7,10 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <memory>
+
+class CSessionProgress;
+
 struct CliContext;
 
 // One converter as a command sees it: the port opened with the 500 ms read
@@ -17,6 +21,7 @@ class CConverterSession
 
 public:
     explicit CConverterSession(CliContext& ctx);
+    ~CConverterSession();
 
     // Opens the port and reads the versions. On failure the message has been
     // printed and the exit status is in `status`.
@@ -41,4 +46,6 @@ private:
     QString WithLoss(const QString& message) const;
 
     CliContext& m_Ctx;
+    // The live line on a terminal; null elsewhere.
+    std::unique_ptr<CSessionProgress> m_Progress;
 };

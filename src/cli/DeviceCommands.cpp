@@ -107,13 +107,17 @@ int RunSearch(CliContext& ctx, const QStringList& args)
                             .arg(args.first()));
     CPort port;
     const SearchResult r = SearchDevice(GetPortList(ctx.portPatterns), port);
+    // No port at all: the patterns that found none are named, a typo being the likeliest cause.
+    const QStringList unmatched =
+        r.ports.isEmpty() ? UnmatchedPatterns(ctx.portPatterns) : QStringList();
+    const QString reason = unmatched.isEmpty() ? SearchReasonText(r) : NoPortMatchesText(unmatched);
     if (ctx.json) {
         QJsonArray ports;
         for (const PortProbe& p : r.ports)
             ports.append(ProbeJson(p));
         QJsonObject o{{QStringLiteral("ports"), ports},
                       {QStringLiteral("chosen"), PortOrNull(r.chosen)},
-                      {QStringLiteral("reason"), TextOrNull(SearchReasonText(r))}};
+                      {QStringLiteral("reason"), TextOrNull(reason)}};
         o.insert(QStringLiteral("DeviceVersion"),
                  r.connected ? QJsonValue(r.deviceVersion) : QJsonValue(QJsonValue::Null));
         o.insert(QStringLiteral("LoaderVersion"),
@@ -124,7 +128,7 @@ int RunSearch(CliContext& ctx, const QStringList& args)
             PrintProbe(ctx, p);
         ctx.out << Printable(SearchStatusText(r.chosen)) << Qt::endl;
         if (!r.connected)
-            ctx.out << Printable(SearchReasonText(r)) << Qt::endl;
+            ctx.out << Printable(reason) << Qt::endl;
         if (r.connected)
             ctx.out << QStringLiteral("DeviceVersion: %1\nLoaderVersion: %2")
                            .arg(r.deviceVersion)

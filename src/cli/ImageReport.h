@@ -2,6 +2,7 @@
 
 #include "model/SensorCatalog.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -21,5 +22,12 @@ QString ToText(const CParamDravo& image, const SensorCatalog& sensors);
 
 // "INDEX (NAME)" of catalog record `index`, or that the sensor is not in the catalog (-1).
 QString SensorText(const SensorCatalog& sensors, int index);
+
+// The named fields that differ from `a` to `b` (the sensor first, when it
+// differs), one line each: "RangeLow:       0 °C -> 10 °C". What diff prints,
+// and what set, sensor and write print of their change.
+QStringList ChangeLines(const CParamDravo& a, const CParamDravo& b, const SensorCatalog& sensors);
+// The same as JSON objects: field, a, b (and the units and names where the field has them).
+QJsonArray ChangeJson(const CParamDravo& a, const CParamDravo& b, const SensorCatalog& sensors);
 
 } // namespace ImageReport

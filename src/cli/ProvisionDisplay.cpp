@@ -46,10 +46,24 @@ CProvisionDisplay::Row& CProvisionDisplay::RowOf(const QString& port)
     return m_Rows.last();
 }
 
+QString CProvisionDisplay::Fit(const QString& text, int columns)
+{
+    if (text.size() <= columns)
+        return text;
+    if (columns <= 1)
+        return text.left(qMax(columns, 0));
+    const int tail = (columns - 1) / 2;
+    return text.left(columns - 1 - tail) + QChar(0x2026) + text.right(tail);
+}
+
 void CProvisionDisplay::Progress(const QString& port, ProvisionPhase phase, int done, int total)
 {
+    Progress(port, ProvisionPhaseText(phase), done, total);
+}
+
+void CProvisionDisplay::Progress(const QString& port, const QString& phaseText, int done, int total)
+{
     Row& row = RowOf(port);
-    const QString phaseText = ProvisionPhaseText(phase);
     if (!m_Live) {
         // One line per phase, not per block.
         const bool changed = row.finished || row.text != phaseText;
@@ -121,6 +135,16 @@ void CProvisionDisplay::Bell()
     }
 }
 
+void CProvisionDisplay::Clear()
+{
+    if (m_Live && m_Drawn > 0) {
+        Erase();
+        m_Out.flush();
+    }
+    m_Rows.clear();
+    m_Drawn = 0;
+}
+
 int CProvisionDisplay::Columns() const
 {
     winsize ws{};
@@ -151,7 +175,8 @@ void CProvisionDisplay::Redraw(bool force)
         m_Out << QStringLiteral("\x1b[%1A").arg(m_Drawn);
     for (const Row& r : m_Rows)
         m_Out << QStringLiteral("\r\x1b[2K")
-              << Printable(r.port.leftJustified(width) + QStringLiteral("  ") + r.text).left(columns)
+              << Fit(Printable(r.port.leftJustified(width) + QStringLiteral("  ") + r.text),
+                     columns)
               << '\n';
     m_Drawn = int(m_Rows.size());
     m_Out.flush();

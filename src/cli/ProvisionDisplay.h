@@ -24,6 +24,8 @@ public:
     bool Live() const { return m_Live; }
 
     void Progress(const QString& port, ProvisionPhase phase, int done, int total);
+    // The same with the phase in words (a single unit's operation as the core names it).
+    void Progress(const QString& port, const QString& phaseText, int done, int total);
     void Finished(const ProvisionRecord& record);
     // A line of its own about a port that is not worked on (busy, ...).
     void Note(const QString& port, const QString& text);
@@ -33,11 +35,16 @@ public:
     void Footer(const QString& text);
     // The terminal bell, where there is a terminal to ring.
     void Bell();
+    // The live lines gone from the screen, and forgotten.
+    void Clear();
 
     // The line of a finished unit, as the event log and the live line show it.
     static QString FinishedText(const ProvisionRecord& record);
     // "[#####-----]  50%": `width` characters between the brackets.
     static QString Bar(int done, int total, int width);
+    // `text` in at most `columns` characters: a longer one loses its middle
+    // to an ellipsis, so that both the port and the end of a reason stay.
+    static QString Fit(const QString& text, int columns);
 
 private:
     struct Row

@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <set>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -397,8 +398,11 @@ void CProvisionRun::Finish()
         m_Ctx.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << Qt::endl;
     }
     if (m_Records.isEmpty()) {
-        m_Ctx.Fail(ExitDevice,
-                   QCoreApplication::translate("CProvisionRun", "Ни один прибор не найден."));
+        QString text = QCoreApplication::translate("CProvisionRun", "Ни один прибор не найден.");
+        if (const QStringList unmatched = UnmatchedPatterns(m_Ctx.portPatterns);
+            !unmatched.isEmpty())
+            text += QLatin1Char(' ') + NoPortMatchesText(unmatched);
+        m_Ctx.Fail(ExitDevice, text);
     } else {
         QMap<int, int> counts;
         for (const ProvisionRecord& r : std::as_const(m_Records))
@@ -411,6 +415,16 @@ void CProvisionRun::Finish()
         m_Display.Footer(QCoreApplication::translate("CProvisionRun", "Итого приборов: %1; %2.")
                              .arg(m_Records.size())
                              .arg(parts.join(QStringLiteral("; "))));
+        // Each unit that failed, with why: the lines that said it may be long gone.
+        bool headed = false;
+        for (const ProvisionRecord& r : std::as_const(m_Records)) {
+            if (r.result == ProvisionResult::Ok || r.result == ProvisionResult::Unverified)
+                continue;
+            if (!std::exchange(headed, true))
+                m_Display.Footer(
+                    QCoreApplication::translate("CProvisionRun", "Приборы с ошибками:"));
+            m_Display.Footer(r.port + QStringLiteral(": ") + CProvisionDisplay::FinishedText(r));
+        }
     }
     if (!m_Skipped.isEmpty())
         m_Display.Footer(QCoreApplication::translate(

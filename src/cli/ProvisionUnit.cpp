@@ -273,10 +273,9 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
     const QString message = withLoss(OneLine(SafeWrite::OutcomeMessage(r)));
     switch (r.outcome) {
     case SafeWrite::Outcome::Refused:
-        // The check's name and the unit, so that the line says what to fix where.
-        return finish(ProvisionResult::CheckFailed,
-                      QCoreApplication::translate("ProvisionUnit", "%1, прибор %2: %3")
-                          .arg(job.port, rec.unit, CheckMessage(r.check)));
+        // The check's name, so that the line says what to fix; the port and
+        // the unit are the record's own (the line's, the report's columns).
+        return finish(ProvisionResult::CheckFailed, CheckMessage(r.check));
     case SafeWrite::Outcome::Interrupted:
         return finish(ProvisionResult::Interrupted, message);
     case SafeWrite::Outcome::Other:

@@ -47,6 +47,10 @@ int RunRecord(CliContext& ctx, const QStringList& args)
                         QCoreApplication::translate(
                             "RecordCommand", "record: не задан файл протокола (--out X.pdf)"));
 
+    // A record that cannot be written is said before the converter is read.
+    if (const CResult writable = CheckFileWritable(out); !writable)
+        return ctx.Fail(ExitUsage, writable);
+
     RecordContent content;
     const QString& source = sources.first();
     if (source.startsWith(kPortPrefix)) {

@@ -46,6 +46,11 @@ QString Written()
     return QCoreApplication::translate("DeviceMessages", "Новые настройки записаны в прибор.");
 }
 
+QString NothingWritten()
+{
+    return QCoreApplication::translate("DeviceMessages", "Ничего не записано.");
+}
+
 QString OtherConverterQuestion(const QString& port, const QString& readUnit,
                                const QString& foundUnit, int deviceVersion, int loaderVersion)
 {

@@ -13,6 +13,8 @@ QString VersionsFailed();  // the versions request was not answered
 QString ImageReadFailed(); // the image could not be read
 QString ImageWriteFailed();
 QString Written(); // the new settings are in the converter
+// What every refusal ends with: the converter (or the file) is as it was.
+QString NothingWritten();
 // Another converter answers where the one that was read was: each named by
 // its fingerprint, since every unit of a model has the same versions. The
 // same unit with other versions (reflashed) counts as another converter, as

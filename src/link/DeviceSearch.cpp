@@ -3,6 +3,7 @@
 #include "DeviceOps.h"
 #include "Port.h"
 #include "PortUrl.h"
+#include "SerialPort.h"
 
 #include "model/ProgressSink.h"
 
@@ -73,6 +74,23 @@ QString SearchReasonText(const SearchResult& result)
             "DeviceSearch", "Прибор не ответил ни на одном порту: проверьте подключение и "
                             "питание прибора.");
     return QCoreApplication::translate("DeviceSearch", "Ни один порт не удалось открыть.");
+}
+
+QString NoPortMatchesText(const QStringList& patterns)
+{
+    return QCoreApplication::translate("DeviceSearch",
+                                       "Ни один порт не подходит к шаблону %1: проверьте шаблон "
+                                       "и подключите адаптер.")
+        .arg(patterns.join(QStringLiteral(", ")));
+}
+
+QStringList UnmatchedPatterns(const QStringList& patterns)
+{
+    QStringList unmatched;
+    for (const QString& p : patterns)
+        if (GetPortList({p}).isEmpty())
+            unmatched << p;
+    return unmatched;
 }
 
 QString SearchingText()

@@ -43,6 +43,10 @@ struct SearchResult
 
 // When no converter answered, why, in one line (empty when one did).
 QString SearchReasonText(const SearchResult& result);
+// No port at all, when the user named the ports: the patterns that matched none.
+QString NoPortMatchesText(const QStringList& patterns);
+// The --ports patterns that match no port (a URL always names its own).
+QStringList UnmatchedPatterns(const QStringList& patterns);
 
 // Text of the progress display during a search.
 QString SearchingText();

@@ -281,7 +281,7 @@ QString OutcomeDetails(const Result& r)
         break;
     }
     if (!r.Sent() || r.blocksWritten == 0)
-        parts << QCoreApplication::translate("SafeWrite", "Ничего не записано.");
+        parts << DeviceMessages::NothingWritten();
     else if (r.blocksWritten < CParamDravo::BlockCount)
         parts << QCoreApplication::translate(
                      "SafeWrite", "Записано блоков: %1 из %2; настройки в приборе теперь "

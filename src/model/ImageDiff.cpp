@@ -47,7 +47,7 @@ const QList<Field>& Fields()
         {"DacModeMin", CParamDravo::OffDacModeMin, FieldKind::DacMode, FieldUnit::None},
         {"DacModeMax", CParamDravo::OffDacModeMax, FieldKind::DacMode, FieldUnit::None},
         {"DacMode", CParamDravo::OffDacMode, FieldKind::DacMode, FieldUnit::None},
-        {"ColdJunction", CParamDravo::OffColdJunction, FieldKind::Byte, FieldUnit::None},
+        {"ColdJunction", CParamDravo::OffColdJunction, FieldKind::ColdJunction, FieldUnit::None},
         {"PeakFilterBand", CParamDravo::OffPeakFilterBand, FieldKind::Float, FieldUnit::Sensor},
         {"LpfTimeConst", CParamDravo::OffLpfTimeConst, FieldKind::Float, FieldUnit::Seconds},
     };
@@ -80,12 +80,10 @@ QString ValueText(const Field& field, const CParamDravo& image, const CParamDrav
     switch (field.kind) {
     case FieldKind::Byte:
         return QString::number(image.Byte(field.offset));
-    case FieldKind::DacMode: {
-        const int code = image.Byte(field.offset);
-        const QString entry = ParamRules::DacModeText(code);
-        return entry.isEmpty() ? QString::number(code)
-                               : QStringLiteral("%1 (%2)").arg(code).arg(entry);
-    }
+    case FieldKind::DacMode:
+        return ParamRules::DacModeLabel(image.Byte(field.offset));
+    case FieldKind::ColdJunction:
+        return ParamRules::ColdJunctionLabel(image.Byte(field.offset));
     case FieldKind::Calibration:
         if (CParamDravo::IsUnsetFloat(image.Raw32(field.offset)))
             return QCoreApplication::translate("ImageDiff", "не задана");

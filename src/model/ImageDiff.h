@@ -17,6 +17,7 @@ enum class FieldKind
     Float,
     Calibration, // a float that may be unset (an erased cell)
     DacMode,
+    ColdJunction,
 };
 
 // The unit a field's value is given in.
@@ -35,7 +36,13 @@ struct Field
     int offset;
     FieldKind kind;
     FieldUnit unit;
-    int Size() const { return kind == FieldKind::Byte || kind == FieldKind::DacMode ? 1 : 4; }
+    int Size() const
+    {
+        return kind == FieldKind::Byte || kind == FieldKind::DacMode ||
+                       kind == FieldKind::ColdJunction
+                   ? 1
+                   : 4;
+    }
 };
 
 // The named fields, in the order dravo-cli shows an image.
@@ -51,7 +58,8 @@ void OtherDifferentBytes(const CParamDravo& a, const CParamDravo& b, QList<int>&
 
 // The field's value as text: at most 6 significant digits for a float, or as
 // many as it takes to tell it from `other` when both would read the same; an
-// unset calibration reads "не задана", a DAC mode has its list entry after it.
+// unset calibration reads "не задана", a DAC mode and the cold junction have
+// their list entry after them.
 QString ValueText(const Field& field, const CParamDravo& image, const CParamDravo& other);
 // The field's unit in this image (empty when it has none, the value is
 // unset or the sensor is not in the catalog).

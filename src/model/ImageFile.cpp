@@ -29,6 +29,17 @@ CResult ReadImageFile(const QString& path, CParamDravo& image)
     return ReadImageData(file, path, image);
 }
 
+CResult CheckFileWritable(const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return CResult::Failed(
+            QCoreApplication::translate("ImageFile", "Невозможно записать файл %1: %2")
+                .arg(path, file.errorString()));
+    file.cancelWriting();
+    return CResult();
+}
+
 CResult ReadWholeImageFile(const QString& path, CParamDravo& image)
 {
     QFile file;

@@ -11,6 +11,11 @@ class QIODevice;
 // its first 512. A failure names the file and what is wrong.
 CResult ReadImageFile(const QString& path, CParamDravo& image);
 CResult WriteImageFile(const QString& path, const CParamDravo& image);
+// Whether a file can be written whole at `path` (as WriteImageFile and the
+// PDF records write theirs): tried with a new file beside it, dropped at
+// once, so that `path` itself is not touched. For a command that would
+// otherwise read a converter for seconds only to fail on its output.
+CResult CheckFileWritable(const QString& path);
 
 // An image file that is to be taken whole or rewritten: exactly 512 bytes,
 // since a file of another size is not an image of this converter and

@@ -7,32 +7,59 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace ParamRules {
 
 namespace {
 constexpr int kModeCodes[] = {0, 1, 2, 3, 5, 6};
+
+// The entries of the mode list by code (4 has none), and of the cold
+// junction list by position; kept as the source has them too.
+const char* const kModeNames[] = {
+    QT_TRANSLATE_NOOP("ParamRules", "Униполярный 0 - 5 В"),
+    QT_TRANSLATE_NOOP("ParamRules", "Униполярный 0 - 10 В"),
+    QT_TRANSLATE_NOOP("ParamRules", "Биполярный -5 - +5 В"),
+    QT_TRANSLATE_NOOP("ParamRules", "Биполярный -10 - +10 В"),
+    nullptr,
+    QT_TRANSLATE_NOOP("ParamRules", "Ток 4 - 20 мА"),
+    QT_TRANSLATE_NOOP("ParamRules", "Ток 0 - 20 мА"),
+};
+const char* const kColdJunctionNames[] = {
+    QT_TRANSLATE_NOOP("ParamRules", "Не учитывать"),
+    QT_TRANSLATE_NOOP("ParamRules", "Учитывать"),
+};
+
+const char* DacModeName(int code)
+{
+    return code >= 0 && code < int(std::size(kModeNames)) ? kModeNames[code] : nullptr;
+}
+
 } // namespace
 
 QString DacModeText(int code)
 {
-    switch (code) {
-    case 0:
-        return QCoreApplication::translate("ParamRules", "Униполярный 0 - 5 В");
-    case 1:
-        return QCoreApplication::translate("ParamRules", "Униполярный 0 - 10 В");
-    case 2:
-        return QCoreApplication::translate("ParamRules", "Биполярный -5 - +5 В");
-    case 3:
-        return QCoreApplication::translate("ParamRules", "Биполярный -10 - +10 В");
-    case 5:
-        return QCoreApplication::translate("ParamRules", "Ток 4 - 20 мА");
-    case 6:
-        return QCoreApplication::translate("ParamRules", "Ток 0 - 20 мА");
-    default:
-        return QString();
-    }
+    const char* name = DacModeName(code);
+    return name ? QCoreApplication::translate("ParamRules", name) : QString();
+}
+
+QString DacModeSourceText(int code)
+{
+    const char* name = DacModeName(code);
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+QString DacModeLabel(int code)
+{
+    const QString entry = DacModeText(code);
+    return entry.isEmpty() ? QString::number(code) : QStringLiteral("%1 (%2)").arg(code).arg(entry);
+}
+
+bool DacModeExists(int code)
+{
+    return std::find(std::begin(kModeCodes), std::end(kModeCodes), code) != std::end(kModeCodes);
 }
 
 QList<int> OfferedDacModes(quint8 min, quint8 max)
@@ -62,10 +89,10 @@ QString DacModeRefusedText(int mode, const QList<int>& offered)
 {
     QStringList codes;
     for (int m : offered)
-        codes << QString::number(m);
+        codes << DacModeLabel(m);
     return QCoreApplication::translate(
                "ParamRules", "Режим работы ЦАП %1 не поддерживается прибором (допустимы: %2)")
-        .arg(mode)
+        .arg(DacModeLabel(mode))
         .arg(codes.isEmpty() ? QCoreApplication::translate("ParamRules", "нет")
                              : codes.join(QStringLiteral(", ")));
 }
@@ -87,6 +114,22 @@ bool DacModeAllowed(const CParamDravo& image, const CParamDravo& converter)
 int ColdJunctionPosition(quint8 value)
 {
     return value == 0 ? 0 : 1;
+}
+
+QString ColdJunctionText(quint8 value)
+{
+    return QCoreApplication::translate("ParamRules",
+                                       kColdJunctionNames[ColdJunctionPosition(value)]);
+}
+
+QString ColdJunctionSourceText(quint8 value)
+{
+    return QString::fromUtf8(kColdJunctionNames[ColdJunctionPosition(value)]);
+}
+
+QString ColdJunctionLabel(quint8 value)
+{
+    return QStringLiteral("%1 (%2)").arg(value).arg(ColdJunctionText(value));
 }
 
 ParamValues ParamValuesOf(const CParamDravo& image)
@@ -172,9 +215,9 @@ ParamCheckResult CheckParams(const ParamValues& v, const tagSTSENSORS* rec)
     if (!within(v.RangeHigh))
         return {ParamCheck::RangeHigh, RangeLimitsText(rec->LimitLow, rec->LimitHigh),
                 ParamField::RangeLow};
-    if (!(std::isfinite(v.LpfTime) && v.LpfTime >= 0.0f && v.LpfTime <= kLpfTimeMax))
+    if (!LpfTimeAllowed(v.LpfTime))
         return {ParamCheck::LpfTime, LpfTimeText(), ParamField::LpfTime};
-    if (!(std::isfinite(v.DacAlarm) && v.DacAlarm <= kDacAlarmMax))
+    if (!DacAlarmAllowed(v.DacAlarm))
         return {ParamCheck::DacAlarm, DacAlarmText(), ParamField::DacAlarm};
     // Before the band: its warning lets the write go on, and a calibration
     // left from another mode must not get through with it.
@@ -210,6 +253,16 @@ ParamCheckResult CheckForConverter(const CParamDravo& image, const CParamDravo& 
                 ParamField::DacMode};
     const int index = FindSensor(sensors, image);
     return CheckParams(ParamValuesOf(image), index >= 0 ? &sensors[index] : nullptr);
+}
+
+bool LpfTimeAllowed(float seconds)
+{
+    return std::isfinite(seconds) && seconds >= 0.0f && seconds <= kLpfTimeMax;
+}
+
+bool DacAlarmAllowed(float milliamps)
+{
+    return std::isfinite(milliamps) && milliamps <= kDacAlarmMax;
 }
 
 bool BandTooSmall(float band, float rangeLow, float rangeHigh)

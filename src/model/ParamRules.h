@@ -21,6 +21,13 @@ inline constexpr float kBandMinShare = 0.001f; // of the conversion span: less d
 // Text of the mode list entry of a DAC mode code; empty for 4 and for codes
 // that have no entry.
 QString DacModeText(int code);
+// The same entry as the source has it, in every language: for what scripts read.
+QString DacModeSourceText(int code);
+// "5 (Ток 4 - 20 мА)": the code with its entry; the bare code when it has none.
+QString DacModeLabel(int code);
+// Whether any converter may offer `code` (0..6 but 4): a code outside can be
+// refused before a converter is read.
+bool DacModeExists(int code);
 
 // The codes of {0, 1, 2, 3, 5, 6} between min and max, ascending: the entries
 // of the mode list. Empty when min is above max. Mode 4 is never offered.
@@ -46,6 +53,11 @@ bool DacModeAllowed(const CParamDravo& image, const CParamDravo& converter);
 
 // Cold junction: list position 0 for a byte 0, 1 for any other value.
 int ColdJunctionPosition(quint8 value);
+// The list entry of a cold junction byte ("Не учитывать", "Учитывать").
+QString ColdJunctionText(quint8 value);
+QString ColdJunctionSourceText(quint8 value);
+// "1 (Учитывать)": the byte with its entry.
+QString ColdJunctionLabel(quint8 value);
 
 // ---- CheckParams ----------------------------------------------------------
 
@@ -121,6 +133,11 @@ ParamCheckResult CheckParams(const ParamValues& values, const tagSTSENSORS* rec)
 // its own message and focus.
 ParamCheckResult CheckForConverter(const CParamDravo& image, const CParamDravo& converter,
                                    const SensorCatalog& sensors);
+
+// The checks of CheckParams that need no sensor and no converter: a value
+// outside them is refused wherever it is written.
+bool LpfTimeAllowed(float seconds);
+bool DacAlarmAllowed(float milliamps);
 
 // A band above 0 but below a thousandth of the conversion span: the write
 // sets it to 0 (the filter is switched off), after a warning.

@@ -137,8 +137,8 @@ void CPage2::BuildLayout()
     m_cbColdJunction = new QComboBox(this);
     m_cbColdJunction->setObjectName(QStringLiteral("m_cbColdJunction"));
     m_cbColdJunction->setFixedWidth(DluX(this, 70));
-    m_cbColdJunction->addItem(tr("Не учитывать"));
-    m_cbColdJunction->addItem(tr("Учитывать"));
+    m_cbColdJunction->addItem(ParamRules::ColdJunctionText(0));
+    m_cbColdJunction->addItem(ParamRules::ColdJunctionText(1));
     m_edFilterBand = edit();
     m_edFilterBand->setObjectName(QStringLiteral("m_edFilterBand"));
     m_stFilterBandUnit = unit(tr("мА"), 20);

@@ -6,6 +6,7 @@
 #include "model/BackupStore.h"
 #include "model/ParamDravo.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +14,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 class TestCliDevice : public QObject
 {
@@ -283,6 +289,164 @@ private slots:
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(!r.err.contains(QStringLiteral("Новые настройки записаны")));
+    }
+
+    // A refusal that needs no image comes before the port is opened: the
+    // trace is never made (not one request), the converter is as it was, the
+    // message says that nothing was written, and --json gets it on stdout.
+    void refusedBeforeAnyRequest_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString set = QStringLiteral("set");
+        const QString port = QStringLiteral("--port");
+        const QString p = QStringLiteral("@PORT@");
+        QTest::newRow("alarm level") << QStringList{set, port, p, QStringLiteral("DacAlarm=30")}
+                                     << 3 << "не более 24! Ничего не записано.";
+        QTest::newRow("low-pass time constant")
+            << QStringList{set, port, p, QStringLiteral("LpfTimeConst=400")} << 3
+            << "между 0 и 320 секунд! Ничего не записано.";
+        QTest::newRow("DAC mode no converter has")
+            << QStringList{set, port, p, QStringLiteral("DacMode=9")} << 3
+            << "Режим работы ЦАП 9 не поддерживается прибором (допустимы: 0 (Униполярный 0 - 5 В), "
+               "1 (Униполярный 0 - 10 В), 2 (Биполярный -5 - +5 В), 3 (Биполярный -10 - +10 В), "
+               "5 (Ток 4 - 20 мА), 6 (Ток 0 - 20 мА)). Ничего не записано.";
+        QTest::newRow("DAC mode 4") << QStringList{set, port, p, QStringLiteral("dacmode=4")} << 3
+                                    << "Режим работы ЦАП 4 не поддерживается";
+        QTest::newRow("cold junction 2")
+            << QStringList{set, port, p, QStringLiteral("ColdJunction=2")} << 2
+            << "set: ColdJunction: 0 (Не учитывать) или 1 (Учитывать). Ничего не записано.";
+        QTest::newRow("unknown field, the names listed")
+            << QStringList{set, port, p, QStringLiteral("Lpf=3")} << 2
+            << "set: неизвестное поле Lpf (поля: RangeLow, RangeHigh, DacAlarm, DacMode, "
+               "ColdJunction, PeakFilterBand, LpfTimeConst, DacCalLow, DacCalHigh). Ничего не "
+               "записано.";
+        QTest::newRow("a name in any case reaches its check")
+            << QStringList{set, port, p, QStringLiteral("rangelow=10"),
+                           QStringLiteral("DACALARM=30")}
+            << 3 << "не более 24!";
+        QTest::newRow("sensor that the catalog lacks")
+            << QStringList{QStringLiteral("sensor"), port, p, QStringLiteral("36")} << 2
+            << "Ничего не записано.";
+        QTest::newRow("read --out into a missing folder")
+            << QStringList{QStringLiteral("read"), port, p, QStringLiteral("--out"),
+                           QStringLiteral("/nonexistent-dir/x.img")}
+            << 2 << "/nonexistent-dir/x.img";
+        QTest::newRow("record --out into a missing folder")
+            << QStringList{QStringLiteral("record"), QStringLiteral("port:@PORT@"),
+                           QStringLiteral("--out"), QStringLiteral("/nonexistent-dir/x.pdf")}
+            << 2 << "/nonexistent-dir/x.pdf";
+    }
+    void refusedBeforeAnyRequest()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        CSimProcess sim;
+        QVERIFY(StartSim(sim, "pre.img"));
+        const QByteArray before = ReadAll(Path("pre.img"));
+        const QString trace = Path("pre.trace");
+        QFile::remove(trace);
+        args.replaceInStrings(QStringLiteral("@PORT@"), sim.Port());
+        const CliRun r =
+            RunCli(QStringList{QStringLiteral("--json"), QStringLiteral("--trace"), trace} + args);
+        QCOMPARE(r.status, status);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY2(!QFile::exists(trace), qPrintable(QString::fromUtf8(ReadAll(trace))));
+        QCOMPARE(ReadAll(Path("pre.img")), before);
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(o.value(QStringLiteral("status")).toInt(), status);
+        // The message is the last line (Qt may warn about its runtime folder first).
+        QCOMPARE(o.value(QStringLiteral("error")).toString(),
+                 r.err.trimmed().split(QLatin1Char('\n')).last());
+    }
+
+    // set takes its names in any case and says what it changed, old -> new,
+    // as diff lists it; --json has the same as "changes". A pipe gets no
+    // live line.
+    void changesAreListed()
+    {
+        CSimProcess sim;
+        QVERIFY(StartSim(sim, "ch.img"));
+        CliRun r = RunCli({QStringLiteral("set"), QStringLiteral("--port"), sim.Port(),
+                           QStringLiteral("rangelow=10"), QStringLiteral("DACMODE=6"),
+                           QStringLiteral("coldJunction=0"), QStringLiteral("DacAlarm=22")});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(
+            QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            QStringList({QStringLiteral("RangeLow:       -200 °C -> 10 °C"),
+                         QStringLiteral("DacMode:        5 (Ток 4 - 20 мА) -> 6 (Ток 0 - 20 мА)"),
+                         QStringLiteral("ColdJunction:   1 (Учитывать) -> 0 (Не учитывать)"),
+                         QStringLiteral("Новые настройки записаны в прибор. Проверено чтением.")}));
+        QVERIFY2(!r.err.contains(QLatin1Char('\x1b')), qPrintable(r.err));
+        QCOMPARE(Image(Path("ch.img")).RangeLow(), 10.0f);
+
+        r = RunCli({QStringLiteral("--json"), QStringLiteral("set"), QStringLiteral("--port"),
+                    sim.Port(), QStringLiteral("DacMode=5")});
+        QCOMPARE(r.status, 0);
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(o.value(QStringLiteral("DacModeName")).toString(),
+                 QStringLiteral("Ток 4 - 20 мА"));
+        const QJsonArray changes = o.value(QStringLiteral("changes")).toArray();
+        QCOMPARE(changes.size(), 1);
+        const QJsonObject change = changes[0].toObject();
+        QCOMPARE(change.value(QStringLiteral("field")).toString(), QStringLiteral("DacMode"));
+        QCOMPARE(change.value(QStringLiteral("a")).toInt(), 6);
+        QCOMPARE(change.value(QStringLiteral("b")).toInt(), 5);
+        QCOMPARE(change.value(QStringLiteral("nameB")).toString(), QStringLiteral("Ток 4 - 20 мА"));
+
+        // The same values again: nothing to list, and it says so.
+        r = RunCli({QStringLiteral("set"), QStringLiteral("--port"), sim.Port(),
+                    QStringLiteral("DacMode=5")});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.startsWith("Значения полей не изменились."), r.out.constData());
+    }
+
+    // On a terminal, read shows its live line on standard error (the port,
+    // a bar, the operation) and erases it before the command ends; standard
+    // output gets the listing alone.
+    void liveLineOnATerminal()
+    {
+        CSimProcess sim;
+        QVERIFY(StartSim(sim, "live.img"));
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const QByteArray slave = ::ptsname(master);
+        QProcess p;
+        p.setChildProcessModifier([slave] {
+            const int fd = ::open(slave.constData(), O_RDWR | O_NOCTTY);
+            if (fd >= 0)
+                ::dup2(fd, STDERR_FILENO);
+        });
+        p.start(CSimProcess::BinDir() + QStringLiteral("/dravo-cli"),
+                {QStringLiteral("--no-backup"), QStringLiteral("read"), QStringLiteral("--port"),
+                 sim.Port()});
+        QByteArray screen;
+        // Read as it comes: a full terminal buffer would stop the program.
+        const auto drain = [&] {
+            pollfd pfd{master, POLLIN, 0};
+            char buffer[4096];
+            while (::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLIN)) {
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                screen.append(buffer, n);
+            }
+        };
+        QDeadlineTimer deadline(30000);
+        while (!p.waitForFinished(50) && !deadline.hasExpired())
+            drain();
+        drain();
+        ::close(master);
+        QCOMPARE(p.exitCode(), 0);
+        const QByteArray port = sim.Port().toUtf8();
+        QVERIFY2(screen.contains(port) && screen.contains("%"), screen.constData());
+        QVERIFY2(screen.lastIndexOf("\x1b[J") > screen.lastIndexOf(port), screen.constData());
+        const QByteArray out = p.readAllStandardOutput();
+        QVERIFY(out.contains("DacMode:"));
+        QVERIFY(!out.contains('\x1b'));
     }
 
     void badInput_data()

@@ -64,7 +64,9 @@ private slots:
             << p << QStringList{QStringLiteral("RangeHigh:      1360 °C -> 1000 °C")};
         p = a;
         p.SetColdJunction(0);
-        QTest::newRow("byte") << p << QStringList{QStringLiteral("ColdJunction:   1 -> 0")};
+        QTest::newRow("cold junction")
+            << p
+            << QStringList{QStringLiteral("ColdJunction:   1 (Учитывать) -> 0 (Не учитывать)")};
         p = a;
         p.SetDacMode(6);
         QTest::newRow("mode") << p
@@ -131,6 +133,8 @@ private slots:
         QCOMPARE(cal.value(QStringLiteral("unitA")).toString(), QStringLiteral("мА"));
         QCOMPARE(cal.value(QStringLiteral("unitB")).toString(), QStringLiteral("В"));
         QCOMPARE(d[3].toObject().value(QStringLiteral("b")).toInt(), 3);
+        QCOMPARE(d[3].toObject().value(QStringLiteral("nameB")).toString(),
+                 QStringLiteral("Биполярный -10 - +10 В"));
         QCOMPARE(o.value(QStringLiteral("otherBytes")).toArray().size(), 0);
     }
 

@@ -124,8 +124,8 @@ private slots:
         QTest::newRow("set not a number")
             << QStringList{QStringLiteral("set"), QStringLiteral("--file"), QStringLiteral("UNSET"),
                            QStringLiteral("RangeLow=abc")}
-            << 2 << true << QStringLiteral("set: RangeLow: не число: abc")
-            << QStringLiteral("set: RangeLow: not a number: abc");
+            << 2 << true << QStringLiteral("set: RangeLow: не число: abc. Ничего не записано.")
+            << QStringLiteral("set: RangeLow: not a number: abc. Nothing was written.");
         QTest::newRow("history without copies")
             << QStringList{QStringLiteral("--no-backup"), QStringLiteral("history")} << 2 << true
             << QStringLiteral("history: копии не ведутся (--no-backup)")

@@ -1,6 +1,7 @@
 #include "CliInProcess.h"
 
 #include "cli/CliContext.h"
+#include "cli/ProvisionDisplay.h"
 #include "cli/ProvisionReport.h"
 #include "model/BackupStore.h"
 #include "model/Language.h"
@@ -294,6 +295,83 @@ private slots:
         const CliRun r = RunCliHere(args);
         QCOMPARE(r.status, 2);
         QVERIFY(!r.err.isEmpty());
+    }
+
+    // An unquoted --ports pattern that the shell expanded: one line that
+    // says to quote it, wherever --ports stood, instead of the whole usage.
+    void expandedPatternIsSaidSo_data()
+    {
+        QTest::addColumn<bool>("beforeCommand");
+        QTest::newRow("before the command") << true;
+        QTest::newRow("after the command") << false;
+    }
+    void expandedPatternIsSaidSo()
+    {
+        QFETCH(bool, beforeCommand);
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("dravo0"));
+        const QString b = dir.filePath(QStringLiteral("dravo1"));
+        for (const QString& f : {a, b}) {
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QStringList ports{QStringLiteral("--ports"), a, b};
+        const CliRun r = RunCliHere(beforeCommand ? ports + QStringList{QStringLiteral("search")}
+                                                  : QStringList{QStringLiteral("search")} + ports);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.err.trimmed().count(QLatin1Char('\n')), 0);
+        QVERIFY2(r.err.contains(
+                     QStringLiteral("--ports '%1*'").arg(dir.filePath(QStringLiteral("dravo")))),
+                 qPrintable(r.err));
+    }
+
+    // A pattern that matched no port is named; with --json the reason says it too.
+    void unmatchedPatternIsNamed()
+    {
+        QTemporaryDir dir;
+        const QString pattern = dir.filePath(QStringLiteral("nothing*"));
+        CliRun r = RunCliHere({QStringLiteral("--ports"), pattern, QStringLiteral("search")});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(QString::fromUtf8(r.out).contains(pattern), r.out.constData());
+        r = RunCliHere({QStringLiteral("--json"), QStringLiteral("--ports"), pattern,
+                        QStringLiteral("search")});
+        QVERIFY(QJsonDocument::fromJson(r.out)
+                    .object()
+                    .value(QStringLiteral("reason"))
+                    .toString()
+                    .contains(pattern));
+    }
+
+    // A usage error with --json: the error object on stdout, the line on stderr.
+    void jsonUsageError()
+    {
+        const CliRun r = RunCliHere({QStringLiteral("--json"), QStringLiteral("show")});
+        QCOMPARE(r.status, 2);
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(o.value(QStringLiteral("status")).toInt(), 2);
+        QCOMPARE(o.value(QStringLiteral("error")).toString(), r.err.trimmed());
+    }
+
+    // A live line longer than the terminal loses its middle, so that the
+    // port and the end of the reason both stay.
+    void liveLineKeepsBothEnds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fits") << "port  ok" << 8 << "port  ok";
+        QTest::newRow("one too long") << "port  ok!" << 8 << QString::fromUtf8("port\u2026ok!");
+        QTest::newRow("reason's end stays")
+            << "/dev/ttyUSB0  check failed: DacMode: not offered" << 24
+            << QString::fromUtf8("/dev/ttyUSB0\u2026not offered");
+        QTest::newRow("no room") << "abc" << 0 << "";
+    }
+    void liveLineKeepsBothEnds()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, columns);
+        QFETCH(QString, shown);
+        QCOMPARE(CProvisionDisplay::Fit(text, columns), shown);
     }
 };
 

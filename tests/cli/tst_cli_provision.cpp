@@ -193,11 +193,33 @@ private slots:
                 QByteArray(reinterpret_cast<const char*>(goodBefore.data()), CParamDravo::Size));
         }
 
-        // The check's message names the check and the unit.
-        for (const QStringList& row : rows)
-            if (row[1] == narrow.Port())
-                QVERIFY2(row[8].contains(QStringLiteral("DacMode")) && row[8].contains(row[5]),
-                         qPrintable(row[8]));
+        // The check's message names the check; the unit and the port are
+        // the row's own, and each event line names them once.
+        for (const QStringList& row : rows) {
+            if (row[1] != narrow.Port())
+                continue;
+            QVERIFY2(row[8].contains(QStringLiteral("DacMode")) && !row[8].contains(row[5]),
+                     qPrintable(row[8]));
+            for (const QString& line : r.err.split(QLatin1Char('\n')))
+                if (line.contains(row[5]))
+                    QCOMPARE(line.count(narrow.Port()), 1);
+        }
+        // The summary names each unit that failed, with its port, unit and reason.
+        const QString summary = r.err.mid(r.err.indexOf(QStringLiteral("Итого приборов: 3")));
+        QVERIFY2(summary.contains(QStringLiteral("Приборы с ошибками:")), qPrintable(r.err));
+        for (const QStringList& row : rows.mid(1)) {
+            if (row[1] == good.Port()) {
+                QVERIFY2(!summary.contains(row[1] + QStringLiteral(":")), qPrintable(summary));
+                continue;
+            }
+            const QString line =
+                row[1] + QStringLiteral(": ") +
+                (row[1] == narrow.Port() ? QStringLiteral("проверка не пройдена, не записан")
+                                         : QString());
+            QVERIFY2(summary.contains(line) && summary.contains(row[5]) &&
+                         summary.contains(row[8].left(20)),
+                     qPrintable(summary));
+        }
 
         // --json: one object with a record per unit, the same results.
         QJsonParseError error;
