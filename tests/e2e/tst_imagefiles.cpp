@@ -269,8 +269,11 @@ private slots:
         QVERIFY(Marked(rangeCaption));
         QVERIFY(Marked(Control<CMyEdit>(page, "m_edRangeHigh")));
         QVERIFY(!Marked(Control<CMyEdit>(page, "m_edRangeLow")));
-        QCOMPARE(Control<CMyEdit>(page, "m_edRangeHigh")->toolTip(),
-                 QStringLiteral("В приборе: %1 °C").arg(old));
+        // What the field accepts, then what the converter holds.
+        QVERIFY2(Control<CMyEdit>(page, "m_edRangeHigh")
+                     ->toolTip()
+                     .endsWith(QStringLiteral("\nВ приборе: %1 °C").arg(old)),
+                 qPrintable(Control<CMyEdit>(page, "m_edRangeHigh")->toolTip()));
         // Half-typed text that is no number yet counts as a change too.
         Retype(Control<CMyEdit>(page, "m_edRangeHigh"), QStringLiteral("-"));
         QCOMPARE(page->m_ChangedCount, 1);
@@ -280,7 +283,9 @@ private slots:
         QCOMPARE(page->m_ChangedCount, 0);
         QCOMPARE(Control<QLabel>(page, "m_stChanges")->text(), QStringLiteral("Изменений нет"));
         QVERIFY(!Marked(rangeCaption) && !Marked(Control<CMyEdit>(page, "m_edRangeHigh")));
-        QVERIFY(Control<CMyEdit>(page, "m_edRangeHigh")->toolTip().isEmpty());
+        QVERIFY(!Control<CMyEdit>(page, "m_edRangeHigh")
+                     ->toolTip()
+                     .contains(QStringLiteral("В приборе")));
 
         // A template load: the sensor and whatever came with it.
         OnModal<CDlgChangeSensor>([](CDlgChangeSensor* dlg) {
