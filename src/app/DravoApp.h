@@ -39,7 +39,7 @@ public:
     // the file store in m_BackupDir.
     std::shared_ptr<const IStore> m_Store;
     // The text that named m_Store, as the user gave it; empty: the default.
-    QString m_StoreSpec;
+    QString m_StoreAddress;
     // The store in use: m_Store, else the file store in m_BackupDir; null when
     // no copies are kept.
     std::shared_ptr<const IStore> Store() const;

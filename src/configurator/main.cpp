@@ -122,13 +122,13 @@ int main(int argc, char* argv[])
     // --store or $DRAVO_STORE, which must name a store; else the choice kept
     // from the context menu, left aside should it no longer name one.
     const QString given = StoreChoice::Choose(CommonOptions::Store(parser));
-    const QString spec = given.isEmpty() ? StoreChoice::Stored() : given;
-    auto store = StoreChoice::Open(spec, app.m_BackupDir, app.m_Sensors);
+    const QString address = given.isEmpty() ? StoreChoice::Stored() : given;
+    auto store = StoreChoice::Open(address, app.m_BackupDir, app.m_Sensors);
     if (!store && !given.isEmpty()) {
         std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(store.Message()));
         return 2;
     }
-    app.m_StoreSpec = store ? spec : QString();
+    app.m_StoreAddress = store ? address : QString();
     app.m_Store = store ? store.Value() : std::make_shared<CBackupStore>(app.m_BackupDir);
     // Template paths are relative to the program folder, as the program's own are.
     QDir::setCurrent(app.m_ProgramDir);

@@ -31,18 +31,18 @@ QString Choose(const QString& option, const QString& stored)
     return stored.trimmed();
 }
 
-CResultOf<std::shared_ptr<IStore>> Open(const QString& spec, const QString& backupDir,
+CResultOf<std::shared_ptr<IStore>> Open(const QString& address, const QString& backupDir,
                                         const SensorCatalog& sensors)
 {
-    const QString text = spec.trimmed();
+    const QString text = address.trimmed();
     if (text.isEmpty())
         return std::shared_ptr<IStore>(std::make_shared<CBackupStore>(backupDir));
     if (!CPgAddress::Looks(text))
         return std::shared_ptr<IStore>(std::make_shared<CBackupStore>(QDir(text).absolutePath()));
-    const CResultOf<CPgAddress> address = CPgAddress::Parse(text);
-    if (!address)
-        return {nullptr, address};
-    return std::shared_ptr<IStore>(std::make_shared<CPgStore>(address.Value(), backupDir, sensors));
+    const CResultOf<CPgAddress> database = CPgAddress::Parse(text);
+    if (!database)
+        return {nullptr, database};
+    return std::shared_ptr<IStore>(std::make_shared<CPgStore>(database.Value(), backupDir, sensors));
 }
 
 QString Stored()
@@ -50,13 +50,13 @@ QString Stored()
     return Settings().value(QLatin1String(kSettingsKey)).toString();
 }
 
-void Store(const QString& spec)
+void Store(const QString& address)
 {
     QSettings settings = Settings();
-    if (spec.trimmed().isEmpty())
+    if (address.trimmed().isEmpty())
         settings.remove(QLatin1String(kSettingsKey));
     else
-        settings.setValue(QLatin1String(kSettingsKey), spec.trimmed());
+        settings.setValue(QLatin1String(kSettingsKey), address.trimmed());
     settings.sync();
 }
 

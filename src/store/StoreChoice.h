@@ -15,16 +15,16 @@ namespace StoreChoice {
 // The text that names the store: the first of these that is not empty.
 QString Choose(const QString& option, const QString& stored = QString());
 
-// The store `spec` names: empty for the file store in `backupDir`, a folder
+// The store `address` names: empty for the file store in `backupDir`, a folder
 // for the file store there, postgresql://... for a database whose local
 // folder is `backupDir`. Fails, saying why, for an address that is not one.
 // `sensors` names the sensor of each copy a database keeps.
-CResultOf<std::shared_ptr<IStore>> Open(const QString& spec, const QString& backupDir,
+CResultOf<std::shared_ptr<IStore>> Open(const QString& address, const QString& backupDir,
                                         const SensorCatalog& sensors);
 
 // The window's choice, kept in its settings (never a password: an address
 // with one is refused before it gets here).
 QString Stored();
-void Store(const QString& spec);
+void Store(const QString& address);
 
 } // namespace StoreChoice

@@ -12,14 +12,14 @@
 using DataExchange::DluX;
 using DataExchange::DluY;
 
-CDlgStore::CDlgStore(const QString& spec, const QString& defaultFolder, Probe probe,
+CDlgStore::CDlgStore(const QString& address, const QString& defaultFolder, Probe probe,
                      QWidget* parent)
     : QDialog(parent), m_Probe(std::move(probe))
 {
     setWindowTitle(tr("Хранилище копий"));
 
     auto* caption = new QLabel(tr("Копии образов и записи о настройке приборов хранятся в:"), this);
-    m_edStore = new QLineEdit(spec, this);
+    m_edStore = new QLineEdit(address, this);
     m_edStore->setObjectName(QStringLiteral("m_edStore"));
     m_edStore->setPlaceholderText(defaultFolder);
     m_edStore->setMinimumWidth(DluX(this, 260));
@@ -67,15 +67,15 @@ CDlgStore::CDlgStore(const QString& spec, const QString& defaultFolder, Probe pr
 
 void CDlgStore::OnCheck()
 {
-    const QString spec = m_edStore->text().trimmed();
-    if (const CResult valid = m_Probe.validate(spec); !valid) {
+    const QString address = m_edStore->text().trimmed();
+    if (const CResult valid = m_Probe.validate(address); !valid) {
         m_stStatus->setText(valid.Message());
         return;
     }
     m_stStatus->setText(tr("Проверка..."));
     m_stStatus->repaint();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const CResultOf<int> checked = m_Probe.check(spec);
+    const CResultOf<int> checked = m_Probe.check(address);
     QApplication::restoreOverrideCursor();
     if (!checked)
         m_stStatus->setText(checked.Message());
@@ -87,12 +87,12 @@ void CDlgStore::OnCheck()
 
 void CDlgStore::accept()
 {
-    const QString spec = m_edStore->text().trimmed();
-    if (const CResult valid = m_Probe.validate(spec); !valid) {
+    const QString address = m_edStore->text().trimmed();
+    if (const CResult valid = m_Probe.validate(address); !valid) {
         m_stStatus->setText(valid.Message());
         m_edStore->setFocus();
         return;
     }
-    m_Spec = spec;
+    m_Address = address;
     QDialog::accept();
 }

@@ -25,17 +25,17 @@ public:
     {
         // Whether the text names a store at all (an address with a password
         // does not); no round trip.
-        std::function<CResult(const QString& spec)> validate;
+        std::function<CResult(const QString& address)> validate;
         // Asks the store: its schema version (0 for a folder), or why not.
         // Bounded by the database's connect time-out.
-        std::function<CResultOf<int>(const QString& spec)> check;
+        std::function<CResultOf<int>(const QString& address)> check;
     };
 
-    CDlgStore(const QString& spec, const QString& defaultFolder, Probe probe,
+    CDlgStore(const QString& address, const QString& defaultFolder, Probe probe,
               QWidget* parent = nullptr);
 
     // The choice, trimmed; empty: the default folder.
-    QString m_Spec;
+    QString m_Address;
 
 public slots:
     void accept() override;

@@ -584,31 +584,31 @@ void CDravoDlg::OnStore()
     const QString backupDir = m_App.m_BackupDir;
     const SensorCatalog sensors = m_App.m_Sensors;
     CDlgStore::Probe probe;
-    probe.validate = [=](const QString& spec) -> CResult {
-        return StoreChoice::Open(spec, backupDir, sensors);
+    probe.validate = [=](const QString& address) -> CResult {
+        return StoreChoice::Open(address, backupDir, sensors);
     };
-    probe.check = [=](const QString& spec) -> CResultOf<int> {
-        const auto store = StoreChoice::Open(spec, backupDir, sensors);
+    probe.check = [=](const QString& address) -> CResultOf<int> {
+        const auto store = StoreChoice::Open(address, backupDir, sensors);
         if (!store)
             return {0, store};
         return store.Value()->Check();
     };
-    CDlgStore dlg(m_App.m_StoreSpec, backupDir, probe, this);
+    CDlgStore dlg(m_App.m_StoreAddress, backupDir, probe, this);
     if (dlg.exec() == QDialog::Accepted)
-        ChooseStore(dlg.m_Spec);
+        ChooseStore(dlg.m_Address);
 }
 
-void CDravoDlg::ChooseStore(const QString& spec)
+void CDravoDlg::ChooseStore(const QString& address)
 {
-    const auto store = StoreChoice::Open(spec, m_App.m_BackupDir, m_App.m_Sensors);
+    const auto store = StoreChoice::Open(address, m_App.m_BackupDir, m_App.m_Sensors);
     if (!store) {
         store.ShowTo(m_Reporter);
         return;
     }
     // An operation running now keeps the store it was given.
     m_App.m_Store = store.Value();
-    m_App.m_StoreSpec = spec.trimmed();
-    StoreChoice::Store(m_App.m_StoreSpec);
+    m_App.m_StoreAddress = address.trimmed();
+    StoreChoice::Store(m_App.m_StoreAddress);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const CResultOf<int> checked = m_App.m_Store->Check();
     QApplication::restoreOverrideCursor();
@@ -618,7 +618,7 @@ void CDravoDlg::ChooseStore(const QString& spec)
                           CReporter::Kind::Information);
         return;
     }
-    const bool database = CPgAddress::Looks(m_App.m_StoreSpec);
+    const bool database = CPgAddress::Looks(m_App.m_StoreAddress);
     m_Reporter.Report(DeviceMessages::AppCaption(),
                       database ? checked.Message() + QLatin1Char('\n') +
                                      tr("Пока база не отвечает, копии сохраняются на этой "

@@ -53,9 +53,9 @@ public:
     void ChooseLanguage(Language::Code code);
     // "Хранилище копий...": the dialog, then ChooseStore with its choice.
     void OnStore();
-    // Uses the store `spec` names from now on, keeps the choice for the next
+    // Uses the store `address` names from now on, keeps the choice for the next
     // start and says whether the store answers.
-    void ChooseStore(const QString& spec);
+    void ChooseStore(const QString& address);
 
     void ShowLinkState();
     void ShowStageTitle();
