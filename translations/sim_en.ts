@@ -135,5 +135,9 @@ ignored.</translation>
         <source>отказ начинался бы с 0x55 (&quot;U&quot;) и читался бы как подтверждение: версия прибора %1; задайте --reject-versions</source>
         <translation>a rejection would start with 0x55 (&quot;U&quot;) and read as an acknowledgement: device version %1; set --reject-versions</translation>
     </message>
+    <message>
+        <source>шаблона %1 нет: взят демонстрационный образ (не шаблон производителя)</source>
+        <translation>no template %1: a made-up demo image is used (not a manufacturer&apos;s template)</translation>
+    </message>
 </context>
 </TS>

@@ -10,6 +10,7 @@
 #include "link/Protocol.h"
 #include "link/Trace.h"
 #include "model/DataFiles.h"
+#include "model/DemoTemplate.h"
 #include "model/ImageFile.h"
 #include "model/SensorCatalog.h"
 #include "model/TemplateImage.h"
@@ -17,6 +18,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -304,10 +306,19 @@ int main(int argc, char** argv)
         const QString dataDir = CommonOptions::DataDir(parser);
         const SensorCatalog sensors = LoadSensorCatalog(DataFiles::CatalogPath(dataDir));
         CParamDravo tmpl;
-        if (const CResult read =
-                ReadImageFile(TemplatePath(dataDir, sensors.at(int(sensor))), tmpl);
-            !read)
+        const QString path = TemplatePath(dataDir, sensors.at(int(sensor)));
+        if (!parser.isSet(QStringLiteral("data-dir")) && !QFileInfo::exists(path)) {
+            // Installed without the manufacturer's templates: a made-up image,
+            // so that the simulator can be tried at once.
+            tmpl = DemoTemplate(sensors.at(int(sensor)), int(sensor));
+            std::fprintf(stderr, "dravo-sim: %s\n",
+                         qUtf8Printable(QCoreApplication::translate(
+                                            "SimMain", "шаблона %1 нет: взят демонстрационный "
+                                                       "образ (не шаблон производителя)")
+                                            .arg(path)));
+        } else if (const CResult read = ReadImageFile(path, tmpl); !read) {
             return Fail(ExitUsage, read.Message());
+        }
         image = MakeFreshImage(tmpl, quint32(serial), quint8(modeMin), quint8(modeMax));
     }
 

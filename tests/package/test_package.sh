@@ -35,6 +35,15 @@ for p in dravo-configurator dravo-sim; do
   got=$("$root/usr/bin/$p" --version) || fail "$p --version exited $?"
   [ "$got" = "$p $version" ] || fail "$p --version said '$got'"
 done
+# The technicians' first try: the packaged simulator, with no template of
+# the manufacturer's, serves a made-up unit that dravo-cli reads.
+"$root/usr/bin/dravo-sim" --link "$tmp/dravo0" >"$tmp/sim.out" 2>"$tmp/sim.err" &
+sim=$!
+for _ in $(seq 100); do [ -e "$tmp/dravo0" ] && break; sleep 0.1; done
+"$root/usr/bin/dravo-cli" --no-backup read --port "$tmp/dravo0" >"$tmp/read.out" 2>&1 ||
+  { kill "$sim" 2>/dev/null; cat "$tmp/sim.err" "$tmp/read.out"; fail "dravo-cli read of the packaged simulator exited non-zero"; }
+kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null || true
+grep -q "RangeLow" "$tmp/read.out" || fail "dravo-cli read printed no fields: $(cat "$tmp/read.out")"
 
 for f in usr/share/applications/dravo-configurator.desktop \
          usr/share/icons/hicolor/scalable/apps/dravo-configurator.svg \

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "ParamDravo.h"
+#include "SensorCatalog.h"
+
+// A made-up template image for catalog record `rec` at `index`: what the
+// build puts into ImgEEPROM/ for the simulator and the tests, and what a
+// simulator started without a manufacturer's template serves. It is not a
+// manufacturer's calibration data and must never reach a real converter.
+// The same on every call.
+CParamDravo DemoTemplate(const tagSTSENSORS& rec, int index);
