@@ -5,6 +5,7 @@
 
 #include "link/SerialPort.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -84,4 +85,32 @@ inline double Percentile(std::vector<double> v, double p)
         return 0;
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+// One `dravo-cli provision --in golden` over `ports`, `options` before the
+// command (copies are not what is measured by default); the wall time in
+// seconds, or -1 when it did not end with every unit proved or a store did
+// not answer (what it printed goes to stderr then).
+inline double ProvisionSeconds(const QStringList& ports, const QString& golden,
+                               const QStringList& options = {QStringLiteral("--no-backup")})
+{
+    QStringList args = options;
+    for (const QString& p : ports)
+        args << QStringLiteral("--ports") << p;
+    args << QStringLiteral("provision") << QStringLiteral("--in") << golden;
+    QProcess cli;
+    QElapsedTimer t;
+    t.start();
+    cli.start(QStringLiteral(DRAVO_BIN_DIR "/dravo-cli"), args);
+    const bool ended = cli.waitForFinished(600000);
+    const double seconds = double(t.nsecsElapsed()) / 1e9;
+    const QByteArray out = cli.readAllStandardOutput();
+    const QByteArray err = cli.readAllStandardError();
+    if (!ended || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0 ||
+        out.contains("не отвечает") || out.contains("does not answer")) {
+        std::fprintf(stderr, "dravo-cli provision failed (%d)\n%s\n%s\n", cli.exitCode(),
+                     out.constData(), err.constData());
+        return -1;
+    }
+    return seconds;
 }

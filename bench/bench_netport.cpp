@@ -22,32 +22,6 @@
 
 #include <memory>
 
-namespace {
-
-// One provision run over `ports`; the wall time in seconds, or -1 when it
-// did not end with every unit proved.
-double Provision(const QStringList& ports, const QString& golden)
-{
-    QStringList args{QStringLiteral("--no-backup")};
-    for (const QString& p : ports)
-        args << QStringLiteral("--ports") << p;
-    args << QStringLiteral("provision") << QStringLiteral("--in") << golden;
-    QProcess cli;
-    cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QElapsedTimer t;
-    t.start();
-    cli.start(QStringLiteral(DRAVO_BIN_DIR "/dravo-cli"), args);
-    if (!cli.waitForFinished(600000) || cli.exitStatus() != QProcess::NormalExit ||
-        cli.exitCode() != 0) {
-        std::fprintf(stderr, "dravo-cli provision failed (%d)\n%s\n", cli.exitCode(),
-                     cli.readAllStandardOutput().constData());
-        return -1;
-    }
-    return double(t.nsecsElapsed()) / 1e9;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -135,8 +109,8 @@ int main(int argc, char** argv)
     // Alternated, so that a slow moment of the machine falls on both sides.
     std::vector<double> one, many;
     for (int r = 0; r < rounds; ++r) {
-        const double a = Provision(alone, golden);
-        const double b = Provision(batch, golden);
+        const double a = ProvisionSeconds(alone, golden);
+        const double b = ProvisionSeconds(batch, golden);
         if (a < 0 || b < 0)
             return 1;
         one.push_back(a);

@@ -16,36 +16,6 @@
 
 #include <memory>
 
-namespace {
-
-// One provision run over `ports` into `store`; the wall time in seconds, or
-// -1 when it did not end with every unit proved or said anything on stderr
-// (a copy that did not reach its store).
-double Provision(const QStringList& ports, const QString& golden, const QStringList& store)
-{
-    QStringList args = store;
-    for (const QString& p : ports)
-        args << QStringLiteral("--ports") << p;
-    args << QStringLiteral("provision") << QStringLiteral("--in") << golden;
-    QProcess cli;
-    QElapsedTimer t;
-    t.start();
-    cli.start(QStringLiteral(DRAVO_BIN_DIR "/dravo-cli"), args);
-    const bool ended = cli.waitForFinished(600000);
-    const double seconds = double(t.nsecsElapsed()) / 1e9;
-    const QByteArray out = cli.readAllStandardOutput();
-    const QByteArray err = cli.readAllStandardError();
-    if (!ended || cli.exitStatus() != QProcess::NormalExit || cli.exitCode() != 0 ||
-        out.contains("не отвечает") || out.contains("does not answer")) {
-        std::fprintf(stderr, "dravo-cli provision failed (%d)\n%s\n%s\n", cli.exitCode(),
-                     out.constData(), err.constData());
-        return -1;
-    }
-    return seconds;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -87,11 +57,12 @@ int main(int argc, char** argv)
     std::vector<double> files, database;
     for (int r = 0; r < runs; ++r) {
         const QString local = dir.filePath(QStringLiteral("copies-%1").arg(r));
-        const double a = Provision(batch, golden,
-                                   {QStringLiteral("--backup-dir"), local + QStringLiteral("-f")});
-        const double b = Provision(batch, golden,
-                                   {QStringLiteral("--backup-dir"), local + QStringLiteral("-d"),
-                                    QStringLiteral("--store"), server.Url()});
+        const double a = ProvisionSeconds(
+            batch, golden, {QStringLiteral("--backup-dir"), local + QStringLiteral("-f")});
+        const double b =
+            ProvisionSeconds(batch, golden,
+                             {QStringLiteral("--backup-dir"), local + QStringLiteral("-d"),
+                              QStringLiteral("--store"), server.Url()});
         if (a < 0 || b < 0)
             return 1;
         // The database took every copy: nothing was left in the local folder.
