@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <memory>
 #include <vector>
@@ -106,3 +107,19 @@ struct Rig
                !Control<QPushButton>(wizard, "m_btnBack")->isEnabled();
     }
 };
+
+// Page 1's result line once a converter answered on `port`.
+inline QString FoundText(const QString& port)
+{
+    return QStringLiteral("Прибор обнаружен. Порт подключения: %1").arg(port);
+}
+
+// The state column of page 1's port list, by port.
+inline QString PortStateOf(const CDravoDlg& w, const QString& port)
+{
+    const QTreeWidget* list = Control<QTreeWidget>(w, "m_lstPorts");
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0) == port)
+            return list->topLevelItem(i)->text(1);
+    return QString();
+}

@@ -2,10 +2,10 @@
 // dravo-sim on pseudo-terminals, messages recorded instead of shown.
 
 #include "WizardRig.h"
-#include "model/BackupStore.h"
 #include "link/DeviceMessages.h"
 #include "link/DeviceOps.h"
 #include "link/LinkWorker.h"
+#include "model/BackupStore.h"
 #include "support/Controls.h"
 #include "ui/MyEdit.h"
 #include "wizard/LinkRunner.h"

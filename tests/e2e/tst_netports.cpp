@@ -15,25 +15,6 @@
 #include <QTest>
 #include <QTreeWidget>
 
-namespace {
-
-QString Found(const QString& port)
-{
-    return QStringLiteral("Прибор обнаружен. Порт подключения: %1").arg(port);
-}
-
-// The state column of the page's port list, by port.
-QString StateOf(const CDravoDlg& w, const QString& port)
-{
-    const QTreeWidget* list = Control<QTreeWidget>(w, "m_lstPorts");
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->text(0) == port)
-            return list->topLevelItem(i)->text(1);
-    return QString();
-}
-
-} // namespace
-
 class TestNetPorts : public QObject
 {
     Q_OBJECT
@@ -63,9 +44,9 @@ private slots:
                  qPrintable(error));
 
         CDravoDlg& w = rig.StartWizard({server.Url()});
-        QCOMPARE(rig.Status(), Found(server.Url()));
-        QCOMPARE(StateOf(w, server.Url()), QStringLiteral("прибор ответил, версии 330/5"));
-        QCOMPARE(StateOf(w, rig.PortPath(QStringLiteral("local"))),
+        QCOMPARE(rig.Status(), FoundText(server.Url()));
+        QCOMPARE(PortStateOf(w, server.Url()), QStringLiteral("прибор ответил, версии 330/5"));
+        QCOMPARE(PortStateOf(w, rig.PortPath(QStringLiteral("local"))),
                  QStringLiteral("открыт, прибор не отвечает"));
         QCOMPARE(rig.LinkText(), kConnected);
         QCOMPARE(Control<QComboBox>(w, "m_cbPort")->currentText(), server.Url());
@@ -87,7 +68,7 @@ private slots:
             QStringLiteral("rfc2217://127.0.0.1:%1").arg(CSer2NetProcess::FreePort());
         CDravoDlg& w = rig.StartWizard({refused});
         QCOMPARE(rig.Status(), QStringLiteral("Прибор не обнаружен."));
-        QCOMPARE(StateOf(w, refused), QStringLiteral("сервер отказал в соединении"));
+        QCOMPARE(PortStateOf(w, refused), QStringLiteral("сервер отказал в соединении"));
         const QString reason = Control<QLabel>(w, "m_stReason")->text();
         QVERIFY2(
             reason.startsWith(QStringLiteral("%1: Сервер отказал в соединении.").arg(refused)) &&
@@ -128,7 +109,7 @@ private slots:
         QVERIFY(seen);
         QCOMPARE(NetPortList::Stored(), QStringList{server.Url()});
         QCOMPARE(rig.app->m_NetPorts, QStringList{server.Url()});
-        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Found(server.Url()), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), FoundText(server.Url()), 20000);
         QCOMPARE(int(rig.app->m_DeviceVersion), 331);
     }
 };

@@ -16,21 +16,6 @@ namespace {
 // The poll period, a search, and slack for a loaded machine.
 constexpr int kPollWaitMs = 15000;
 
-QString Found(const QString& port)
-{
-    return QStringLiteral("Прибор обнаружен. Порт подключения: %1").arg(port);
-}
-
-// The state column of the page's port list, by port.
-QString StateOf(const CDravoDlg& w, const QString& port)
-{
-    const QTreeWidget* list = Control<QTreeWidget>(w, "m_lstPorts");
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->text(0) == port)
-            return list->topLevelItem(i)->text(1);
-    return QString();
-}
-
 } // namespace
 
 class TestPortStates : public QObject
@@ -49,10 +34,10 @@ private slots:
         QVERIFY(holder.Hold(b.Port(), true));
 
         CDravoDlg& w = rig.StartWizard();
-        QCOMPARE(rig.Status(), Found(rig.PortPath("a")));
-        QCOMPARE(StateOf(w, rig.PortPath("a")), QStringLiteral("прибор ответил, версии 300/5"));
+        QCOMPARE(rig.Status(), FoundText(rig.PortPath("a")));
+        QCOMPARE(PortStateOf(w, rig.PortPath("a")), QStringLiteral("прибор ответил, версии 300/5"));
         QCOMPARE(
-            StateOf(w, rig.PortPath("b")),
+            PortStateOf(w, rig.PortPath("b")),
             QStringLiteral("занят программой %1 (pid %2)").arg(OwnProcessName()).arg(holder.Pid()));
         QCOMPARE(Control<QComboBox>(w, "m_cbPort")->count(), 1);
         QVERIFY(Control<QLabel>(w, "m_stReason")->text().isEmpty());
@@ -73,7 +58,7 @@ private slots:
                                   QStringLiteral("Приборы ответили на портах: %1, %2; выбран %2")
                                       .arg(rig.PortPath("a"), rig.PortPath("b")),
                                   kPollWaitMs);
-        QCOMPARE(StateOf(w, rig.PortPath("b")), QStringLiteral("прибор ответил, версии 301/5"));
+        QCOMPARE(PortStateOf(w, rig.PortPath("b")), QStringLiteral("прибор ответил, версии 301/5"));
         QCOMPARE(int(rig.app->m_DeviceVersion), 301);
     }
 
@@ -86,12 +71,13 @@ private slots:
         QVERIFY(holder.Hold(b.Port(), false));
         CDravoDlg& w = rig.StartWizard();
         QCOMPARE(rig.Status(), QStringLiteral("Прибор не обнаружен."));
-        QCOMPARE(StateOf(w, rig.PortPath("a")), QStringLiteral("открыт, прибор не отвечает"));
+        QCOMPARE(PortStateOf(w, rig.PortPath("a")), QStringLiteral("открыт, прибор не отвечает"));
         // The busy port is what the user can do something about.
-        QVERIFY2(Control<QLabel>(w, "m_stReason")
-                     ->text()
-                     .startsWith(QStringLiteral("%1: Порт занят программой").arg(rig.PortPath("b"))),
-                 qPrintable(Control<QLabel>(w, "m_stReason")->text()));
+        QVERIFY2(
+            Control<QLabel>(w, "m_stReason")
+                ->text()
+                .startsWith(QStringLiteral("%1: Порт занят программой").arg(rig.PortPath("b"))),
+            qPrintable(Control<QLabel>(w, "m_stReason")->text()));
         QVERIFY(rig.reporter.messages.isEmpty());
     }
 
@@ -102,14 +88,14 @@ private slots:
         Rig rig;
         rig.AddSim(QStringLiteral("a"), {QStringLiteral("--drop-request"), QStringLiteral("1")});
         CDravoDlg& w = rig.StartWizard();
-        QCOMPARE(StateOf(w, rig.PortPath("a")), QStringLiteral("открыт, прибор не отвечает"));
+        QCOMPARE(PortStateOf(w, rig.PortPath("a")), QStringLiteral("открыт, прибор не отвечает"));
         QVERIFY(!Control<QLabel>(w, "m_stReason")->text().isEmpty());
         Control<QComboBox>(w, "m_cbPort")->setCurrentIndex(0);
         Control<CPage1>(w, "m_Page1")->OnSelEndOkPort();
         QCOMPARE(rig.LinkText(), kConnected);
-        QCOMPARE(StateOf(w, rig.PortPath("a")), QStringLiteral("прибор ответил, версии 258/5"));
+        QCOMPARE(PortStateOf(w, rig.PortPath("a")), QStringLiteral("прибор ответил, версии 258/5"));
         QVERIFY(Control<QLabel>(w, "m_stReason")->text().isEmpty());
-        QCOMPARE(rig.Status(), Found(rig.PortPath("a")));
+        QCOMPARE(rig.Status(), FoundText(rig.PortPath("a")));
     }
 
     // Two converters answer: a double click on a row takes that one.
@@ -117,7 +103,8 @@ private slots:
     {
         Rig rig;
         rig.AddSim(QStringLiteral("a"));
-        rig.AddSim(QStringLiteral("b"), {QStringLiteral("--device-version"), QStringLiteral("300")});
+        rig.AddSim(QStringLiteral("b"),
+                   {QStringLiteral("--device-version"), QStringLiteral("300")});
         CDravoDlg& w = rig.StartWizard();
         QCOMPARE(Control<QComboBox>(w, "m_cbPort")->currentText(), rig.PortPath("b"));
         auto* table = Control<QTreeWidget>(w, "m_lstPorts");
@@ -148,7 +135,7 @@ private slots:
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QTest::keyClick(&w, Qt::Key_F5);
-        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), Found(rig.PortPath("a")), kPollWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), FoundText(rig.PortPath("a")), kPollWaitMs);
         QCOMPARE(rig.LinkText(), kConnected);
 
         // Not in stage 2: the button is on the search page only.

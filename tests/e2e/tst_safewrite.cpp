@@ -3,13 +3,13 @@
 // reading back, and leaves a copy of every image read or written.
 
 #include "WizardRig.h"
-#include "wizard/TitlePage.h"
 #include "link/DeviceMessages.h"
 #include "link/HotplugWatcher.h"
 #include "model/BackupStore.h"
 #include "model/ParamRules.h"
 #include "support/Controls.h"
 #include "ui/MyEdit.h"
+#include "wizard/TitlePage.h"
 
 #include <QFile>
 #include <QTest>

@@ -31,11 +31,6 @@ const QStringList kSlowReplies{QStringLiteral("--turnaround"), QStringLiteral("4
 
 const QString kNotFound = QStringLiteral("Прибор не обнаружен.");
 
-QString FoundText(const QString& port)
-{
-    return QStringLiteral("Прибор обнаружен. Порт подключения: %1").arg(port);
-}
-
 // Kills `sim` once the operation showing `text` has got `blocks` blocks
 // through, so that the kill lands in the middle of the transfer whatever the
 // machine's speed.
@@ -169,7 +164,6 @@ void TestVanishing::killedWhileWriting()
     QVERIFY2(rig.reporter.messages.isEmpty(), qPrintable(rig.reporter.Texts().join('\n')));
     QVERIFY(rig.InStage2());
 }
-
 
 // Pulled out between reading and Write: the message says what the line saw
 // and that nothing was written, and the indicator stops saying connected.
