@@ -29,21 +29,9 @@ QStringList Lines(const QString& text)
 // A program of the build run with $LANGUAGE set to `language`.
 CliRun RunUnder(const QString& program, const QByteArray& language, const QStringList& args)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LANGUAGE"), QString::fromLatin1(language));
-    p.setProcessEnvironment(env);
-    p.start(CSimProcess::BinDir() + QLatin1Char('/') + program, args);
-    CliRun r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return RunProgram(CSimProcess::BinDir() + QLatin1Char('/') + program, args, 60000, env);
 }
 
 } // namespace

@@ -21,23 +21,11 @@ namespace {
 // dravo-cli as the station `station`, with `environment` added.
 CliRun RunAs(const QString& station, const QStringList& args, const QStringList& environment = {})
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DRAVO_STATION"), station);
     for (const QString& e : environment)
         env.insert(e.section(u'=', 0, 0), e.section(u'=', 1));
-    p.setProcessEnvironment(env);
-    p.start(CSimProcess::BinDir() + QStringLiteral("/dravo-cli"), args);
-    CliRun r;
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return RunProgram(CSimProcess::BinDir() + QStringLiteral("/dravo-cli"), args, 120000, env);
 }
 
 // history --json's copies as "unit/station/origin".

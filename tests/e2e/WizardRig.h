@@ -123,3 +123,18 @@ inline QString PortStateOf(const CDravoDlg& w, const QString& port)
             return list->topLevelItem(i)->text(1);
     return QString();
 }
+
+// Reads the converter on ports/<name> into stage 2.
+inline bool ReadFrom(Rig& rig, const QString& name)
+{
+    CDravoDlg& w = *rig.wizard;
+    if (w.m_Stage == 1)
+        w.OnBack();
+    const int index = Control<QComboBox>(w, "m_cbPort")->findText(rig.PortPath(name));
+    if (index < 0)
+        return false;
+    Control<QComboBox>(w, "m_cbPort")->setCurrentIndex(index);
+    Control<CPage1>(w, "m_Page1")->OnSelEndOkPort();
+    w.OnOK();
+    return rig.InStage2();
+}

@@ -55,21 +55,6 @@ void ChooseFile(const QString& path)
     OnModal<QFileDialog>([path](QFileDialog* dlg) { AnswerFileDialog(dlg, path, 100); });
 }
 
-// Reads the converter on ports/<name> into stage 2.
-bool ReadFrom(Rig& rig, const QString& name)
-{
-    CDravoDlg& w = *rig.wizard;
-    if (w.m_Stage == 1)
-        w.OnBack();
-    const int index = Control<QComboBox>(w, "m_cbPort")->findText(rig.PortPath(name));
-    if (index < 0)
-        return false;
-    Control<QComboBox>(w, "m_cbPort")->setCurrentIndex(index);
-    Control<CPage1>(w, "m_Page1")->OnSelEndOkPort();
-    w.OnOK();
-    return rig.InStage2();
-}
-
 // Replaces a field's text as a user does: select all, type.
 void Retype(QLineEdit* edit, const QString& text)
 {

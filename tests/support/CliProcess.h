@@ -3,6 +3,7 @@
 #include "support/SimProcess.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 // One run of the real dravo-cli.
@@ -13,10 +14,12 @@ struct CliRun
     QString err;
 };
 
-// One run of any program, as RunCli runs dravo-cli.
-inline CliRun RunProgram(const QString& program, const QStringList& args, int timeoutMs = 60000)
+// One run of any program, as RunCli runs dravo-cli, in `env`.
+inline CliRun RunProgram(const QString& program, const QStringList& args, int timeoutMs = 60000,
+                         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
+    p.setProcessEnvironment(env);
     p.start(program, args);
     CliRun r;
     if (!p.waitForFinished(timeoutMs)) {

@@ -2,40 +2,19 @@
 // terminal, otherwise one line that says what is missing and how to run it,
 // never Qt's abort.
 
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "support/CliProcess.h"
+
 #include <QTest>
 
 namespace {
 
-struct Run
-{
-    int status = -1;
-    QProcess::ExitStatus exit = QProcess::CrashExit;
-    QString out;
-    QString err;
-};
-
-Run RunWithoutDisplay(const QStringList& args, const QString& language)
+CliRun RunWithoutDisplay(const QStringList& args, const QString& language)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("LANGUAGE"), language);
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(DRAVO_BIN_DIR "/dravo-configurator"), args);
-    Run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.status = p.exitCode();
-    r.exit = p.exitStatus();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return RunProgram(QStringLiteral(DRAVO_BIN_DIR "/dravo-configurator"), args, 60000, env);
 }
 
 } // namespace
@@ -76,10 +55,9 @@ void TestConfiguratorMain::withoutDisplay()
     QFETCH(QString, stdoutHas);
     QFETCH(QString, stderrHas);
 
-    const Run r = RunWithoutDisplay(args, language);
-    QCOMPARE(r.exit, QProcess::NormalExit);
-    QCOMPARE(r.status, status);
-    QVERIFY2(r.out.contains(stdoutHas), qPrintable(r.out));
+    const CliRun r = RunWithoutDisplay(args, language);
+    QCOMPARE(r.status, status); // -1 when it crashed or hung
+    QVERIFY2(QString::fromUtf8(r.out).contains(stdoutHas), r.out.constData());
     QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
     if (status != 0) {
         // One line, with the way to run it anyway.
