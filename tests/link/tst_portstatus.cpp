@@ -135,8 +135,10 @@ private slots:
         QVERIFY(!PortLooksFree(sim.Port()));
 
         // Once let go, the poll's look finds it free and the search finds it.
+        // The kernel may finish the holder's last close just after its exit
+        // is reported; the poll looks again anyway.
         holder.Release();
-        QVERIFY(PortLooksFree(sim.Port()));
+        QTRY_VERIFY_WITH_TIMEOUT(PortLooksFree(sim.Port()), 5000);
         const SearchResult again = SearchDevice({dir.filePath(QStringLiteral("p0"))}, port);
         QVERIFY(again.connected);
         QCOMPARE(again.ports[0].status.state, PortState::Answered);
