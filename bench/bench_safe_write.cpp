@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < rounds; ++r) {
         work.SetLpfTimeConst(float(r + 1));
         t.start();
-        const SafeWrite::Found found = SafeWrite::Identify(port, read, {}, nullptr);
+        SafeWrite::Found found = SafeWrite::Identify(port, read, {}, nullptr);
         identityMs.push_back(double(t.nsecsElapsed()) / 1e6);
         if (found.identity != SafeWrite::Identity::Same) {
             std::fprintf(stderr, "identity failed\n");
@@ -55,7 +55,8 @@ int main(int argc, char** argv)
         QList<int> differ;
         t.restart();
         const CResultOf<SafeWrite::Proof> written = SafeWrite::WriteAndProve(
-            port, read.deviceVersion, read.loaderVersion, work, true, back, differ, nullptr);
+            port, read.deviceVersion, read.loaderVersion, work, true, back, differ, nullptr,
+            found.echo);
         writeMs.push_back(double(t.nsecsElapsed()) / 1e6);
         if (written.Value() != SafeWrite::Proof::Proved) {
             std::fprintf(stderr, "write not proved\n");

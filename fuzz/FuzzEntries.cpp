@@ -8,6 +8,7 @@
 #include "link/DeviceOps.h"
 #include "link/FrameCodec.h"
 #include "link/Protocol.h"
+#include "link/ReplyEcho.h"
 #include "link/SafeWrite.h"
 #include "link/StopSignals.h"
 #include "link/Trace.h"
@@ -231,6 +232,10 @@ public:
 
     bool IsOpen() const override { return m_Open; }
 
+    // What the host has learnt of this converter's replies: the code under
+    // test and the reference model each keep theirs on their own channel.
+    CReplyEcho echo;
+
     bool Write(const QByteArray& line) override
     {
         // No operation sequence of the target may send more.
@@ -419,7 +424,7 @@ private:
                           reply[kOpcodeOffset + 1] == request[kOpcodeOffset + 1];
         for (int i = kAddressOffset + kAddressSize; i < kBlockDataOffset; ++i)
             echoShaped = echoShaped && reply[i] == 0;
-        if (exact || (!echoShaped && replyEcho == ReplyEcho::Unknown))
+        if (exact || (!echoShaped && !echo.Required()))
             ++m_Deceptions;
     }
 
@@ -453,7 +458,7 @@ bool RefReadVersions(IDeviceChannel& ch, quint16& device, quint16& loader)
 // request: one shaped as the echo of a read request (its opcode, zeros after
 // the address) must be the echo of this one, and once the converter has
 // echoed, every reply must be.
-bool RefReadBlock(IDeviceChannel& ch, quint32 seed, int block, CParamDravo& image)
+bool RefReadBlock(CScriptChannel& ch, quint32 seed, int block, CParamDravo& image)
 {
     const QByteArray line = RefReadLine(quint32(block * kBlockDataSize), seed);
     quint8 request[kRequestSize];
@@ -472,8 +477,8 @@ bool RefReadBlock(IDeviceChannel& ch, quint32 seed, int block, CParamDravo& imag
         for (int i = kAddressOffset + kAddressSize; i < kBlockDataOffset; ++i)
             shaped = shaped && f[i] == 0;
         if (own || shaped)
-            ch.replyEcho = IDeviceChannel::ReplyEcho::Required;
-        if (!own && ch.replyEcho == IDeviceChannel::ReplyEcho::Required)
+            ch.echo.Require();
+        if (!own && ch.echo.Required())
             continue;
         std::memcpy(image.data() + block * kBlockDataSize, f + kBlockDataOffset, kBlockDataSize);
         return true;
@@ -481,7 +486,7 @@ bool RefReadBlock(IDeviceChannel& ch, quint32 seed, int block, CParamDravo& imag
     return false;
 }
 
-bool RefReadImage(IDeviceChannel& ch, quint16 device, quint16 loader, CParamDravo& dev,
+bool RefReadImage(CScriptChannel& ch, quint16 device, quint16 loader, CParamDravo& dev,
                   CParamDravo& work, int& index, const SensorCatalog& sensors)
 {
     for (int block = 0; block < CParamDravo::BlockCount; ++block)
@@ -740,7 +745,7 @@ bool IsIdentityBlock(int block)
     return false;
 }
 
-bool RefReadIdentity(IDeviceChannel& ch, quint16& device, quint16& loader, CParamDravo& image)
+bool RefReadIdentity(CScriptChannel& ch, quint16& device, quint16& loader, CParamDravo& image)
 {
     quint16 d = 0, l = 0;
     if (!RefReadVersions(ch, d, l))
@@ -766,7 +771,7 @@ bool RefSameConverter(const CReadConverter& read, quint16 device, quint16 loader
     return true;
 }
 
-SafeWrite::Proof RefWriteAndProve(IDeviceChannel& ch, quint16& device, quint16& loader,
+SafeWrite::Proof RefWriteAndProve(CScriptChannel& ch, quint16& device, quint16& loader,
                                   const CParamDravo& work, bool verify, CParamDravo& back,
                                   QList<int>& differ, QString& refusal)
 {
@@ -814,7 +819,7 @@ struct RoadEnd
     }
 };
 
-RoadEnd RefWriteTo(IDeviceChannel& ch, const SafeWrite::Found& found, const CParamDravo& work,
+RoadEnd RefWriteTo(CScriptChannel& ch, const SafeWrite::Found& found, const CParamDravo& work,
                    bool verify, bool stopped)
 {
     RoadEnd r;
@@ -1294,7 +1299,7 @@ int DeviceOps(const uint8_t* data, size_t size)
     }
     if (go && (op == 1 || op == 3)) {
         real.readOk = ReadImage(realCh, real.device, real.loader, real.dev, real.work, real.index,
-                                sensors, &readProgress);
+                                sensors, &readProgress, &realCh.echo);
         ref.readOk =
             RefReadImage(refCh, ref.device, ref.loader, ref.dev, ref.work, ref.index, sensors);
         FUZZ_CHECK(readProgress.EndedOnce());
@@ -1702,7 +1707,7 @@ int SafeWrite(const uint8_t* data, size_t size)
         const CParamDravo before = Pattern(7, 3);
         quint16 dv = 0x1234, lv = 0x5678, refDv = dv, refLv = lv;
         CParamDravo image = before, refImage = before;
-        const bool ok = ::SafeWrite::ReadIdentity(realCh, dv, lv, image, sink);
+        const bool ok = ::SafeWrite::ReadIdentity(realCh, dv, lv, image, realCh.echo, sink);
         const bool refOk = RefReadIdentity(refCh, refDv, refLv, refImage);
         FUZZ_CHECK(realCh.Lines() == refCh.Lines());
         FUZZ_CHECK(ok == refOk && dv == refDv && lv == refLv && image == refImage);
@@ -1727,7 +1732,8 @@ int SafeWrite(const uint8_t* data, size_t size)
         QList<int> differ{-1}, refDiffer;
         QString refusal;
         const CResultOf<Proof> proof =
-            ::SafeWrite::WriteAndProve(realCh, dv, lv, work, verify, back, differ, sink);
+            ::SafeWrite::WriteAndProve(realCh, dv, lv, work, verify, back, differ, sink,
+                                       realCh.echo);
         const Proof refProof =
             RefWriteAndProve(refCh, refDv, refLv, work, verify, refBack, refDiffer, refusal);
         FUZZ_CHECK(realCh.Lines() == refCh.Lines());
@@ -1746,10 +1752,11 @@ int SafeWrite(const uint8_t* data, size_t size)
         found.device = read.device;
         const bool answered =
             real ? ::SafeWrite::ReadIdentity(ch, found.deviceVersion, found.loaderVersion,
-                                             found.device, sink)
+                                             found.device, ch.echo, sink)
                  : RefReadIdentity(ch, found.deviceVersion, found.loaderVersion, found.device);
         if (!answered)
             return ::SafeWrite::Found{};
+        found.echo = ch.echo;
         found.port = read.port;
         const bool same =
             RefSameConverter(read, found.deviceVersion, found.loaderVersion, found.device);

@@ -4,6 +4,8 @@
 
 // The byte channel that the device operations talk through. The serial port
 // is the real one; tests and fuzzers may put an in-memory one in its place.
+// It carries bytes and knows how its own line fared; what the protocol learns
+// about the converter on it is kept by whoever talks to that converter.
 class IDeviceChannel
 {
 public:
@@ -16,17 +18,6 @@ public:
     // arrive in `out`) otherwise.
     virtual bool ReadExact(int count, QByteArray& out) = 0;
 
-    // Whether the converter on this channel repeats a block read's first
-    // request bytes in its reply. Learnt from its replies since the channel
-    // was opened: once it has echoed, every reply must echo its own request,
-    // so that a late reply to another request is never stored in its place.
-    enum class ReplyEcho
-    {
-        Unknown,
-        Required
-    };
-    ReplyEcho replyEcho = ReplyEcho::Unknown;
-
     // Why the last exchange that failed did, where the channel can tell: the
     // user is told that rather than every possible cause.
     enum class LineFault
@@ -36,5 +27,7 @@ public:
         Gone,    // the port hung up or failed: adapter unplugged, converter gone
         Stalled, // the adapter did not take the request within the write time-out
     };
-    LineFault lastFault = LineFault::None;
+    // Of the last Write or ReadExact; None after an Open. A channel that
+    // cannot tell answers None.
+    virtual LineFault LastFault() const { return LineFault::None; }
 };

@@ -2,6 +2,7 @@
 
 #include "DeviceChannel.h"
 #include "FrameCodec.h"
+#include "ReplyEcho.h"
 
 #include "model/ParamDravo.h"
 #include "model/ProgressSink.h"
@@ -71,10 +72,10 @@ namespace {
 // block would pass it: a reply that echoes a read request must echo this
 // one, and once the converter has echoed, every reply must. A converter
 // that puts something else before the block's bytes is taken at its word.
-bool ReplyBelongs(IDeviceChannel& channel, const quint8* request, const quint8* reply)
+bool ReplyBelongs(CReplyEcho& echo, const quint8* request, const quint8* reply)
 {
     if (std::memcmp(reply, request, kBlockDataOffset) == 0) {
-        channel.replyEcho = IDeviceChannel::ReplyEcho::Required;
+        echo.Require();
         return true;
     }
     // The echo of another read request: the opcode, any address, the rest zero.
@@ -82,14 +83,14 @@ bool ReplyBelongs(IDeviceChannel& channel, const quint8* request, const quint8* 
     for (int i = kAddressOffset + kAddressSize; echoShaped && i < kBlockDataOffset; ++i)
         echoShaped = reply[i] == request[i];
     if (echoShaped)
-        channel.replyEcho = IDeviceChannel::ReplyEcho::Required;
-    return channel.replyEcho != IDeviceChannel::ReplyEcho::Required;
+        echo.Require();
+    return !echo.Required();
 }
 
 } // namespace
 
 bool ReadBlock(IDeviceChannel& channel, quint16 deviceVersion, quint16 loaderVersion, int index,
-               CParamDravo& image)
+               CParamDravo& image, CReplyEcho& echo)
 {
     const quint32 address = quint32(index * CParamDravo::BlockSize);
     const quint32 seed = FrameCodec::Seed(deviceVersion, loaderVersion);
@@ -103,7 +104,7 @@ bool ReadBlock(IDeviceChannel& channel, quint16 deviceVersion, quint16 loaderVer
         quint8 frame[kReplyFrameSize];
         FrameCodec::DecodeFrame(reply.constData(), kReplyLineSize - 1, frame);
         if (!FrameCodec::CheckFrame(frame, kReplyFrameSize, seed) ||
-            !ReplyBelongs(channel, request, frame))
+            !ReplyBelongs(echo, request, frame))
             continue;
         std::memcpy(image.data() + address, frame + kBlockDataOffset, kBlockDataSize);
         return true;
@@ -113,11 +114,13 @@ bool ReadBlock(IDeviceChannel& channel, quint16 deviceVersion, quint16 loaderVer
 
 bool ReadImage(IDeviceChannel& channel, quint16 deviceVersion, quint16 loaderVersion,
                CParamDravo& device, CParamDravo& work, int& sensorIndex,
-               const SensorCatalog& sensors, CProgressSink* progress)
+               const SensorCatalog& sensors, CProgressSink* progress, CReplyEcho* echo)
 {
     CProgressScope scope(progress, DeviceOpsText::ReadingImage(), 0, CParamDravo::BlockCount);
+    CReplyEcho learnt;
+    CReplyEcho& rule = echo ? *echo : learnt;
     for (int index = 0; index < CParamDravo::BlockCount; ++index) {
-        if (!ReadBlock(channel, deviceVersion, loaderVersion, index, device))
+        if (!ReadBlock(channel, deviceVersion, loaderVersion, index, device, rule))
             return false;
         scope.SetPos(index + 1);
     }

@@ -7,6 +7,7 @@
 
 class CParamDravo;
 class CProgressSink;
+class CReplyEcho;
 class IDeviceChannel;
 
 // The three exchanges with the converter, as plain synchronous calls on an
@@ -18,18 +19,21 @@ class IDeviceChannel;
 bool ReadVersions(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
                   CProgressSink* progress = nullptr);
 
-// Block `index` (two attempts) into its place in `image`; false leaves it as it was.
+// Block `index` (two attempts) into its place in `image`; false leaves it as
+// it was. `echo` is what the replies on this connection have shown so far.
 bool ReadBlock(IDeviceChannel& channel, quint16 deviceVersion, quint16 loaderVersion, int index,
-               CParamDravo& image);
+               CParamDravo& image, CReplyEcho& echo);
 
 // The 64 blocks of the converter's image into `device`, two attempts a block,
 // sums seeded from the versions. True: `work` is a copy of `device` and
 // `sensorIndex` its catalog position (-1 if not in the catalog). False: `work`
 // and `sensorIndex` unchanged, `device` holds the blocks read before the
-// failing one and its old bytes from there on.
+// failing one and its old bytes from there on. Without `echo` what the
+// replies show is learnt for this read only.
 bool ReadImage(IDeviceChannel& channel, quint16 deviceVersion, quint16 loaderVersion,
                CParamDravo& device, CParamDravo& work, int& sensorIndex,
-               const SensorCatalog& sensors, CProgressSink* progress = nullptr);
+               const SensorCatalog& sensors, CProgressSink* progress = nullptr,
+               CReplyEcho* echo = nullptr);
 
 // The 64 blocks of `work` to the converter, each acknowledged by "U". One
 // failed exchange is tolerated over the whole image, the second ends it. A

@@ -638,8 +638,7 @@ CResult CNetPort::OpenOnce(const QString& name, const PortUrl& url)
     m_Status.state = PortState::Free;
     m_Status.systemError.clear();
     // Another connection may lead to another converter.
-    lastFault = LineFault::None;
-    replyEcho = ReplyEcho::Unknown;
+    m_LastFault = LineFault::None;
     Trace::Note(name,
                 QCoreApplication::translate("Trace", "открыт: %1, %2").arg(line, url.HostPort()));
     return CResult();
@@ -721,7 +720,7 @@ bool CNetPort::Write(const QByteArray& bytes)
     // answer: as long as a local port's write would have waited for it.
     m_RequestWireMs = ok ? CSerialPort::WriteTimeoutFor(int(bytes.size())) : 0;
     Trace::Sent(m_PortName, bytes, ok);
-    lastFault = ok ? LineFault::None : (d.serverClosed ? LineFault::Gone : LineFault::Stalled);
+    m_LastFault = ok ? LineFault::None : (d.serverClosed ? LineFault::Gone : LineFault::Stalled);
     if (d.serverClosed)
         NoteClosed();
     return ok;
@@ -747,7 +746,7 @@ bool CNetPort::ReadExact(int count, QByteArray& out)
     Trace::Received(m_PortName, out, count, end);
     if (end == Trace::ReadEnd::PortError)
         NoteClosed();
-    lastFault = end == Trace::ReadEnd::Complete   ? LineFault::None
+    m_LastFault = end == Trace::ReadEnd::Complete   ? LineFault::None
                 : end == Trace::ReadEnd::TimedOut ? LineFault::Silent
                                                   : LineFault::Gone;
     return end == Trace::ReadEnd::Complete;

@@ -57,6 +57,7 @@ public:
     bool ReadExact(int count, QByteArray& out) override;
     QString PortName() const override { return m_PortName; }
     PortStatus OpenStatus() const override { return m_Status; }
+    LineFault LastFault() const override { return m_LastFault; }
 
     // Added to every read time-out of every network port opened from now on
     // (--net-latency MS), for links slower than a local network.
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<NetPortLink> m_Link;
     QString m_PortName;
     PortStatus m_Status;
+    LineFault m_LastFault = LineFault::None;
     int m_ReadTimeoutMs = 0;
     int m_WriteTimeoutMs = 0; // 0: the next Write fixes it from its length
     int m_RequestWireMs = 0;  // the last request's time on the server's line

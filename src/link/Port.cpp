@@ -66,6 +66,11 @@ PortStatus CPort::OpenStatus() const
     return m_Impl ? m_Impl->OpenStatus() : m_Status;
 }
 
+IDeviceChannel::LineFault CPort::LastFault() const
+{
+    return m_Impl ? m_Impl->LastFault() : LineFault::None;
+}
+
 PortStatus CPort::CheckAccess(const QString& name)
 {
     return IsPortUrl(name) ? CNetPort::CheckAccess(name) : CheckPortAccess(name);

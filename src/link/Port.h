@@ -27,6 +27,7 @@ public:
     bool ReadExact(int count, QByteArray& out) override;
     QString PortName() const override;
     PortStatus OpenStatus() const override;
+    LineFault LastFault() const override;
 
     // A local port's Open looks into /proc for other holders; off when the
     // caller has just done so. Means nothing to a network port.

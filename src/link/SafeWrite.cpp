@@ -47,7 +47,7 @@ QList<int> IdentityBlocks()
 }
 
 bool ReadIdentity(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
-                  CParamDravo& device, CProgressSink* progress)
+                  CParamDravo& device, CReplyEcho& echo, CProgressSink* progress)
 {
     const QList<int> blocks = IdentityBlocks();
     CProgressScope scope(progress, IdentifyingText(), 0, int(blocks.size()) + 1);
@@ -57,7 +57,7 @@ bool ReadIdentity(IDeviceChannel& channel, quint16& deviceVersion, quint16& load
     scope.SetPos(1);
     CParamDravo read = device;
     for (int i = 0; i < blocks.size(); ++i) {
-        if (!ReadBlock(channel, dv, lv, blocks[i], read))
+        if (!ReadBlock(channel, dv, lv, blocks[i], read, echo))
             return false;
         scope.SetPos(i + 2);
     }
@@ -86,7 +86,10 @@ Found Identify(IPort& port, const CReadConverter& read, const QStringList& portL
         // A port that fails here ends closed, and the identity read says so.
         (void)port.SetTimeouts(kReadTimeoutMs);
         found.device = read.device;
-        if (!ReadIdentity(port, found.deviceVersion, found.loaderVersion, found.device, progress))
+        // Every (re)opened connection learns the converter's replies afresh.
+        found.echo = CReplyEcho();
+        if (!ReadIdentity(port, found.deviceVersion, found.loaderVersion, found.device,
+                          found.echo, progress))
             return false;
         found.port = name;
         return true;
@@ -122,7 +125,7 @@ Found Identify(IPort& port, const CReadConverter& read, const QStringList& portL
 CResultOf<Proof> WriteAndProve(IDeviceChannel& channel, quint16& deviceVersion,
                                quint16& loaderVersion, const CParamDravo& work, bool verify,
                                CParamDravo& back, QList<int>& differ, CProgressSink* progress,
-                               int* blocksWritten)
+                               CReplyEcho& echo, int* blocksWritten)
 {
     differ.clear();
     const CResultOf<int> written =
@@ -136,7 +139,7 @@ CResultOf<Proof> WriteAndProve(IDeviceChannel& channel, quint16& deviceVersion,
     CProgressScope scope(progress, ReadingBackText(), 0, CParamDravo::BlockCount);
     CParamDravo read;
     for (int index = 0; index < CParamDravo::BlockCount; ++index) {
-        if (!ReadBlock(channel, deviceVersion, loaderVersion, index, read))
+        if (!ReadBlock(channel, deviceVersion, loaderVersion, index, read, echo))
             return {Proof::ReadBackFailed, CResult::Failed()};
         scope.SetPos(index + 1);
     }
@@ -206,7 +209,7 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
         return r;
     case Identity::Absent:
         r.outcome = Outcome::Absent;
-        r.fault = channel.lastFault;
+        r.fault = channel.LastFault();
         return r;
     case Identity::Same:
         break;
@@ -229,11 +232,12 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
         r.outcome = Outcome::Interrupted;
         return r;
     }
+    CReplyEcho echo = found.echo;
     const CResultOf<Proof> proof =
         WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written, request.verify,
-                      r.back, r.differ, progress, &r.blocksWritten);
+                      r.back, r.differ, progress, echo, &r.blocksWritten);
     if (!proof)
-        r.fault = channel.lastFault;
+        r.fault = channel.LastFault();
     switch (proof.Value()) {
     case Proof::Proved:
         r.outcome = Outcome::Proved;

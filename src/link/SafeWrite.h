@@ -2,6 +2,7 @@
 
 #include "DeviceChannel.h"
 #include "PortStatus.h"
+#include "ReplyEcho.h"
 #include "model/ParamDravo.h"
 #include "model/ParamRules.h"
 #include "model/Result.h"
@@ -51,12 +52,13 @@ struct Found
     quint16 deviceVersion = 0;
     quint16 loaderVersion = 0;
     CParamDravo device; // its identity blocks; the other bytes as in the read image
+    CReplyEcho echo;    // what its replies on this connection have shown
 };
 
 // On an open channel: the versions, then the identity blocks with them into
 // `device`. False when either is not answered.
 bool ReadIdentity(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
-                  CParamDravo& device, CProgressSink* progress = nullptr);
+                  CParamDravo& device, CReplyEcho& echo, CProgressSink* progress = nullptr);
 bool SameConverter(const CReadConverter& read, quint16 deviceVersion, quint16 loaderVersion,
                    const CParamDravo& device);
 
@@ -85,7 +87,7 @@ enum class Proof
 CResultOf<Proof> WriteAndProve(IDeviceChannel& channel, quint16& deviceVersion,
                                quint16& loaderVersion, const CParamDravo& work, bool verify,
                                CParamDravo& back, QList<int>& differ, CProgressSink* progress,
-                               int* blocksWritten = nullptr);
+                               CReplyEcho& echo, int* blocksWritten = nullptr);
 
 // The user's text for a proof that failed (empty for Proved and Unchecked).
 QString ProofMessage(Proof proof, const QList<int>& differ);

@@ -198,8 +198,7 @@ CResult CSerialPort::Open(const QString& name)
 
     m_PortName = name;
     m_OpenStatus.state = PortState::Free;
-    lastFault = LineFault::None;
-    replyEcho = ReplyEcho::Unknown;
+    m_LastFault = LineFault::None;
     Trace::Note(name, QCoreApplication::translate("Trace", "открыт"));
     return CResult();
 }
@@ -305,7 +304,7 @@ bool CSerialPort::Write(const QByteArray& bytes)
         RaiseRts(false);
     }
     Trace::Sent(m_PortName, bytes, ok);
-    lastFault = ok ? LineFault::None : (m_OutputStalled ? LineFault::Stalled : LineFault::Gone);
+    m_LastFault = ok ? LineFault::None : (m_OutputStalled ? LineFault::Stalled : LineFault::Gone);
     return ok;
 }
 
@@ -345,13 +344,13 @@ bool CSerialPort::ReadExact(int count, QByteArray& out)
     Trace::Received(m_PortName, out, count, end);
     switch (end) {
     case Trace::ReadEnd::Complete:
-        lastFault = LineFault::None;
+        m_LastFault = LineFault::None;
         break;
     case Trace::ReadEnd::TimedOut:
-        lastFault = LineFault::Silent;
+        m_LastFault = LineFault::Silent;
         break;
     case Trace::ReadEnd::PortError:
-        lastFault = LineFault::Gone;
+        m_LastFault = LineFault::Gone;
         break;
     }
     return end == Trace::ReadEnd::Complete;

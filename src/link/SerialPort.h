@@ -44,6 +44,7 @@ public:
     bool ReadExact(int count, QByteArray& out) override;
     QString PortName() const override { return m_PortName; }
     PortStatus OpenStatus() const override { return m_OpenStatus; }
+    LineFault LastFault() const override { return m_LastFault; }
 
     // Why the last Open failed (Free after one that succeeded).
     PortStatus m_OpenStatus;
@@ -79,6 +80,7 @@ private:
     bool m_ManualRts = false; // we raise RTS around every write
     bool m_Rs485Changed = false;
     bool m_OutputStalled = false; // the last Write's output did not leave in time
+    LineFault m_LastFault = LineFault::None;
     QByteArray m_Rs485Saved; // the driver's RS-485 settings before Open, restored on Close
 };
 

@@ -9,6 +9,7 @@
 
 #include "link/DeviceOps.h"
 #include "link/FrameCodec.h"
+#include "link/ReplyEcho.h"
 
 #include <QTest>
 
@@ -144,10 +145,11 @@ private slots:
         QVERIFY(ReadVersions(line, dv, lv));
         CParamDravo device, work;
         int sensor = -1;
-        QVERIFY(ReadImage(line, dv, lv, device, work, sensor, m_Sensors));
+        CReplyEcho learnt;
+        QVERIFY(ReadImage(line, dv, lv, device, work, sensor, m_Sensors, nullptr, &learnt));
         QVERIFY(device == m_Image);
         QCOMPARE(line.writes, requests);
-        QCOMPARE(line.replyEcho == IDeviceChannel::ReplyEcho::Required, echo);
+        QCOMPARE(learnt.Required(), echo);
     }
 
     void initTestCase()

@@ -7,6 +7,7 @@
 
 #include "link/DeviceMessages.h"
 #include "link/DeviceOps.h"
+#include "link/ReplyEcho.h"
 #include "link/SafeWrite.h"
 #include "link/StopSignals.h"
 #include "support/Recorders.h"
@@ -111,7 +112,8 @@ private slots:
         CRecordingProgress progress;
         quint16 dv = 0, lv = 0;
         CParamDravo found = readImage;
-        QVERIFY(SafeWrite::ReadIdentity(line, dv, lv, found, &progress));
+        CReplyEcho echo;
+        QVERIFY(SafeWrite::ReadIdentity(line, dv, lv, found, echo, &progress));
         QCOMPARE(dv, quint16(deviceVersion));
         QCOMPARE(SafeWrite::SameConverter(ReadFrom(readConfig, readImage), dv, lv, found), same);
         QCOMPARE(progress.calls.first(),
@@ -127,7 +129,8 @@ private slots:
         CMemoryLine line(&sim);
         quint16 dv = 7, lv = 8;
         CParamDravo found = FilledImage(0x33);
-        QVERIFY(!SafeWrite::ReadIdentity(line, dv, lv, found));
+        CReplyEcho echo;
+        QVERIFY(!SafeWrite::ReadIdentity(line, dv, lv, found, echo));
         QCOMPARE(dv, quint16(7));
         QVERIFY(found == FilledImage(0x33));
     }
@@ -323,10 +326,11 @@ private slots:
         }
         quint16 dv = config.DeviceVersion, lv = config.LoaderVersion;
         CParamDravo back = FilledImage(0x5A);
+        CReplyEcho echo;
         QList<int> offsets{1, 2};
         CRecordingProgress progress;
         const CResultOf<SafeWrite::Proof> written =
-            SafeWrite::WriteAndProve(line, dv, lv, work, verify, back, offsets, &progress);
+            SafeWrite::WriteAndProve(line, dv, lv, work, verify, back, offsets, &progress, echo);
         const SafeWrite::Proof result = written.Value();
         QCOMPARE(int(result), proof);
         QCOMPARE(offsets, differ);
@@ -358,10 +362,12 @@ private slots:
         CMemoryLine line(&sim);
         quint16 dv = config.DeviceVersion, lv = config.LoaderVersion;
         CParamDravo back;
+        CReplyEcho echo;
         QList<int> differ;
         CRecordingProgress progress;
         const CResultOf<SafeWrite::Proof> written =
-            SafeWrite::WriteAndProve(line, dv, lv, UnitImage(5), true, back, differ, &progress);
+            SafeWrite::WriteAndProve(line, dv, lv, UnitImage(5), true, back, differ, &progress,
+                                     echo);
         QCOMPARE(written.Value(), SafeWrite::Proof::NotWritten);
         QVERIFY(!written);
         QCOMPARE(dv, quint16(7));
