@@ -12,7 +12,6 @@
 #include "link/SafeWrite.h"
 #include "link/StopSignals.h"
 #include "link/Trace.h"
-#include "model/BackupStore.h"
 #include "model/ImageFile.h"
 #include "model/NumberText.h"
 #include "model/ParamDravo.h"
@@ -21,6 +20,7 @@
 #include "model/Reporter.h"
 #include "model/SensorCatalog.h"
 #include "model/TemplateImage.h"
+#include "store/BackupStore.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -1731,9 +1731,8 @@ int SafeWrite(const uint8_t* data, size_t size)
         CParamDravo back = back0, refBack = back0;
         QList<int> differ{-1}, refDiffer;
         QString refusal;
-        const CResultOf<Proof> proof =
-            ::SafeWrite::WriteAndProve(realCh, dv, lv, work, verify, back, differ, sink,
-                                       realCh.echo);
+        const CResultOf<Proof> proof = ::SafeWrite::WriteAndProve(realCh, dv, lv, work, verify,
+                                                                  back, differ, sink, realCh.echo);
         const Proof refProof =
             RefWriteAndProve(refCh, refDv, refLv, work, verify, refBack, refDiffer, refusal);
         FUZZ_CHECK(realCh.Lines() == refCh.Lines());

@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 LUPDATE=${LUPDATE:-/usr/lib/qt6/bin/lupdate}
-layers=(model link store app record ui wizard cli sim configurator)
+layers=(model link store startup app record ui wizard cli sim configurator)
 
 update() { # update LAYER TS
   "$LUPDATE" -silent -no-obsolete -locations none -source-language ru_RU -target-language en \
@@ -17,7 +17,19 @@ update() { # update LAYER TS
 }
 
 if [ "${1:-}" != "--check" ]; then
-  for l in "${layers[@]}"; do update "$l" "translations/${l}_en.ts"; done
+  # Texts that moved to another layer keep the English they had.
+  old=$(mktemp -d)
+  trap 'rm -rf "$old"' EXIT
+  cp translations/*_en.ts "$old/"
+  for l in "${layers[@]}"; do
+    [ -f "translations/${l}_en.ts" ] || printf '<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n<TS version="2.1" language="en" sourcelanguage="ru_RU">\n</TS>\n' >"translations/${l}_en.ts"
+    update "$l" "translations/${l}_en.ts"
+  done
+  if command -v python3 >/dev/null; then
+    scripts/carry-translations.py "$old" translations/*_en.ts
+    # Once more, so that each catalog is in lupdate's own layout again.
+    for l in "${layers[@]}"; do update "$l" "translations/${l}_en.ts"; done
+  fi
   exit 0
 fi
 

@@ -2,37 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
 <context>
-    <name>BackupStore</name>
-    <message>
-        <source>Невозможно создать папку %1</source>
-        <translation>Cannot create the folder %1</translation>
-    </message>
-    <message>
-        <source>Копия образа не сохранена:
-%1
-Настройки прибора не затронуты.</source>
-        <translation>The backup copy of the image was not saved:
-%1
-The converter&apos;s settings are untouched.</translation>
-    </message>
-    <message>
-        <source>Запись о настройке прибора не сохранена в %1: %2</source>
-        <translation>The provisioning record was not kept in %1: %2</translation>
-    </message>
-    <message>
-        <source>Невозможно записать файл %1: %2</source>
-        <translation>Cannot write the file %1: %2</translation>
-    </message>
-    <message>
-        <source>Время повторного чтения копии не сохранено:
-%1
-Настройки прибора не затронуты.</source>
-        <translation>The time of reading the same image again was not saved:
-%1
-The converter&apos;s settings are untouched.</translation>
-    </message>
-</context>
-<context>
     <name>ImageDiff</name>
     <message>
         <source>не задана</source>

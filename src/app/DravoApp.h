@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/BackupStore.h"
 #include "model/ParamDravo.h"
 #include "model/SensorCatalog.h"
+#include "store/BackupStore.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,11 +3,11 @@
 #include "CliContext.h"
 #include "Commands.h"
 
-#include "link/CommonOptions.h"
 #include "link/SerialPort.h"
 #include "link/StopSignals.h"
 #include "link/Trace.h"
 #include "model/DataFiles.h"
+#include "startup/CommonOptions.h"
 #include "store/StoreChoice.h"
 
 #include <QCommandLineParser>

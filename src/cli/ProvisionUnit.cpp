@@ -7,7 +7,7 @@
 #include "link/Port.h"
 #include "link/SafeWrite.h"
 #include "link/StopSignals.h"
-#include "model/BackupStore.h"
+#include "model/ConverterIdentity.h"
 #include "model/ParamRules.h"
 #include "model/ProgressSink.h"
 #include "model/Store.h"

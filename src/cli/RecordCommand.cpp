@@ -4,7 +4,7 @@
 #include "Commands.h"
 #include "ConverterSession.h"
 
-#include "model/BackupStore.h"
+#include "model/ConverterIdentity.h"
 #include "model/ImageFile.h"
 #include "record/RecordPage.h"
 

@@ -2,13 +2,13 @@
 // reads its parameters, lets them be edited and writes them back.
 
 #include "app/DravoApp.h"
-#include "link/CommonOptions.h"
 #include "link/DeviceMessages.h"
 #include "link/StopSignals.h"
 #include "link/Trace.h"
-#include "model/BackupStore.h"
 #include "model/Language.h"
 #include "model/NetPortList.h"
+#include "startup/CommonOptions.h"
+#include "store/BackupStore.h"
 #include "store/StoreChoice.h"
 #include "ui/MessageBoxReporter.h"
 #include "wizard/DravoDlg.h"

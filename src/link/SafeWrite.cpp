@@ -5,7 +5,7 @@
 #include "IPort.h"
 #include "StopSignals.h"
 
-#include "model/BackupStore.h"
+#include "model/ConverterIdentity.h"
 #include "model/ProgressSink.h"
 #include "model/Store.h"
 
@@ -88,8 +88,8 @@ Found Identify(IPort& port, const CReadConverter& read, const QStringList& portL
         found.device = read.device;
         // Every (re)opened connection learns the converter's replies afresh.
         found.echo = CReplyEcho();
-        if (!ReadIdentity(port, found.deviceVersion, found.loaderVersion, found.device,
-                          found.echo, progress))
+        if (!ReadIdentity(port, found.deviceVersion, found.loaderVersion, found.device, found.echo,
+                          progress))
             return false;
         found.port = name;
         return true;
@@ -234,8 +234,8 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
     }
     CReplyEcho echo = found.echo;
     const CResultOf<Proof> proof =
-        WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written, request.verify,
-                      r.back, r.differ, progress, echo, &r.blocksWritten);
+        WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written, request.verify, r.back,
+                      r.differ, progress, echo, &r.blocksWritten);
     if (!proof)
         r.fault = channel.LastFault();
     switch (proof.Value()) {
@@ -271,15 +271,15 @@ QString OutcomeDetails(const Result& r)
         parts << PortStatusText::Sentence(r.openStatus);
     switch (r.fault) {
     case Fault::Gone:
-        parts << QCoreApplication::translate(
-            "SafeWrite", "Порт исчез: адаптер или прибор отключен.");
+        parts << QCoreApplication::translate("SafeWrite",
+                                             "Порт исчез: адаптер или прибор отключен.");
         break;
     case Fault::Silent:
         parts << QCoreApplication::translate("SafeWrite", "Прибор перестал отвечать.");
         break;
     case Fault::Stalled:
         parts << QCoreApplication::translate("SafeWrite",
-                                            "Адаптер не принимает данные для передачи.");
+                                             "Адаптер не принимает данные для передачи.");
         break;
     case Fault::None:
         break;

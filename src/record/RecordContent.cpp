@@ -1,7 +1,7 @@
 #include "RecordContent.h"
 
 #include "Version.h"
-#include "model/BackupStore.h"
+#include "model/ConverterIdentity.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

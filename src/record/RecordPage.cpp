@@ -2,7 +2,7 @@
 
 #include "QrCode.h"
 
-#include "model/BackupStore.h"
+#include "model/ConverterIdentity.h"
 #include "model/ImageDiff.h"
 #include "model/NumberText.h"
 #include "model/ParamRules.h"

@@ -6,7 +6,6 @@
 #include "SimDevice.h"
 #include "SimImage.h"
 
-#include "link/CommonOptions.h"
 #include "link/Protocol.h"
 #include "link/Trace.h"
 #include "model/DataFiles.h"
@@ -14,6 +13,7 @@
 #include "model/ImageFile.h"
 #include "model/SensorCatalog.h"
 #include "model/TemplateImage.h"
+#include "startup/CommonOptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

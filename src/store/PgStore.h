@@ -2,9 +2,9 @@
 
 #include "PgAddress.h"
 
-#include "model/BackupStore.h"
 #include "model/SensorCatalog.h"
 #include "model/Store.h"
+#include "store/BackupStore.h"
 
 #include <QMutex>
 

@@ -3,7 +3,7 @@
 #include "PgAddress.h"
 #include "PgStore.h"
 
-#include "model/BackupStore.h"
+#include "store/BackupStore.h"
 
 #include <QDir>
 #include <QSettings>
@@ -42,7 +42,8 @@ CResultOf<std::shared_ptr<IStore>> Open(const QString& address, const QString& b
     const CResultOf<CPgAddress> database = CPgAddress::Parse(text);
     if (!database)
         return {nullptr, database};
-    return std::shared_ptr<IStore>(std::make_shared<CPgStore>(database.Value(), backupDir, sensors));
+    return std::shared_ptr<IStore>(
+        std::make_shared<CPgStore>(database.Value(), backupDir, sensors));
 }
 
 QString Stored()

@@ -2,7 +2,7 @@
 
 #include "ImageFileDialogs.h"
 
-#include "model/BackupStore.h"
+#include "model/ConverterIdentity.h"
 #include "model/Reporter.h"
 #include "record/RecordPage.h"
 

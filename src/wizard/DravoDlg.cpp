@@ -12,7 +12,7 @@
 #include "link/DeviceMessages.h"
 #include "link/HotplugWatcher.h"
 #include "link/PortStatus.h"
-#include "model/BackupStore.h"
+#include "model/ConverterIdentity.h"
 #include "model/Language.h"
 #include "model/NetPortList.h"
 #include "model/ParamRules.h"

@@ -2,7 +2,7 @@
 
 #include "app/DravoApp.h"
 #include "link/SafeWrite.h"
-#include "model/BackupStore.h"
+#include "model/ConverterIdentity.h"
 #include "model/ImageFile.h"
 #include "model/ParamRules.h"
 #include "model/Reporter.h"

@@ -3,8 +3,8 @@
 #include "support/CliProcess.h"
 #include "support/ImageBytes.h"
 
-#include "model/BackupStore.h"
 #include "model/ParamDravo.h"
+#include "store/BackupStore.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

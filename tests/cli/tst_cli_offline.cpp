@@ -3,10 +3,10 @@
 #include "cli/CliContext.h"
 #include "cli/ProvisionDisplay.h"
 #include "cli/ProvisionReport.h"
-#include "model/BackupStore.h"
 #include "model/Language.h"
 #include "model/ParamDravo.h"
 #include "model/SensorCatalog.h"
+#include "store/BackupStore.h"
 #include "support/ImageBytes.h"
 
 #include <QFile>
@@ -33,17 +33,28 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
-        QTest::newRow("formula") << "=1+1" << "\"'=1+1\"";
-        QTest::newRow("plus") << "+cmd" << "\"'+cmd\"";
-        QTest::newRow("minus") << "-x" << "\"'-x\"";
-        QTest::newRow("at") << "@a" << "\"'@a\"";
-        QTest::newRow("tab") << "\tx" << "\"'\tx\"";
-        QTest::newRow("carriage return") << "\rx" << "\"'\rx\"";
-        QTest::newRow("negative number") << "-12.5" << "-12.5";
-        QTest::newRow("plain") << "Термопара ТХА (K)" << "Термопара ТХА (K)";
-        QTest::newRow("comma and quote") << "a,\"b\"" << "\"a,\"\"b\"\"\"";
-        QTest::newRow("formula with a quote") << "=\"x\"" << "\"'=\"\"x\"\"\"";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("formula") << "=1+1"
+                                 << "\"'=1+1\"";
+        QTest::newRow("plus") << "+cmd"
+                              << "\"'+cmd\"";
+        QTest::newRow("minus") << "-x"
+                               << "\"'-x\"";
+        QTest::newRow("at") << "@a"
+                            << "\"'@a\"";
+        QTest::newRow("tab") << "\tx"
+                             << "\"'\tx\"";
+        QTest::newRow("carriage return") << "\rx"
+                                         << "\"'\rx\"";
+        QTest::newRow("negative number") << "-12.5"
+                                         << "-12.5";
+        QTest::newRow("plain") << "Термопара ТХА (K)"
+                               << "Термопара ТХА (K)";
+        QTest::newRow("comma and quote") << "a,\"b\""
+                                         << "\"a,\"\"b\"\"\"";
+        QTest::newRow("formula with a quote") << "=\"x\""
+                                              << "\"'=\"\"x\"\"\"";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     // Text that a device or a file chose never reaches the terminal raw:
     // control characters are escaped, the rest stays.
@@ -51,14 +62,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("escape sequence") << "\x1b[2Jname" << "\\x1b[2Jname";
-        QTest::newRow("bell") << "a\ab" << "a\\x07b";
+        QTest::newRow("escape sequence") << "\x1b[2Jname"
+                                         << "\\x1b[2Jname";
+        QTest::newRow("bell") << "a\ab"
+                              << "a\\x07b";
         QTest::newRow("C1 introducer") << QString(QChar(0x9B)) + "31m"
                                        << "\\x9b31m";
-        QTest::newRow("delete") << "x\x7f" << "x\\x7f";
-        QTest::newRow("carriage return") << "ok\rFAIL" << "ok\\x0dFAIL";
-        QTest::newRow("markup, Cyrillic, line feed and tab stay")
-            << "<b>Порт</b>\n\t1" << "<b>Порт</b>\n\t1";
+        QTest::newRow("delete") << "x\x7f"
+                                << "x\\x7f";
+        QTest::newRow("carriage return") << "ok\rFAIL"
+                                         << "ok\\x0dFAIL";
+        QTest::newRow("markup, Cyrillic, line feed and tab stay") << "<b>Порт</b>\n\t1"
+                                                                  << "<b>Порт</b>\n\t1";
     }
     void outsideTextIsPrintable()
     {
@@ -87,8 +102,8 @@ private slots:
         QByteArray file;
         for (const tagSTSENSORS& s : sensors)
             file += (QStringList{s.Name, s.ImageFile, QString::number(s.SensorClass),
-                                 QString::number(s.SensorType), s.Unit,
-                                 QString::number(s.LimitLow), QString::number(s.LimitHigh)}
+                                 QString::number(s.SensorType), s.Unit, QString::number(s.LimitLow),
+                                 QString::number(s.LimitHigh)}
                          .join(u'\n') +
                      u'\n')
                         .toUtf8();
@@ -114,8 +129,8 @@ private slots:
         if (!QFile::exists(path))
             QSKIP("this machine has no such node");
         for (const char* command : {"ports", "search"}) {
-            const CliRun r = RunCliHere(
-                {QStringLiteral("--json"), QStringLiteral("--ports"), path, QLatin1String(command)});
+            const CliRun r = RunCliHere({QStringLiteral("--json"), QStringLiteral("--ports"), path,
+                                         QLatin1String(command)});
             const QJsonObject port = QJsonDocument::fromJson(r.out)
                                          .object()
                                          .value(QStringLiteral("ports"))
@@ -162,9 +177,8 @@ private slots:
         WriteAll(store.UnitDir(UnitFingerprint(unit)) +
                      QStringLiteral("/20261216T000000.000Z-written.img"),
                  QByteArray(100, '\0'));
-        const CliRun r = RunCliHere(
-            {QStringLiteral("--backup-dir"), store.Root(), QStringLiteral("--json"),
-             QStringLiteral("history")});
+        const CliRun r = RunCliHere({QStringLiteral("--backup-dir"), store.Root(),
+                                     QStringLiteral("--json"), QStringLiteral("history")});
         QCOMPARE(r.status, 0);
         QList<bool> readable;
         for (const QJsonValue& c :
@@ -179,8 +193,8 @@ private slots:
     {
         QTemporaryDir dir;
         CParamDravo image;
-        image.SetRaw32(CParamDravo::OffRangeLow, 0x7FC00000u);  // NaN
-        image.SetRaw32(CParamDravo::OffDacAlarm, 0xFFC00001u);  // -NaN
+        image.SetRaw32(CParamDravo::OffRangeLow, 0x7FC00000u); // NaN
+        image.SetRaw32(CParamDravo::OffDacAlarm, 0xFFC00001u); // -NaN
         const QString file = dir.filePath(QStringLiteral("nan.img"));
         WriteAll(file, Bytes(image));
         for (const auto& [lang, word] : {std::pair{"ru", "не число"}, {"en", "not a number"}}) {

@@ -5,7 +5,7 @@
 #include "support/ImageBytes.h"
 #include "support/PdfTools.h"
 
-#include "model/BackupStore.h"
+#include "store/BackupStore.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "support/ImageBytes.h"
 #include "support/PgServer.h"
 
-#include "model/BackupStore.h"
+#include "store/BackupStore.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -5,7 +5,7 @@
 #include "link/DeviceMessages.h"
 #include "link/DeviceOps.h"
 #include "link/LinkWorker.h"
-#include "model/BackupStore.h"
+#include "store/BackupStore.h"
 #include "support/Controls.h"
 #include "ui/MyEdit.h"
 #include "wizard/LinkRunner.h"

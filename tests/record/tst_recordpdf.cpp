@@ -4,7 +4,7 @@
 #include "support/ImageBytes.h"
 #include "support/PdfTools.h"
 
-#include "model/BackupStore.h"
+#include "model/ConverterIdentity.h"
 #include "model/Language.h"
 #include "model/SensorCatalog.h"
 #include "record/RecordPage.h"

@@ -4,7 +4,7 @@
 #include "store/PgAddress.h"
 #include "store/StoreChoice.h"
 
-#include "model/BackupStore.h"
+#include "store/BackupStore.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "model/BackupStore.h"
 #include "model/NumberText.h"
 #include "model/ParamRules.h"
 #include "model/TemplateImage.h"
+#include "store/BackupStore.h"
 #include "support/Controls.h"
 #include "support/ModalDialogs.h"
 #include "support/Recorders.h"

@@ -1,18 +1,14 @@
 #pragma once
 
-#include "Result.h"
-#include "Store.h"
+#include "model/ConverterIdentity.h"
+#include "model/Result.h"
+#include "model/Store.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 class CParamDravo;
-
-// A short stable name of one converter: the first 12 hex digits of the
-// SHA-256 of its device-owned bytes, in offset order. The same unit gives the
-// same name whatever the rest of its image holds.
-QString UnitFingerprint(const CParamDravo& image);
 
 // The file store, the default: copies of the images read from or proved in
 // converters, one folder per unit: <root>/<fingerprint>/<UTC time>-read.img or

@@ -1,12 +1,12 @@
 #include "CommonOptions.h"
 
-#include "NetPort.h"
-#include "SerialPort.h"
-#include "Trace.h"
 #include "Version.h"
-#include "model/BackupStore.h"
+#include "link/NetPort.h"
+#include "link/SerialPort.h"
+#include "link/Trace.h"
 #include "model/DataFiles.h"
 #include "model/Language.h"
+#include "store/BackupStore.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -3,11 +3,11 @@
 // as an image file. None may block the reader or be read as an image; a
 // catalog record may not lead a template out of its folder.
 
-#include "model/BackupStore.h"
 #include "model/ImageFile.h"
 #include "model/ParamDravo.h"
 #include "model/SensorCatalog.h"
 #include "model/TemplateImage.h"
+#include "store/BackupStore.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "BackupStore.h"
 
-#include "ImageFile.h"
-#include "ParamDravo.h"
-#include "RegularFile.h"
+#include "model/ImageFile.h"
+#include "model/ParamDravo.h"
+#include "model/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -141,16 +141,6 @@ Placed PlaceNew(const QString& dir, const QString& name, const CParamDravo& imag
 }
 
 } // namespace
-
-QString UnitFingerprint(const CParamDravo& image)
-{
-    QByteArray owned;
-    for (int i = 0; i < CParamDravo::Size; ++i)
-        if (IsDeviceOwned(i))
-            owned.append(char(image.m_Data[i]));
-    return QString::fromLatin1(
-        QCryptographicHash::hash(owned, QCryptographicHash::Sha256).toHex().left(12));
-}
 
 CBackupStore::CBackupStore(const QString& root) : m_Root(root) {}
 

@@ -1,7 +1,7 @@
 // Which language the programs pick, and that the built-in catalogs load.
 
-#include "link/CommonOptions.h"
 #include "model/Language.h"
+#include "startup/CommonOptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // The copies of images: names, the unit's fingerprint, listing, and a folder
 // that cannot be written.
 
-#include "model/BackupStore.h"
 #include "model/ImageFile.h"
 #include "model/ParamDravo.h"
+#include "store/BackupStore.h"
 
 #include <QDir>
 #include <QFile>
