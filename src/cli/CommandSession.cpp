@@ -6,8 +6,7 @@
 
 #include <QCoreApplication>
 
-CCommandSession::CCommandSession(CliContext& ctx)
-    : m_Ctx(ctx), m_Session(m_Port, ctx.store.get())
+CCommandSession::CCommandSession(CliContext& ctx) : m_Ctx(ctx), m_Session(m_Port, ctx.store.get())
 {
 }
 
@@ -24,8 +23,8 @@ int CCommandSession::Failed(const CResult& result)
 int CCommandSession::Connect(const QString& portName)
 {
     if (portName.isEmpty())
-        return m_Ctx.Fail(ExitUsage, QCoreApplication::translate("CommandSession",
-                                                                 "Не задан порт (--port P)."));
+        return m_Ctx.Fail(
+            ExitUsage, QCoreApplication::translate("CommandSession", "Не задан порт (--port P)."));
     if (m_Ctx.errIsTerminal) {
         m_Progress = std::make_unique<CSessionProgress>(m_Ctx, portName);
         m_Progress->Show(ProvisionPhaseText(ProvisionPhase::Connecting));

@@ -18,7 +18,7 @@ struct ProvisionRecord
     bool versionsKnown = false;
     quint16 deviceVersion = 0;
     quint16 loaderVersion = 0;
-    QString unit;   // fingerprint of the unit's own bytes; empty when not read
+    QString unit; // fingerprint of the unit's own bytes; empty when not read
     // The sensor the unit holds: its own before a write, GOLDEN's once
     // written whole, and what it holds after a write that stopped part of
     // the way (which may be part of each).

@@ -19,8 +19,9 @@ int Report(CliContext& ctx, const SafeWrite::Result& r)
     const SafeWrite::OutcomeText text = SafeWrite::Describe(r);
     if (r.outcome == SafeWrite::Outcome::Refused)
         return ctx.Refuse(status, text.message);
-    return ctx.Fail(status, text.details.isEmpty() ? text.message
-                                                   : text.message + QLatin1Char(' ') + text.details);
+    return ctx.Fail(status, text.details.isEmpty()
+                                ? text.message
+                                : text.message + QLatin1Char(' ') + text.details);
 }
 
 void AddJson(QJsonObject& o, const CliContext& ctx, const SafeWrite::Result& r)

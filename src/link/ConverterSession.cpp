@@ -38,9 +38,9 @@ SafeWrite::OutcomeText DescribeReadFailure(const CReadFailure& f)
         return text;
     case CReadFailure::Step::Open:
         text.message = DeviceMessages::OpenFailed();
-        text.details = f.portMessage.isEmpty()
-                           ? PortStatusText::Reason(f.status)
-                           : f.portMessage + QStringLiteral(": ") + PortStatusText::Reason(f.status);
+        text.details = f.portMessage.isEmpty() ? PortStatusText::Reason(f.status)
+                                               : f.portMessage + QStringLiteral(": ") +
+                                                     PortStatusText::Reason(f.status);
         return text;
     case CReadFailure::Step::Versions:
         text.message = DeviceMessages::VersionsFailed();
@@ -59,8 +59,7 @@ CConverterSession::CConverterSession(IPort& port, const IStore* copies)
 {
 }
 
-CConverterSession::CConverterSession(IPort& port, const IStore* copies,
-                                     const CReadConverter& read)
+CConverterSession::CConverterSession(IPort& port, const IStore* copies, const CReadConverter& read)
     : m_Port(port), m_Copies(copies), m_Read(read), m_VersionsRead(true)
 {
 }

@@ -208,8 +208,8 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
             return r;
         }
         CReplyEcho echo = found.echo;
-        proof = WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written,
-                              request.verify, r.back, r.differ, progress, echo, &r.blocksWritten);
+        proof = WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written, request.verify,
+                              r.back, r.differ, progress, echo, &r.blocksWritten);
     }
     if (!proof)
         r.fault = channel.LastFault();

@@ -49,8 +49,7 @@ QString FaultText(IDeviceChannel::LineFault fault)
     using Fault = IDeviceChannel::LineFault;
     switch (fault) {
     case Fault::Gone:
-        return QCoreApplication::translate("SafeWrite",
-                                           "Порт исчез: адаптер или прибор отключен.");
+        return QCoreApplication::translate("SafeWrite", "Порт исчез: адаптер или прибор отключен.");
     case Fault::Silent:
         return QCoreApplication::translate("SafeWrite", "Прибор перестал отвечать.");
     case Fault::Stalled:
@@ -99,8 +98,7 @@ OutcomeText Describe(const Result& r)
     case Outcome::Other:
         return {DeviceMessages::OtherConverterRefused(r.found.port, r.readUnit,
                                                       UnitFingerprint(r.found.device),
-                                                      r.found.deviceVersion,
-                                                      r.found.loaderVersion),
+                                                      r.found.deviceVersion, r.found.loaderVersion),
                 QString(), Kind::Error};
     case Outcome::Rejected:
         return {r.refusal, Details(r), Kind::Error};

@@ -6,8 +6,7 @@
 #include "link/DeviceMessages.h"
 #include "model/Reporter.h"
 
-CWizardFlow::CWizardFlow(CDravoApp& app, CReporter& reporter, IWizardLink& link,
-                         IWizardView& view)
+CWizardFlow::CWizardFlow(CDravoApp& app, CReporter& reporter, IWizardLink& link, IWizardView& view)
     : m_App(app), m_Reporter(reporter), m_Link(link), m_View(view)
 {
 }
@@ -141,18 +140,17 @@ bool CWizardFlow::ShowOutcome(const CLinkResult& r)
     // refusal comes in the program's message box, as its other messages.
     const SafeWrite::OutcomeText text = SafeWrite::Describe(w);
     m_Reporter.ReportDetailed(w.outcome == Outcome::Rejected ? QString()
-                                                              : DeviceMessages::AppCaption(),
+                                                             : DeviceMessages::AppCaption(),
                               text.message, text.details, text.kind);
     return true;
 }
 
 bool CWizardFlow::TakeOtherConverter(const SafeWrite::Found& found)
 {
-    if (!m_Reporter.Ask(
-            DeviceMessages::AppCaption(),
-            DeviceMessages::OtherConverterQuestion(found.port, m_Read.Unit(),
-                                                   UnitFingerprint(found.device),
-                                                   found.deviceVersion, found.loaderVersion)))
+    if (!m_Reporter.Ask(DeviceMessages::AppCaption(),
+                        DeviceMessages::OtherConverterQuestion(
+                            found.port, m_Read.Unit(), UnitFingerprint(found.device),
+                            found.deviceVersion, found.loaderVersion)))
         return false;
     // That converter is read whole first (and a copy of it kept), so that
     // the page, its marks and the checks belong to it.
