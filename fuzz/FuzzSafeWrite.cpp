@@ -160,8 +160,8 @@ int SafeWrite(const uint8_t* data, size_t size)
         const bool same =
             RefSameConverter(read, found.deviceVersion, found.loaderVersion, found.device);
         if (real)
-            FUZZ_CHECK(::SafeWrite::SameConverter(read, found.deviceVersion, found.loaderVersion,
-                                                  found.device) == same);
+            FUZZ_CHECK(::SameConverter(read, found.deviceVersion, found.loaderVersion,
+                                       found.device) == same);
         found.identity = same ? Identity::Same : Identity::Other;
         return found;
     };
@@ -222,7 +222,10 @@ int SafeWrite(const uint8_t* data, size_t size)
     else
         FUZZ_CHECK(r.back == CParamDravo() && r.differ.isEmpty() && realUnit.memory == held);
     FUZZ_CHECK(!r.Ok() || found.identity == Identity::Same);
-    FUZZ_CHECK(r.Ok() == ::SafeWrite::OutcomeMessage(r).isEmpty());
+    // Every outcome has its words; only a write that went through is news, not a failure.
+    const ::SafeWrite::OutcomeText described = ::SafeWrite::Describe(r);
+    FUZZ_CHECK(!described.message.isEmpty());
+    FUZZ_CHECK(r.Ok() == (described.kind == CReporter::Kind::Information));
     FUZZ_CHECK(!sink || !progress.m_Inside);
     return 0;
 }

@@ -106,7 +106,8 @@ RoadEnd RefWriteTo(CScriptChannel& ch, const SafeWrite::Found& found, const CPar
         r.outcome = SafeWrite::Outcome::Unchecked;
         break;
     case SafeWrite::Proof::NotWritten:
-        r.outcome = SafeWrite::Outcome::NotWritten;
+        r.outcome =
+            r.refusal.isEmpty() ? SafeWrite::Outcome::LineFailed : SafeWrite::Outcome::Rejected;
         break;
     case SafeWrite::Proof::ReadBackFailed:
         r.outcome = SafeWrite::Outcome::ReadBackFailed;

@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
 <context>
-    <name>CConverterSession</name>
-    <message>
-        <source>Не задан порт (--port P).</source>
-        <translation>No port given (--port P).</translation>
-    </message>
-</context>
-<context>
     <name>CProvisionDisplay</name>
     <message>
         <source>, прибор %1</source>
@@ -99,6 +92,13 @@
     <message>
         <source>--ports %1 %2: оболочка раскрыла шаблон в имена файлов. Возьмите шаблон в кавычки: --ports &apos;%3*&apos;</source>
         <translation>--ports %1 %2: the shell expanded the pattern into file names. Put the pattern in quotes: --ports &apos;%3*&apos;</translation>
+    </message>
+</context>
+<context>
+    <name>CommandSession</name>
+    <message>
+        <source>Не задан порт (--port P).</source>
+        <translation>No port given (--port P).</translation>
     </message>
 </context>
 <context>
@@ -433,6 +433,10 @@
     <message>
         <source>прерван, ничего не записано</source>
         <translation>interrupted, nothing written</translation>
+    </message>
+    <message>
+        <source>смешанный: %1 / %2</source>
+        <translation>mixed: %1 / %2</translation>
     </message>
 </context>
 <context>

@@ -2,8 +2,9 @@
 
 #include "CliContext.h"
 #include "Commands.h"
-#include "ConverterSession.h"
+#include "CommandSession.h"
 #include "ImageReport.h"
+#include "WriteReport.h"
 
 #include "link/DeviceMessages.h"
 #include "model/ImageFile.h"
@@ -84,11 +85,11 @@ bool ParseArgs(CliContext& ctx, const char* command, const QStringList& args,
     return true;
 }
 
-QJsonObject ImageJson(CliContext& ctx, const CConverterSession& s, const CParamDravo& image)
+QJsonObject ImageJson(CliContext& ctx, const CReadConverter& c, const CParamDravo& image)
 {
     QJsonObject o = ImageReport::ToJson(image, ctx.sensors);
-    o.insert(QStringLiteral("DeviceVersion"), s.m_DeviceVersion);
-    o.insert(QStringLiteral("LoaderVersion"), s.m_LoaderVersion);
+    o.insert(QStringLiteral("DeviceVersion"), c.deviceVersion);
+    o.insert(QStringLiteral("LoaderVersion"), c.loaderVersion);
     return o;
 }
 
@@ -128,30 +129,27 @@ void PrintChanges(CliContext& ctx, const CParamDravo& before, const CParamDravo&
 }
 
 // Writes through the core's road, which merges, checks and verifies; prints the result.
-int WriteAndReport(CliContext& ctx, CConverterSession& s, const CParamDravo& work, bool verify)
+int WriteAndReport(CliContext& ctx, CCommandSession& s, const CParamDravo& work, bool verify)
 {
-    int status = ExitOk;
-    const CParamDravo before = s.m_ParamDevice;
-    const bool ok = s.Write(work, verify, status);
+    const CParamDravo before = s.Converter().device;
+    const SafeWrite::Result r = s.Write(work, verify);
+    const int status = WriteReport::Report(ctx, r);
+    // What was sent; before anything was, the image as it would have been.
+    CParamDravo shown = work;
+    MergeDeviceData(shown, before);
+    if (r.Sent())
+        shown = r.written;
     if (ctx.json) {
-        CParamDravo shown = work;
-        MergeDeviceData(shown, s.m_ParamDevice);
-        QJsonObject o = ImageJson(ctx, s, ok ? s.m_ParamWork : shown);
-        o.insert(QStringLiteral("verified"),
-                 s.m_Verified < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(s.m_Verified == 1));
-        if (ok) {
-            o.insert(QStringLiteral("changes"),
-                     ImageReport::ChangeJson(before, s.m_ParamWork, ctx.sensors));
-        } else {
-            // What a failure prints on standard output everywhere else, with the image.
-            o.insert(QStringLiteral("error"), ctx.lastError);
-            o.insert(QStringLiteral("status"), status);
-        }
+        QJsonObject o = ImageJson(ctx, s.Converter(), shown);
+        WriteReport::AddJson(o, ctx, r);
+        // What a failure prints on standard output everywhere else, with the image.
+        if (r.Ok())
+            o.insert(QStringLiteral("changes"), ImageReport::ChangeJson(before, shown, ctx.sensors));
         PrintJson(ctx, o);
-    } else if (ok) {
-        PrintChanges(ctx, before, s.m_ParamWork);
+    } else if (r.Ok()) {
+        PrintChanges(ctx, before, shown);
         ctx.out << DeviceMessages::Written()
-                << (s.m_Verified == 1
+                << (r.outcome == SafeWrite::Outcome::Proved
                         ? QCoreApplication::translate("ConfigCommands", " Проверено чтением.")
                         : QString())
                 << Qt::endl;
@@ -391,19 +389,20 @@ int RunRead(CliContext& ctx, const QStringList& args)
     if (!a.out.isEmpty())
         if (const CResult writable = CheckFileWritable(a.out); !writable)
             return ctx.Fail(ExitUsage, writable);
-    CConverterSession s(ctx);
-    if (!s.Connect(a.port, status) || !s.Read(status))
-        return status;
+    CCommandSession s(ctx);
+    if (const int read = s.Read(a.port); read != ExitOk)
+        return read;
+    const CReadConverter& c = s.Converter();
     if (!a.out.isEmpty())
-        if (const CResult written = WriteImageFile(a.out, s.m_ParamDevice); !written)
+        if (const CResult written = WriteImageFile(a.out, c.device); !written)
             return ctx.Fail(ExitUsage, written);
     if (ctx.json) {
-        PrintJson(ctx, ImageJson(ctx, s, s.m_ParamDevice));
+        PrintJson(ctx, ImageJson(ctx, c, c.device));
     } else {
         ctx.out << QStringLiteral("DeviceVersion:  %1\nLoaderVersion:  %2\n")
-                       .arg(s.m_DeviceVersion)
-                       .arg(s.m_LoaderVersion)
-                << Printable(ImageReport::ToText(s.m_ParamDevice, ctx.sensors));
+                       .arg(c.deviceVersion)
+                       .arg(c.loaderVersion)
+                << Printable(ImageReport::ToText(c.device, ctx.sensors));
         ctx.out.flush();
     }
     return ExitOk;
@@ -431,9 +430,9 @@ int RunWrite(CliContext& ctx, const QStringList& args)
     CParamDravo fromFile;
     if (const CResult read = ReadWholeImageFile(a.in, fromFile); !read)
         return ctx.Fail(ExitUsage, read);
-    CConverterSession s(ctx);
-    if (!s.Connect(a.port, status) || !s.Read(status))
-        return status;
+    CCommandSession s(ctx);
+    if (const int read = s.Read(a.port); read != ExitOk)
+        return read;
     return WriteAndReport(ctx, s, fromFile, !a.noVerify);
 }
 
@@ -453,10 +452,10 @@ int RunSet(CliContext& ctx, const QStringList& args)
         return EditImageFile(ctx, a.file, [&](CParamDravo& work, int& st) {
             return ApplyAssignments(ctx, items, work, st);
         });
-    CConverterSession s(ctx);
-    if (!s.Connect(a.port, status) || !s.Read(status))
-        return status;
-    CParamDravo work = s.m_ParamWork;
+    CCommandSession s(ctx);
+    if (const int read = s.Read(a.port); read != ExitOk)
+        return read;
+    CParamDravo work = s.Converter().device;
     if (!ApplyAssignments(ctx, items, work, status))
         return status;
     return WriteAndReport(ctx, s, work, !a.noVerify);
@@ -503,12 +502,12 @@ int RunSensor(CliContext& ctx, const QStringList& args)
             st = ctx.Fail(ExitUsage, loaded);
             return false;
         });
-    CConverterSession s(ctx);
-    if (!s.Connect(a.port, status) || !s.Read(status))
-        return status;
-    CParamDravo work = s.m_ParamWork;
-    if (const CResult loaded =
-            LoadSensorTemplate(index, ctx.sensors, ctx.dataDir, {work, s.m_ParamDevice}, nullptr);
+    CCommandSession s(ctx);
+    if (const int read = s.Read(a.port); read != ExitOk)
+        return read;
+    CParamDravo work = s.Converter().device;
+    if (const CResult loaded = LoadSensorTemplate(index, ctx.sensors, ctx.dataDir,
+                                                  {work, s.Converter().device}, nullptr);
         !loaded)
         return ctx.Fail(ExitUsage, loaded);
     return WriteAndReport(ctx, s, work, !a.noVerify);

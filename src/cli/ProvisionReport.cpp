@@ -128,6 +128,8 @@ QJsonObject Json(const ProvisionRecord& r)
         {QStringLiteral("result"), ProvisionResultKey(r.result)},
         {QStringLiteral("message"), r.message},
         {QStringLiteral("seconds"), r.seconds},
+        {QStringLiteral("blocksWritten"),
+         r.blocksWritten < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(r.blocksWritten)},
         {QStringLiteral("record"), orNull(r.recordFile)},
     };
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "link/ConverterSession.h"
+#include "link/Port.h"
+#include "link/WriteOutcome.h"
+
+#include <QString>
+
+#include <memory>
+
+class CSessionProgress;
+struct CliContext;
+
+// One converter as a command meets it: the core's converter session on the
+// command's own port, the live line on a terminal, and every failure
+// printed once with its exit status.
+class CCommandSession
+{
+public:
+    explicit CCommandSession(CliContext& ctx);
+    ~CCommandSession();
+
+    // Opens the port and reads the versions: ExitOk, or the failure's
+    // status after its message.
+    int Connect(const QString& portName);
+    // Connect, then the image (a copy kept).
+    int Read(const QString& portName);
+    // `work` through the core's road (the converter's own bytes merged, its
+    // rules checked) and, unless told not to, read back. The result is
+    // reported with ReportWrite.
+    SafeWrite::Result Write(const CParamDravo& work, bool verify);
+
+    // The converter as read (after a proved write, as it holds the image now).
+    const CReadConverter& Converter() const { return m_Session.Converter(); }
+
+private:
+    int Failed(const CResult& result);
+
+    CliContext& m_Ctx;
+    CPort m_Port;
+    CConverterSession m_Session;
+    // The live line on a terminal; null elsewhere.
+    std::unique_ptr<CSessionProgress> m_Progress;
+};
