@@ -403,7 +403,9 @@ stage_toolchain() {
     dpkg-query -W -f='${Package}=${Version}\n' g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev qt6-base-dev-tools
     echo "built=$(date -u +%FT%TZ) in $((SECONDS - start)) s with $JOBS jobs"
   } >"$STAGE$PREFIX/.complete"
-  # The rename is the commit: a prefix without .complete is never there.
+  # The rename is the commit: a prefix without .complete is never there
+  # (one would be a hand-made leftover, and is replaced).
+  rm -rf "$PREFIX"
   mv -T "$STAGE$PREFIX" "$PREFIX"
   rm -rf "$STAGE" "$SCRATCH"
   say "toolchain built in $((SECONDS - start)) s: $PREFIX ($(du -sh "$PREFIX" | cut -f1))"
