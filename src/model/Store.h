@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class CParamDravo;
+class IWriteJournal;
 
 // Where the copies of every image read from or proved in a converter, and the
 // records of provisioning, are kept: a folder on this station (CBackupStore,
@@ -85,6 +86,10 @@ public:
     // Whether the store answers now, with the version of a database's schema
     // (0 for a folder); the failure says why not.
     virtual CResultOf<int> Check() const = 0;
+
+    // The journal of writes kept beside the copies; null when this store
+    // keeps none.
+    virtual const IWriteJournal* Journal() const { return nullptr; }
 
     // The name of this station in copies and records: $DRAVO_STATION, else
     // the host's name.
