@@ -100,6 +100,10 @@
         <source>Не задан порт (--port P).</source>
         <translation>No port given (--port P).</translation>
     </message>
+    <message>
+        <source>Прибор уже хранит эти значения: ничего не записано.</source>
+        <translation>The converter holds these values already: nothing written.</translation>
+    </message>
 </context>
 <context>
     <name>Commands</name>

@@ -5,6 +5,7 @@
 #include "WriteReport.h"
 
 #include "link/DeviceMessages.h"
+#include "model/ParamRules.h"
 #include "ImageReport.h"
 #include "ProvisionPhase.h"
 #include "SessionProgress.h"
@@ -101,4 +102,29 @@ int CCommandSession::WriteAndReport(const CParamDravo& work, bool verify)
                   << Qt::endl;
     }
     return status;
+}
+
+int CCommandSession::WriteChanges(const CParamDravo& work, bool verify)
+{
+    const CParamDravo& held = Converter().device;
+    CParamDravo sent = work;
+    MergeDeviceData(sent, held);
+    if (ParamRules::BandTooSmall(sent.PeakFilterBand(), sent.RangeLow(), sent.RangeHigh()))
+        sent.SetPeakFilterBand(0.0f);
+    if (sent != held)
+        return WriteAndReport(work, verify);
+    if (m_Ctx.json) {
+        QJsonObject o = CommandOutput::ConverterJson(m_Ctx, Converter(), held, Interrupted());
+        o.insert(QStringLiteral("verified"), QJsonValue::Null);
+        o.insert(QStringLiteral("blocksWritten"), 0);
+        o.insert(QStringLiteral("changes"), ImageReport::ChangeJson(held, held, m_Ctx.sensors));
+        CommandOutput::PrintJson(m_Ctx, o);
+    } else {
+        CommandOutput::PrintChanges(m_Ctx, held, held);
+        m_Ctx.out << QCoreApplication::translate("CommandSession",
+                                                 "Прибор уже хранит эти значения: ничего не "
+                                                 "записано.")
+                  << Qt::endl;
+    }
+    return ExitOk;
 }

@@ -31,6 +31,10 @@ public:
     // The same, then what it did: the fields changed and that the settings
     // are written, or the failure (with --json, one object); the exit status.
     int WriteAndReport(const CParamDravo& work, bool verify);
+    // For a change of fields: where the converter holds the values already
+    // (its own bytes merged, a band too small switched off, as a write
+    // would), nothing is written and the command says so; else WriteAndReport.
+    int WriteChanges(const CParamDravo& work, bool verify);
 
     // A write to this converter that did not end, found by Read.
     const std::optional<CInterruptedWrite>& Interrupted() const

@@ -405,7 +405,7 @@ int RunSet(CliContext& ctx, const QStringList& args)
     CParamDravo work = s.Converter().device;
     if (!ApplyAssignments(ctx, items, work, status))
         return status;
-    return s.WriteAndReport(work, !a.noVerify);
+    return s.WriteChanges(work, !a.noVerify);
 }
 
 int RunSensor(CliContext& ctx, const QStringList& args)
@@ -457,5 +457,5 @@ int RunSensor(CliContext& ctx, const QStringList& args)
                                                   {work, s.Converter().device}, nullptr);
         !loaded)
         return ctx.Fail(ExitUsage, loaded);
-    return s.WriteAndReport(work, !a.noVerify);
+    return s.WriteChanges(work, !a.noVerify);
 }
