@@ -99,15 +99,16 @@ bool CBackupStore::ParseFileName(const QString& name, QDateTime& utc, Origin& or
     return true;
 }
 
-CResult CBackupStore::Save(const CParamDravo& image, Origin origin, QString* path,
-                           const QDateTime& utc) const
+CResultOf<QString> CBackupStore::Save(const CParamDravo& image, Origin origin,
+                                      const QDateTime& utc) const
 {
     if (!Enabled())
-        return CResult();
+        return QString();
     const QString dir = UnitDir(UnitFingerprint(image));
     if (!QDir().mkpath(dir))
-        return CResult::Failed(
-            QCoreApplication::translate("BackupStore", "Невозможно создать папку %1").arg(dir));
+        return {QString(), CResult::Failed(QCoreApplication::translate(
+                                               "BackupStore", "Невозможно создать папку %1")
+                                               .arg(dir))};
     // Never over an older copy: a read and a write can share a millisecond,
     // and so can two units of a batch. The next free counter is taken.
     for (int n = 1;; ++n) {
@@ -120,14 +121,12 @@ CResult CBackupStore::Save(const CParamDravo& image, Origin origin, QString* pat
         const CResultOf<StoreFiles::Placed> placed = StoreFiles::CreateNew(
             dir, name, QByteArray(reinterpret_cast<const char*>(image.data()), CParamDravo::Size));
         if (!placed)
-            return CResult::Failed(
-                QCoreApplication::translate("ImageFile", "Невозможно записать файл образа %1: %2")
-                    .arg(name, placed.Message()));
-        if (placed.Value() == StoreFiles::Placed::Done) {
-            if (path)
-                *path = name;
-            return CResult();
-        }
+            return {QString(),
+                    CResult::Failed(QCoreApplication::translate(
+                                        "ImageFile", "Невозможно записать файл образа %1: %2")
+                                        .arg(name, placed.Message()))};
+        if (placed.Value() == StoreFiles::Placed::Done)
+            return name;
     }
 }
 
@@ -137,7 +136,7 @@ QString CBackupStore::SeenPath(const QString& unit) const
 }
 
 CResultOf<CBackupStore::Kept> CBackupStore::Remember(const CParamDravo& image, Origin origin,
-                                                     const QDateTime& utc, QString* path) const
+                                                     const QDateTime& utc) const
 {
     if (!Enabled())
         return Kept::NewCopy;
@@ -157,11 +156,9 @@ CResultOf<CBackupStore::Kept> CBackupStore::Remember(const CParamDravo& image, O
     const QList<Entry> entries = origin == Origin::Read ? List(unit) : QList<Entry>();
     CParamDravo newest;
     if (entries.isEmpty() || !ReadWholeImageFile(entries.last().path, newest) || !(newest == image))
-        return {Kept::NewCopy, Save(image, origin, path, utc)};
+        return {Kept::NewCopy, Save(image, origin, utc)};
 
     const Entry& same = entries.last();
-    if (path)
-        *path = same.path;
     // A clock set back would give a time before the copy's own: nothing new.
     if (utc <= same.time || (same.seenLast.isValid() && utc <= same.seenLast))
         return Kept::SeenAgain;
@@ -179,9 +176,9 @@ CResultOf<CBackupStore::Kept> CBackupStore::Remember(const CParamDravo& image, O
     return Kept::SeenAgain;
 }
 
-CResult CBackupStore::Keep(const CParamDravo& image, Origin origin) const
+CResult CBackupStore::KeepAt(const CParamDravo& image, Origin origin, const QDateTime& utc) const
 {
-    const CResultOf<Kept> kept = Remember(image, origin, QDateTime::currentDateTimeUtc());
+    const CResultOf<Kept> kept = Remember(image, origin, utc);
     if (kept)
         return CResult();
     return CResult::Failed(

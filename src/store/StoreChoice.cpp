@@ -1,5 +1,6 @@
 #include "StoreChoice.h"
 
+#include "FallbackStore.h"
 #include "PgAddress.h"
 #include "PgStore.h"
 
@@ -42,8 +43,10 @@ CResultOf<std::shared_ptr<IStore>> Open(const QString& address, const QString& b
     const CResultOf<CPgAddress> database = CPgAddress::Parse(text);
     if (!database)
         return {nullptr, database};
-    return std::shared_ptr<IStore>(
-        std::make_shared<CPgStore>(database.Value(), backupDir, sensors));
+    // A database that does not answer never fails a read or a write: the
+    // copies wait in the station's folder.
+    return std::shared_ptr<IStore>(std::make_shared<CFallbackStore>(
+        std::make_shared<CPgStore>(database.Value(), sensors), CBackupStore(backupDir)));
 }
 
 QString Stored()

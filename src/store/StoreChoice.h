@@ -16,9 +16,10 @@ namespace StoreChoice {
 QString Choose(const QString& option, const QString& stored = QString());
 
 // The store `address` names: empty for the file store in `backupDir`, a folder
-// for the file store there, postgresql://... for a database whose local
-// folder is `backupDir`. Fails, saying why, for an address that is not one.
-// `sensors` names the sensor of each copy a database keeps.
+// for the file store there, postgresql://... for a database with the file
+// store in `backupDir` behind it (CFallbackStore). Fails, saying why, for an
+// address that is not one. `sensors` names the sensor of each copy a
+// database keeps.
 CResultOf<std::shared_ptr<IStore>> Open(const QString& address, const QString& backupDir,
                                         const SensorCatalog& sensors);
 

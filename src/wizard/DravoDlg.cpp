@@ -18,7 +18,6 @@
 #include "model/NetPortList.h"
 #include "model/ParamRules.h"
 #include "model/Reporter.h"
-#include "store/PgAddress.h"
 #include "store/StoreChoice.h"
 #include "ui/DataExchange.h"
 #include "ui/DlgStore.h"
@@ -469,13 +468,11 @@ void CDravoDlg::ChooseStore(const QString& address)
                           CReporter::Kind::Information);
         return;
     }
-    const bool database = CPgAddress::Looks(m_App.m_StoreAddress);
+    // The store's own words for what becomes of the copies meanwhile.
+    const QString whileDown = m_App.m_Store->WhileDown();
     m_Reporter.Report(DeviceMessages::AppCaption(),
-                      database ? checked.Message() + QLatin1Char('\n') +
-                                     tr("Пока база не отвечает, копии сохраняются на этой "
-                                        "станции в %1; «dravo-cli store sync» передаст их.")
-                                         .arg(m_App.m_BackupDir)
-                               : checked.Message(),
+                      whileDown.isEmpty() ? checked.Message()
+                                          : checked.Message() + QLatin1Char('\n') + whileDown,
                       CReporter::Kind::Warning);
 }
 

@@ -98,7 +98,7 @@ private slots:
         qputenv("DRAVO_STATION", "desk");
         CParamDravo desk = rig.app->m_ParamDevice;
         desk.SetLpfTimeConst(7.5f);
-        QVERIFY(CPgStore(CPgAddress::Parse(url).Value(), QString(), rig.app->m_Sensors)
+        QVERIFY(CPgStore(CPgAddress::Parse(url).Value(), rig.app->m_Sensors)
                     .Keep(desk, IStore::Origin::Written)
                     .Ok());
 
