@@ -7,20 +7,8 @@
 #include "store/BackupStore.h"
 
 #include <QDir>
-#include <QSettings>
 
 namespace StoreChoice {
-
-namespace {
-
-const char kSettingsKey[] = "store";
-
-QSettings Settings()
-{
-    return QSettings(QStringLiteral("dravo-configurator"), QStringLiteral("dravo-configurator"));
-}
-
-} // namespace
 
 QString Choose(const QString& option, const QString& stored)
 {
@@ -47,21 +35,6 @@ CResultOf<std::shared_ptr<IStore>> Open(const QString& address, const QString& b
     // copies wait in the station's folder.
     return std::shared_ptr<IStore>(std::make_shared<CFallbackStore>(
         std::make_shared<CPgStore>(database.Value(), sensors), CBackupStore(backupDir)));
-}
-
-QString Stored()
-{
-    return Settings().value(QLatin1String(kSettingsKey)).toString();
-}
-
-void Store(const QString& address)
-{
-    QSettings settings = Settings();
-    if (address.trimmed().isEmpty())
-        settings.remove(QLatin1String(kSettingsKey));
-    else
-        settings.setValue(QLatin1String(kSettingsKey), address.trimmed());
-    settings.sync();
 }
 
 } // namespace StoreChoice

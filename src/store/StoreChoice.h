@@ -9,7 +9,7 @@
 #include <memory>
 
 // Which store a program uses: --store, else $DRAVO_STORE, else (the window)
-// the choice kept in its settings, else the file store.
+// the choice kept in its settings (CWindowSettings), else the file store.
 namespace StoreChoice {
 
 // The text that names the store: the first of these that is not empty.
@@ -22,10 +22,5 @@ QString Choose(const QString& option, const QString& stored = QString());
 // database keeps.
 CResultOf<std::shared_ptr<IStore>> Open(const QString& address, const QString& backupDir,
                                         const SensorCatalog& sensors);
-
-// The window's choice, kept in its settings (never a password: an address
-// with one is refused before it gets here).
-QString Stored();
-void Store(const QString& address);
 
 } // namespace StoreChoice

@@ -10,6 +10,7 @@
 #include "TraceDlg.h"
 #include "WizardFlow.h"
 #include "app/DravoApp.h"
+#include "app/WindowSettings.h"
 #include "link/DeviceMessages.h"
 #include "link/HotplugWatcher.h"
 #include "link/PortStatus.h"
@@ -391,7 +392,8 @@ void CDravoDlg::FillContextMenu(QMenu& menu)
     // The language of the next start: the stored choice, else the one in use.
     QMenu* languages = menu.addMenu(tr("Язык"));
     languages->setObjectName(QStringLiteral("languages"));
-    const Language::Code next = Language::Parse(Language::Stored()).value_or(Language::Current());
+    const Language::Code next =
+        Language::Parse(CWindowSettings().Language()).value_or(Language::Current());
     // Each language by its own name, so that it can be found whatever is shown.
     const std::pair<Language::Code, QString> choices[] = {
         {Language::Code::Russian, QStringLiteral("Русский")},
@@ -415,7 +417,7 @@ void CDravoDlg::OnNetPorts()
     const QStringList ports = NetPortList::Cleaned(dialog.Ports());
     if (ports == m_App.m_NetPorts)
         return;
-    NetPortList::Store(ports);
+    CWindowSettings().SetNetPorts(ports);
     m_App.m_NetPorts = ports;
     // The list as it is now is searched at once, as after a device event.
     OnDeviceChange(Notice::Arrived);
@@ -423,7 +425,7 @@ void CDravoDlg::OnNetPorts()
 
 void CDravoDlg::ChooseLanguage(Language::Code code)
 {
-    Language::Store(code);
+    CWindowSettings().SetLanguage(code);
     m_Reporter.Report(DeviceMessages::AppCaption(),
                       tr("Язык будет изменён при следующем запуске программы."),
                       CReporter::Kind::Information);
@@ -458,7 +460,7 @@ void CDravoDlg::ChooseStore(const QString& address)
     // An operation running now keeps the store it was given.
     m_App.m_Store = store.Value();
     m_App.m_StoreAddress = address.trimmed();
-    StoreChoice::Store(m_App.m_StoreAddress);
+    CWindowSettings().SetStoreAddress(m_App.m_StoreAddress);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const CResultOf<int> checked = m_App.m_Store->Check();
     QApplication::restoreOverrideCursor();

@@ -3,8 +3,8 @@
 
 #include "WizardRig.h"
 
+#include "app/WindowSettings.h"
 #include "store/PgStore.h"
-#include "store/StoreChoice.h"
 #include "support/Controls.h"
 #include "support/ImageBytes.h"
 #include "support/ModalDialogs.h"
@@ -56,7 +56,7 @@ private slots:
     void cleanup()
     {
         // The choice is the settings' and would outlive the test.
-        StoreChoice::Store(QString());
+        CWindowSettings().SetStoreAddress(QString());
         qunsetenv("DRAVO_STATION");
         QVERIFY2(m_Server.Start(), qPrintable(m_Server.Error()));
     }
@@ -85,7 +85,7 @@ private slots:
             QTest::mouseClick(Control<QPushButton>(dlg, "m_btnOk"), Qt::LeftButton);
         });
         entry->trigger();
-        QCOMPARE(StoreChoice::Stored(), url);
+        QCOMPARE(CWindowSettings().StoreAddress(), url);
         QCOMPARE(rig.app->m_Store->Where(), url);
         QCOMPARE(rig.reporter.Texts(),
                  QStringList{QStringLiteral("Копии образов сохраняются в %1.").arg(url)});
