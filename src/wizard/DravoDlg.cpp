@@ -9,6 +9,7 @@
 #include "TitlePage.h"
 #include "TraceDlg.h"
 #include "WizardFlow.h"
+#include "app/Background.h"
 #include "app/DravoApp.h"
 #include "app/WindowSettings.h"
 #include "link/DeviceMessages.h"
@@ -461,21 +462,31 @@ void CDravoDlg::ChooseStore(const QString& address)
     m_App.m_Store = store.Value();
     m_App.m_StoreAddress = address.trimmed();
     CWindowSettings().SetStoreAddress(m_App.m_StoreAddress);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const CResultOf<int> checked = m_App.m_Store->Check();
-    QApplication::restoreOverrideCursor();
-    if (checked) {
-        m_Reporter.Report(DeviceMessages::AppCaption(),
-                          tr("Копии образов сохраняются в %1.").arg(m_App.m_Store->Where()),
-                          CReporter::Kind::Information);
-        return;
-    }
-    // The store's own words for what becomes of the copies meanwhile.
-    const QString whileDown = m_App.m_Store->WhileDown();
-    m_Reporter.Report(DeviceMessages::AppCaption(),
-                      whileDown.isEmpty() ? checked.Message()
-                                          : checked.Message() + QLatin1Char('\n') + whileDown,
-                      CReporter::Kind::Warning);
+    // Asked off this thread: a database that does not answer takes its
+    // connect time-out, which the window does not wait out.
+    const std::shared_ptr<const IStore> chosen = m_App.m_Store;
+    setCursor(Qt::BusyCursor);
+    Background::Run(
+        this, [chosen] { return chosen->Check(); },
+        [this, chosen](const CResultOf<int>& checked) {
+            // Another choice since then says its own.
+            if (m_App.m_Store != chosen)
+                return;
+            unsetCursor();
+            if (checked) {
+                m_Reporter.Report(DeviceMessages::AppCaption(),
+                                  tr("Копии образов сохраняются в %1.").arg(chosen->Where()),
+                                  CReporter::Kind::Information);
+                return;
+            }
+            // The store's own words for what becomes of the copies meanwhile.
+            const QString whileDown = chosen->WhileDown();
+            m_Reporter.Report(DeviceMessages::AppCaption(),
+                              whileDown.isEmpty()
+                                  ? checked.Message()
+                                  : checked.Message() + QLatin1Char('\n') + whileDown,
+                              CReporter::Kind::Warning);
+        });
 }
 
 COperationState& CDravoDlg::Ops() const

@@ -20,6 +20,10 @@
 
 namespace {
 
+// Longer than a store can take to answer (its connect and statement
+// time-outs): the window asks it off its thread, and the answer comes later.
+constexpr int kAnswerMs = 20000;
+
 QList<CRecordingReporter::Message> OfKind(const CRecordingReporter& r, CReporter::Kind kind)
 {
     QList<CRecordingReporter::Message> found;
@@ -80,15 +84,17 @@ private slots:
             QCOMPARE(Control<QLineEdit>(dlg, "m_edStore")->placeholderText(), rig.app->m_BackupDir);
             Control<QLineEdit>(dlg, "m_edStore")->setText(url);
             QTest::mouseClick(Control<QPushButton>(dlg, "m_btnCheck"), Qt::LeftButton);
-            QCOMPARE(Control<QLabel>(dlg, "m_stStatus")->text(),
-                     QStringLiteral("Хранилище отвечает, версия схемы 2."));
+            QTRY_COMPARE_WITH_TIMEOUT(Control<QLabel>(dlg, "m_stStatus")->text(),
+                                      QStringLiteral("Хранилище отвечает, версия схемы 2."),
+                                      kAnswerMs);
             QTest::mouseClick(Control<QPushButton>(dlg, "m_btnOk"), Qt::LeftButton);
         });
         entry->trigger();
         QCOMPARE(CWindowSettings().StoreAddress(), url);
         QCOMPARE(rig.app->m_Store->Where(), url);
-        QCOMPARE(rig.reporter.Texts(),
-                 QStringList{QStringLiteral("Копии образов сохраняются в %1.").arg(url)});
+        QTRY_COMPARE_WITH_TIMEOUT(
+            rig.reporter.Texts(),
+            QStringList{QStringLiteral("Копии образов сохраняются в %1.").arg(url)}, kAnswerMs);
         rig.reporter.messages.clear();
 
         QVERIFY(ReadFrom(rig, QStringLiteral("a")));
@@ -105,7 +111,7 @@ private slots:
         CPage2* page = Control<CPage2>(w, "m_Page2");
         OnModal<CDlgHistory>([&](CDlgHistory* dlg) {
             QTreeWidget* list = Control<QTreeWidget>(dlg, "m_lstCopies");
-            QCOMPARE(list->topLevelItemCount(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, kAnswerMs);
             QCOMPARE(list->topLevelItem(0)->text(5), QStringLiteral("desk"));
             QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("записана"));
             QCOMPARE(list->topLevelItem(1)->text(5), here);
@@ -129,8 +135,14 @@ private slots:
         CDravoDlg& w = rig.StartWizard();
         QVERIFY2(m_Server.Stop(), qPrintable(m_Server.Error()));
         w.ChooseStore(url);
-        QCOMPARE(OfKind(rig.reporter, CReporter::Kind::Warning).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(OfKind(rig.reporter, CReporter::Kind::Warning).size(), 1,
+                                  kAnswerMs);
         QVERIFY(rig.reporter.messages[0].text.contains(QStringLiteral("не отвечает")));
+        // The store's own words for what it does meanwhile.
+        QVERIFY2(rig.reporter.messages[0].text.contains(
+                     QStringLiteral("Пока база не отвечает, копии сохраняются на этой станции в %1")
+                         .arg(rig.app->m_BackupDir)),
+                 qPrintable(rig.reporter.messages[0].text));
         rig.reporter.messages.clear();
 
         QVERIFY(ReadFrom(rig, QStringLiteral("a")));
