@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // A folder's writers in turn: an exclusive lock taken when made, waited for
 // while another holds it, and let go when it ends. Each holder takes the
@@ -16,5 +17,6 @@ public:
     CFolderLock& operator=(const CFolderLock&) = delete;
 
 private:
-    int m_Handle = -1;
+    // The platform's own handle on what it locks (a descriptor, a HANDLE).
+    qintptr m_Handle = -1;
 };

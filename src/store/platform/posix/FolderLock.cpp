@@ -12,12 +12,12 @@ CFolderLock::CFolderLock(const QString& dir)
     : m_Handle(::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
     if (m_Handle >= 0)
-        while (::flock(m_Handle, LOCK_EX) != 0 && errno == EINTR) {
+        while (::flock(int(m_Handle), LOCK_EX) != 0 && errno == EINTR) {
         }
 }
 
 CFolderLock::~CFolderLock()
 {
     if (m_Handle >= 0)
-        ::close(m_Handle);
+        ::close(int(m_Handle));
 }
