@@ -87,10 +87,6 @@
         <translation>Image copies are kept in %1.</translation>
     </message>
     <message>
-        <source>Пока база не отвечает, копии сохраняются на этой станции в %1; «dravo-cli store sync» передаст их.</source>
-        <translation>While the database does not answer, copies are kept on this station in %1; &quot;dravo-cli store sync&quot; will send them.</translation>
-    </message>
-    <message>
         <source>прибор %1 · %2</source>
         <translation>converter %1 · %2</translation>
     </message>

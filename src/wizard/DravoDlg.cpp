@@ -9,7 +9,9 @@
 #include "TitlePage.h"
 #include "TraceDlg.h"
 #include "WizardFlow.h"
+#include "app/Background.h"
 #include "app/DravoApp.h"
+#include "app/WindowSettings.h"
 #include "link/DeviceMessages.h"
 #include "link/HotplugWatcher.h"
 #include "link/PortStatus.h"
@@ -18,7 +20,6 @@
 #include "model/NetPortList.h"
 #include "model/ParamRules.h"
 #include "model/Reporter.h"
-#include "store/PgAddress.h"
 #include "store/StoreChoice.h"
 #include "ui/DataExchange.h"
 #include "ui/DlgStore.h"
@@ -397,7 +398,8 @@ void CDravoDlg::FillContextMenu(QMenu& menu)
     // The language of the next start: the stored choice, else the one in use.
     QMenu* languages = menu.addMenu(tr("Язык"));
     languages->setObjectName(QStringLiteral("languages"));
-    const Language::Code next = Language::Parse(Language::Stored()).value_or(Language::Current());
+    const Language::Code next =
+        Language::Parse(CWindowSettings().Language()).value_or(Language::Current());
     // Each language by its own name, so that it can be found whatever is shown.
     const std::pair<Language::Code, QString> choices[] = {
         {Language::Code::Russian, QStringLiteral("Русский")},
@@ -421,7 +423,7 @@ void CDravoDlg::OnNetPorts()
     const QStringList ports = NetPortList::Cleaned(dialog.Ports());
     if (ports == m_App.m_NetPorts)
         return;
-    NetPortList::Store(ports);
+    CWindowSettings().SetNetPorts(ports);
     m_App.m_NetPorts = ports;
     // The list as it is now is searched at once, as after a device event.
     OnDeviceChange(Notice::Arrived);
@@ -429,7 +431,7 @@ void CDravoDlg::OnNetPorts()
 
 void CDravoDlg::ChooseLanguage(Language::Code code)
 {
-    Language::Store(code);
+    CWindowSettings().SetLanguage(code);
     m_Reporter.Report(DeviceMessages::AppCaption(),
                       tr("Язык будет изменён при следующем запуске программы."),
                       CReporter::Kind::Information);
@@ -464,24 +466,32 @@ void CDravoDlg::ChooseStore(const QString& address)
     // An operation running now keeps the store it was given.
     m_App.m_Store = store.Value();
     m_App.m_StoreAddress = address.trimmed();
-    StoreChoice::Store(m_App.m_StoreAddress);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const CResultOf<int> checked = m_App.m_Store->Check();
-    QApplication::restoreOverrideCursor();
-    if (checked) {
-        m_Reporter.Report(DeviceMessages::AppCaption(),
-                          tr("Копии образов сохраняются в %1.").arg(m_App.m_Store->Where()),
-                          CReporter::Kind::Information);
-        return;
-    }
-    const bool database = CPgAddress::Looks(m_App.m_StoreAddress);
-    m_Reporter.Report(DeviceMessages::AppCaption(),
-                      database ? checked.Message() + QLatin1Char('\n') +
-                                     tr("Пока база не отвечает, копии сохраняются на этой "
-                                        "станции в %1; «dravo-cli store sync» передаст их.")
-                                         .arg(m_App.m_BackupDir)
-                               : checked.Message(),
-                      CReporter::Kind::Warning);
+    CWindowSettings().SetStoreAddress(m_App.m_StoreAddress);
+    // Asked off this thread: a database that does not answer takes its
+    // connect time-out, which the window does not wait out.
+    const std::shared_ptr<const IStore> chosen = m_App.m_Store;
+    setCursor(Qt::BusyCursor);
+    Background::Run(
+        this, [chosen] { return chosen->Check(); },
+        [this, chosen](const CResultOf<int>& checked) {
+            // Another choice since then says its own.
+            if (m_App.m_Store != chosen)
+                return;
+            unsetCursor();
+            if (checked) {
+                m_Reporter.Report(DeviceMessages::AppCaption(),
+                                  tr("Копии образов сохраняются в %1.").arg(chosen->Where()),
+                                  CReporter::Kind::Information);
+                return;
+            }
+            // The store's own words for what becomes of the copies meanwhile.
+            const QString whileDown = chosen->WhileDown();
+            m_Reporter.Report(DeviceMessages::AppCaption(),
+                              whileDown.isEmpty()
+                                  ? checked.Message()
+                                  : checked.Message() + QLatin1Char('\n') + whileDown,
+                              CReporter::Kind::Warning);
+        });
 }
 
 COperationState& CDravoDlg::Ops() const
