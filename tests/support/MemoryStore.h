@@ -48,7 +48,7 @@ class CMemoryStore final : public IStore
 {
 public:
     QString Where() const override { return QStringLiteral("memory"); }
-    CResult Keep(const CParamDravo& image, Origin origin) const override
+    CResult KeepAt(const CParamDravo& image, Origin origin, const QDateTime&) const override
     {
         QMutexLocker lock(&m_Mutex);
         kept.append({origin, image});
