@@ -94,6 +94,10 @@
         <source>нужен графический экран (DISPLAY не задан); без экрана запустите программу через xvfb-run -a dravo-configurator или используйте dravo-cli.</source>
         <translation>needs a display (DISPLAY is not set); without one, run it as xvfb-run -a dravo-configurator or use dravo-cli.</translation>
     </message>
+    <message>
+        <source>прибор %1 · %2 · прервана запись</source>
+        <translation>converter %1 · %2 · interrupted write</translation>
+    </message>
 </context>
 <context>
     <name>CNetPortsDlg</name>
@@ -281,6 +285,29 @@ socket://HOST:PORT — the port is already set up on the server: 9600 baud, 8 da
     <message>
         <source>Текст (*.txt *.log)</source>
         <translation>Text (*.txt *.log)</translation>
+    </message>
+</context>
+<context>
+    <name>CWizardFlow</name>
+    <message>
+        <source>Дописать</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>Вернуть прежние</source>
+        <translation>Restore earlier</translation>
+    </message>
+    <message>
+        <source>Оставить как есть</source>
+        <translation>Leave as it is</translation>
+    </message>
+    <message>
+        <source>Дописать начатую запись, вернуть прежние настройки или оставить прибор как есть?</source>
+        <translation>Finish the write, put the earlier settings back, or leave the converter as it is?</translation>
+    </message>
+    <message>
+        <source>Дописать начатую запись или оставить прибор как есть?</source>
+        <translation>Finish the write, or leave the converter as it is?</translation>
     </message>
 </context>
 <context>

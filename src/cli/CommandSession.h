@@ -26,9 +26,21 @@ public:
     // Connect, then the image (a copy kept).
     int Read(const QString& portName);
     // `work` through the core's road (the converter's own bytes merged, its
-    // rules checked) and, unless told not to, read back. The result is
-    // reported with ReportWrite.
+    // rules checked) and, unless told not to, read back.
     SafeWrite::Result Write(const CParamDravo& work, bool verify);
+    // The same, then what it did: the fields changed and that the settings
+    // are written, or the failure (with --json, one object); the exit status.
+    int WriteAndReport(const CParamDravo& work, bool verify);
+    // For a change of fields: where the converter holds the values already
+    // (its own bytes merged, a band too small switched off, as a write
+    // would), nothing is written and the command says so; else WriteAndReport.
+    int WriteChanges(const CParamDravo& work, bool verify);
+
+    // A write to this converter that did not end, found by Read.
+    const std::optional<CInterruptedWrite>& Interrupted() const
+    {
+        return m_Session.Interrupted();
+    }
 
     // The converter as read (after a proved write, as it holds the image now).
     const CReadConverter& Converter() const { return m_Session.Converter(); }

@@ -2,9 +2,9 @@
 
 #include "CliContext.h"
 #include "Commands.h"
+#include "CommandOutput.h"
 #include "CommandSession.h"
 #include "ImageReport.h"
-#include "WriteReport.h"
 
 #include "link/DeviceMessages.h"
 #include "model/ImageFile.h"
@@ -85,19 +85,6 @@ bool ParseArgs(CliContext& ctx, const char* command, const QStringList& args,
     return true;
 }
 
-QJsonObject ImageJson(CliContext& ctx, const CReadConverter& c, const CParamDravo& image)
-{
-    QJsonObject o = ImageReport::ToJson(image, ctx.sensors);
-    o.insert(QStringLiteral("DeviceVersion"), c.deviceVersion);
-    o.insert(QStringLiteral("LoaderVersion"), c.loaderVersion);
-    return o;
-}
-
-void PrintJson(CliContext& ctx, const QJsonObject& o)
-{
-    ctx.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << Qt::endl;
-}
-
 // Checks an image file's new content as a write into a converter holding
 // the file would be checked (with the file's own permitted DAC modes, its
 // present mode left to it). A band that is too small is a warning: it
@@ -115,46 +102,6 @@ bool CheckFileImage(CliContext& ctx, CParamDravo& image, const CParamDravo& befo
         image.SetPeakFilterBand(0.0f);
     }
     return true;
-}
-
-// The fields that changed, old -> new, as diff lists them; a line of its own when none did.
-void PrintChanges(CliContext& ctx, const CParamDravo& before, const CParamDravo& after)
-{
-    const QStringList lines = ImageReport::ChangeLines(before, after, ctx.sensors);
-    for (const QString& line : lines)
-        ctx.out << line << Qt::endl;
-    if (lines.isEmpty())
-        ctx.out << QCoreApplication::translate("ConfigCommands", "Значения полей не изменились.")
-                << Qt::endl;
-}
-
-// Writes through the core's road, which merges, checks and verifies; prints the result.
-int WriteAndReport(CliContext& ctx, CCommandSession& s, const CParamDravo& work, bool verify)
-{
-    const CParamDravo before = s.Converter().device;
-    const SafeWrite::Result r = s.Write(work, verify);
-    const int status = WriteReport::Report(ctx, r);
-    // What was sent; before anything was, the image as it would have been.
-    CParamDravo shown = work;
-    MergeDeviceData(shown, before);
-    if (r.Sent())
-        shown = r.written;
-    if (ctx.json) {
-        QJsonObject o = ImageJson(ctx, s.Converter(), shown);
-        WriteReport::AddJson(o, ctx, r);
-        // What a failure prints on standard output everywhere else, with the image.
-        if (r.Ok())
-            o.insert(QStringLiteral("changes"), ImageReport::ChangeJson(before, shown, ctx.sensors));
-        PrintJson(ctx, o);
-    } else if (r.Ok()) {
-        PrintChanges(ctx, before, shown);
-        ctx.out << DeviceMessages::Written()
-                << (r.outcome == SafeWrite::Outcome::Proved
-                        ? QCoreApplication::translate("ConfigCommands", " Проверено чтением.")
-                        : QString())
-                << Qt::endl;
-    }
-    return status;
 }
 
 // ---- set ---------------------------------------------------------------
@@ -361,9 +308,9 @@ template <class Change> int EditImageFile(CliContext& ctx, const QString& path, 
         QJsonObject o = ImageReport::ToJson(image, ctx.sensors);
         o.insert(QStringLiteral("file"), path);
         o.insert(QStringLiteral("changes"), ImageReport::ChangeJson(before, image, ctx.sensors));
-        PrintJson(ctx, o);
+        CommandOutput::PrintJson(ctx, o);
     } else {
-        PrintChanges(ctx, before, image);
+        CommandOutput::PrintChanges(ctx, before, image);
         // The name as typed may hold control characters: shown escaped.
         ctx.out << Printable(
                        QCoreApplication::translate("ConfigCommands", "Файл %1 изменён.").arg(path))
@@ -397,7 +344,7 @@ int RunRead(CliContext& ctx, const QStringList& args)
         if (const CResult written = WriteImageFile(a.out, c.device); !written)
             return ctx.Fail(ExitUsage, written);
     if (ctx.json) {
-        PrintJson(ctx, ImageJson(ctx, c, c.device));
+        CommandOutput::PrintJson(ctx, CommandOutput::ConverterJson(ctx, c, c.device, s.Interrupted()));
     } else {
         ctx.out << QStringLiteral("DeviceVersion:  %1\nLoaderVersion:  %2\n")
                        .arg(c.deviceVersion)
@@ -433,7 +380,7 @@ int RunWrite(CliContext& ctx, const QStringList& args)
     CCommandSession s(ctx);
     if (const int read = s.Read(a.port); read != ExitOk)
         return read;
-    return WriteAndReport(ctx, s, fromFile, !a.noVerify);
+    return s.WriteAndReport(fromFile, !a.noVerify);
 }
 
 int RunSet(CliContext& ctx, const QStringList& args)
@@ -458,7 +405,7 @@ int RunSet(CliContext& ctx, const QStringList& args)
     CParamDravo work = s.Converter().device;
     if (!ApplyAssignments(ctx, items, work, status))
         return status;
-    return WriteAndReport(ctx, s, work, !a.noVerify);
+    return s.WriteChanges(work, !a.noVerify);
 }
 
 int RunSensor(CliContext& ctx, const QStringList& args)
@@ -510,5 +457,5 @@ int RunSensor(CliContext& ctx, const QStringList& args)
                                                   {work, s.Converter().device}, nullptr);
         !loaded)
         return ctx.Fail(ExitUsage, loaded);
-    return WriteAndReport(ctx, s, work, !a.noVerify);
+    return s.WriteChanges(work, !a.noVerify);
 }

@@ -2,6 +2,7 @@
 
 #include "ProvisionResult.h"
 
+#include "link/InterruptedWrite.h"
 #include "model/ParamDravo.h"
 
 #include <QDateTime>
@@ -28,6 +29,9 @@ struct ProvisionRecord
     double seconds = 0;
     // How many of the 64 blocks the unit acknowledged; -1: no write began.
     int blocksWritten = -1;
+    // A write to the unit that had not ended, found when it was read: this
+    // batch's write took its place.
+    std::optional<CInterruptedWrite> interruptedWrite;
     // The image read back equal after the write: only a proved unit has one.
     std::optional<CParamDravo> proved;
     QString recordFile; // its configuration record (--records); empty: none

@@ -200,6 +200,15 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
     warn(session.TakeWarnings());
     if (!imageRead)
         return readFailed();
+    warn(session.TakeNotes());
+    // Provisioned as any unit: the batch's write takes the place of the one
+    // that did not end, and the report says what was found.
+    rec.interruptedWrite = session.Interrupted();
+    if (rec.interruptedWrite)
+        warnings.prepend(QCoreApplication::translate(
+                             "ProvisionUnit", "Найдена прерванная запись (записано блоков %1 из %2).")
+                             .arg(rec.interruptedWrite->blocksWritten)
+                             .arg(CParamDravo::BlockCount));
     const CParamDravo before = read.device;
     rec.unit = UnitFingerprint(before);
     rec.sensor = SensorName(sensors, before);

@@ -3,7 +3,11 @@
 #include "DeviceMessages.h"
 #include "DeviceOps.h"
 #include "IPort.h"
+#include "model/PartialWrite.h"
 #include "model/Store.h"
+#include "model/WriteJournal.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -115,7 +119,63 @@ CResult CConverterSession::ReadImage(CProgressSink* progress)
         else
             m_CopyKept = true;
     }
+    LookForInterruptedWrite();
     return CResult();
+}
+
+void CConverterSession::LookForInterruptedWrite()
+{
+    m_Interrupted.reset();
+    const IWriteJournal* journal = m_Copies ? m_Copies->Journal() : nullptr;
+    if (!journal)
+        return;
+    const CResultOf<QList<CWriteIntent>> unresolved = journal->Unresolved(m_Read.Unit());
+    if (!unresolved)
+        m_Warnings << unresolved;
+    QList<CWriteIntent> intents = unresolved.Value();
+    if (intents.isEmpty())
+        return;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto end = [&](CWriteIntent intent, CWriteIntent::State state, int blocks) {
+        intent.state = state;
+        intent.blocksWritten = blocks;
+        intent.ended = now;
+        if (const CResult ended = journal->End(intent); !ended)
+            m_Warnings << ended;
+    };
+    // The newest one is what the converter may show; any older one was
+    // overtaken by it.
+    CWriteIntent last = intents.takeLast();
+    for (const CWriteIntent& older : std::as_const(intents))
+        end(older, CWriteIntent::State::Superseded, older.blocksWritten);
+    const CInterruptedWrite found{last, LeadingBlocks(m_Read.device, last.intended)};
+    if (m_Read.device == last.intended) {
+        // It was written whole; only its end was never recorded.
+        end(last, CWriteIntent::State::Proved, CParamDravo::BlockCount);
+        if (m_Copies)
+            if (CResult kept = m_Copies->Keep(m_Read.device, IStore::Origin::Written); !kept)
+                m_Warnings << kept;
+        m_Notes << CResult::Failed(
+            QCoreApplication::translate("ConverterSession",
+                                        "Запись в прибор %1, начатая %2 на станции %3, была "
+                                        "закончена, но не подтверждена: прибор хранит "
+                                        "записанные настройки; запись отмечена как "
+                                        "подтверждённая.")
+                .arg(last.unit, found.TimeText(), last.station),
+            CReporter::Kind::Information);
+        return;
+    }
+    if (last.earlier && m_Read.device == *last.earlier) {
+        end(last, CWriteIntent::State::NothingWritten, 0);
+        m_Notes << CResult::Failed(
+            QCoreApplication::translate("ConverterSession",
+                                        "Запись в прибор %1, начатая %2 на станции %3, не "
+                                        "дошла до прибора: он хранит прежние настройки.")
+                .arg(last.unit, found.TimeText(), last.station),
+            CReporter::Kind::Information);
+        return;
+    }
+    m_Interrupted = found;
 }
 
 CResult CConverterSession::Read(const QString& portName, CProgressSink* progress)
@@ -135,6 +195,7 @@ SafeWrite::Result CConverterSession::Write(const CParamDravo& work, const WriteO
     request.ports = options.ports;
     request.sensors = options.sensors;
     request.copies = m_Copies;
+    request.journal = m_Copies ? m_Copies->Journal() : nullptr;
     request.verify = options.verify;
     SafeWrite::Result r = SafeWrite::Write(m_Port, request, progress);
     m_Warnings += r.warnings;
@@ -147,8 +208,17 @@ SafeWrite::Result CConverterSession::Write(const CParamDravo& work, const WriteO
     if (r.outcome == SafeWrite::Outcome::Proved) {
         m_Read.port = r.found.port;
         m_Read.device = r.back;
+        // Whatever was half done before is done now.
+        m_Interrupted.reset();
     }
     return r;
+}
+
+QList<CResult> CConverterSession::TakeNotes()
+{
+    QList<CResult> notes;
+    notes.swap(m_Notes);
+    return notes;
 }
 
 QList<CResult> CConverterSession::TakeWarnings()

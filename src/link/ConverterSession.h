@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InterruptedWrite.h"
 #include "ReplyEcho.h"
 #include "SafeWrite.h"
 #include "WriteOutcome.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class CProgressSink;
 class IPort;
@@ -62,7 +64,8 @@ public:
 
     // Opens `portName`, sets the read time-out and reads the versions.
     CResult Connect(const QString& portName, CProgressSink* progress = nullptr);
-    // The 64 blocks, after Connect; keeps the read copy.
+    // The 64 blocks, after Connect; keeps the read copy, and looks in the
+    // journal for a write to this unit that did not end (Interrupted).
     CResult ReadImage(CProgressSink* progress = nullptr);
     // Connect, then ReadImage.
     CResult Read(const QString& portName, CProgressSink* progress = nullptr);
@@ -85,14 +88,21 @@ public:
     SafeWrite::Result Write(const CParamDravo& work, const WriteOptions& options,
                             CProgressSink* progress = nullptr);
 
-    // Copies that could not be kept since the last call: a warning each,
-    // never a failed read or write.
+    // A write to this converter that the journal knows of and that its
+    // image shows half done; none after a read that found none.
+    const std::optional<CInterruptedWrite>& Interrupted() const { return m_Interrupted; }
+
+    // Copies or journal records that could not be kept since the last call:
+    // a warning each, never a failed read or write.
     QList<CResult> TakeWarnings();
+    // What the last read settled of an earlier write: one line each.
+    QList<CResult> TakeNotes();
     // Whether a copy was to be kept by the last read or write, and was.
     bool CopyKept() const { return m_CopyKept; }
 
 private:
     CResult Fail(CReadFailure::Step step);
+    void LookForInterruptedWrite();
 
     IPort& m_Port;
     const IStore* m_Copies;
@@ -103,4 +113,6 @@ private:
     bool m_CopyKept = false;
     CReadFailure m_Failure;
     QList<CResult> m_Warnings;
+    QList<CResult> m_Notes;
+    std::optional<CInterruptedWrite> m_Interrupted;
 };

@@ -24,6 +24,10 @@ struct CLinkResult
     // read stopped.
     CReadConverter read;
     CReadFailure readFailure;
+    // OpenAndRead: a write to it that did not end, and what the read settled
+    // of earlier ones (a line each).
+    std::optional<CInterruptedWrite> interrupted;
+    QList<CResult> notes;
     // Write: how the road ended, what answered and what the converter holds.
     SafeWrite::Result written;
     // Copies that could not be kept: a warning each, which the window need

@@ -164,6 +164,8 @@ CLinkResult CLinkWorker::Run(IPort& port, const CLinkRequest& request, CProgress
         r.loaderVersion = r.read.loaderVersion;
         r.copyWarnings = session.TakeWarnings();
         r.copyKept = session.CopyKept();
+        r.interrupted = session.Interrupted();
+        r.notes = session.TakeNotes();
         break;
     }
     case Kind::Write: {

@@ -3,6 +3,7 @@
 #include "DeviceMessages.h"
 #include "DeviceOps.h"
 #include "IPort.h"
+#include "JournalledWrite.h"
 #include "StopSignals.h"
 
 #include "model/ProgressSink.h"
@@ -200,16 +201,27 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
     // From the first block to the proof, a stop waits for the image to be
     // whole; the copy is kept after that, so that a store that is slow to
     // answer holds neither the result nor the user's stop.
+    // The journal knows of the write before its first block leaves, so
+    // that a program that dies in its middle leaves a trace the next read
+    // finds.
+    CJournalledWrite journalled(request.journal, request.read, r.written);
+    journalled.Begin();
     CResultOf<Proof> proof = Proof::NotWritten;
     {
         const StopSignals::CWriteSection section;
-        if (!section.IsOpen()) {
+        if (section.IsOpen()) {
+            CReplyEcho echo = found.echo;
+            proof = WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written,
+                                  request.verify, r.back, r.differ, progress, echo,
+                                  &r.blocksWritten);
+        } else {
             r.outcome = Outcome::Interrupted;
-            return r;
         }
-        CReplyEcho echo = found.echo;
-        proof = WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written, request.verify,
-                              r.back, r.differ, progress, echo, &r.blocksWritten);
+    }
+    if (r.outcome == Outcome::Interrupted) {
+        journalled.End(r);
+        r.warnings += journalled.TakeWarnings();
+        return r;
     }
     if (!proof)
         r.fault = channel.LastFault();
@@ -235,6 +247,8 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
         r.outcome = Outcome::Differs;
         break;
     }
+    journalled.End(r);
+    r.warnings += journalled.TakeWarnings();
     return r;
 }
 

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 class IStore;
+class IWriteJournal;
 class CProgressSink;
 class IPort;
 class IDeviceChannel;
@@ -72,6 +73,8 @@ struct Request
     QStringList ports;   // where else to look for it (an adapter back under another name)
     SensorCatalog sensors;
     const IStore* copies = nullptr; // where the proved image is kept; null: nowhere
+    // Where the write is recorded before its first block; null: nowhere.
+    const IWriteJournal* journal = nullptr;
     bool verify = true;
 };
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class CParamDravo;
+class IWriteJournal;
 
 // Where the copies of every image read from or proved in a converter, and the
 // records of provisioning, are kept: a folder on this station (CBackupStore,
@@ -94,6 +95,10 @@ public:
     // What becomes of the copies while the store does not answer, for the
     // user beside the failure of Check; empty when nothing is done about it.
     virtual QString WhileDown() const { return QString(); }
+
+    // The journal of writes kept beside the copies; null when this store
+    // keeps none.
+    virtual const IWriteJournal* Journal() const { return nullptr; }
 
     // The name of this station in copies and records: $DRAVO_STATION, else
     // the host's name.

@@ -233,7 +233,12 @@ void CDravoDlg::ShowStageTitle()
     // page alone does not tell them apart.
     // The unit first: where space runs out, the end of a long port path goes.
     const CReadConverter& read = ReadConverter();
-    m_Title->SetNote(m_Stage == 1 ? tr("прибор %1 · %2").arg(read.Unit(), read.port) : QString());
+    QString note;
+    if (m_Stage == 1)
+        note = m_Flow->HoldsInterruptedWrite()
+                   ? tr("прибор %1 · %2 · прервана запись").arg(read.Unit(), read.port)
+                   : tr("прибор %1 · %2").arg(read.Unit(), read.port);
+    m_Title->SetNote(note);
 }
 
 void CDravoDlg::ShowPage(int stage)

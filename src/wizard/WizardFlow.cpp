@@ -69,14 +69,49 @@ void CWizardFlow::Next()
     m_View.RefreshPage();
     m_App.m_Connected = 1;
     m_View.ShowLinkState();
+    m_Interrupted = r.interrupted;
     m_Stage = 1;
     m_View.ShowStage(1);
+    for (const CResult& note : r.notes)
+        note.ShowTo(m_Reporter);
+    if (r.interrupted)
+        AskAboutInterruptedWrite(*r.interrupted);
+}
+
+void CWizardFlow::AskAboutInterruptedWrite(const CInterruptedWrite& interrupted)
+{
+    QStringList answers{tr("Дописать")};
+    if (interrupted.Restorable())
+        answers << tr("Вернуть прежние");
+    answers << tr("Оставить как есть");
+    const int keep = int(answers.size()) - 1;
+    const int choice = m_Reporter.Choose(
+        DeviceMessages::AppCaption(),
+        interrupted.Text() + QStringLiteral("\n\n") +
+            (interrupted.Restorable()
+                 ? tr("Дописать начатую запись, вернуть прежние настройки или оставить прибор "
+                      "как есть?")
+                 : tr("Дописать начатую запись или оставить прибор как есть?")),
+        answers, keep);
+    if (choice == keep || choice < 0)
+        return;
+    // The image of that write, or the one before it, through the whole
+    // road: identity, the converter's own rules, the write and its proof.
+    m_App.m_ParamWork = choice == 0 ? interrupted.intent.intended : *interrupted.intent.earlier;
+    m_App.DeriveSensorIndex();
+    m_View.RefreshPage();
+    RunRoad();
 }
 
 void CWizardFlow::Write()
 {
     if (m_Stage != 1 || !m_View.SavePage() || !m_View.CheckPage())
         return;
+    RunRoad();
+}
+
+void CWizardFlow::RunRoad()
+{
     // At most twice: after the user's yes the road runs again, and checks
     // again that the converter it was said about is still there.
     for (;;) {
@@ -115,8 +150,10 @@ bool CWizardFlow::ShowOutcome(const CLinkResult& r)
         return true;
     case Outcome::Proved:
     case Outcome::Unchecked: {
-        // The same converter, perhaps under another port name.
+        // The same converter, perhaps under another port name; whatever was
+        // half done in it is done now.
         TakeRead(r.read);
+        m_Interrupted.reset();
         m_App.m_ParamWork = w.written;
         m_Reporter.Report(DeviceMessages::AppCaption(), DeviceMessages::Written(),
                           CReporter::Kind::Information);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "link/InterruptedWrite.h"
 #include "link/WriteOutcome.h"
 #include "model/ConverterIdentity.h"
 
 #include <QCoreApplication>
+
+#include <optional>
 
 class CDravoApp;
 class CReporter;
@@ -29,6 +32,9 @@ public:
     // The converter that stage 2's image was read from: Write goes to it and
     // to no other without the user's yes. A search in stage 2 leaves it be.
     const CReadConverter& ReadConverter() const { return m_Read; }
+    // The converter read holds a write that did not end, and the user chose
+    // to leave it as it is: stage 2 shows what it holds, and says so.
+    bool HoldsInterruptedWrite() const { return m_Interrupted.has_value(); }
 
     // Stage 1, as at the start and after a write.
     void EnterStage1();
@@ -49,6 +55,10 @@ private:
     // How the write ended, in the window's words; true when it is over
     // (proved or failed), false when the road is to run again.
     bool ShowOutcome(const CLinkResult& result);
+    // The working image through the road, to its end.
+    void RunRoad();
+    // Finish it, put the earlier settings back, or leave it as it is.
+    void AskAboutInterruptedWrite(const CInterruptedWrite& interrupted);
 
     CDravoApp& m_App;
     CReporter& m_Reporter;
@@ -56,4 +66,5 @@ private:
     IWizardView& m_View;
     int m_Stage = -1;
     CReadConverter m_Read;
+    std::optional<CInterruptedWrite> m_Interrupted;
 };

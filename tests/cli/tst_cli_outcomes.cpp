@@ -14,6 +14,7 @@
 #include "support/SimProcess.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -195,6 +196,34 @@ private slots:
         QCOMPARE(o.value(QStringLiteral("blocksWritten")).toInt(-1), 40);
         QCOMPARE(o.value(QStringLiteral("status")).toInt(), 1);
         QVERIFY(o.value(QStringLiteral("error")).toString().contains(QStringLiteral("40 из 64")));
+    }
+
+    // A change to what the converter holds already writes nothing at all:
+    // no block, no copy of a write.
+    void unchangedSetWritesNothing()
+    {
+        QTemporaryDir dir;
+        CSimProcess sim;
+        QVERIFY(sim.Start({QStringLiteral("--link"), dir.filePath(QStringLiteral("p")),
+                           QStringLiteral("--sensor"), QStringLiteral("7")}));
+        const QString backups = dir.filePath(QStringLiteral("backups"));
+        const CliRun read = RunCli({QStringLiteral("--json"), QStringLiteral("--backup-dir"),
+                                    backups, QStringLiteral("read"), QStringLiteral("--port"),
+                                    sim.Port()});
+        QCOMPARE(read.status, 0);
+        const QJsonObject image = QJsonDocument::fromJson(read.out).object();
+        const QString lpf = QString::number(image.value(QStringLiteral("LpfTimeConst")).toDouble());
+        const CliRun r = RunCli({QStringLiteral("--backup-dir"), backups, QStringLiteral("set"),
+                                 QStringLiteral("--port"), sim.Port(),
+                                 QStringLiteral("LpfTimeConst=") + lpf});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.contains("ничего не записано"), r.out.constData());
+        QVERIFY(!r.out.contains("Новые настройки записаны"));
+        QDir units(backups);
+        for (const QString& unit : units.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QVERIFY(QDir(units.filePath(unit))
+                        .entryList({QStringLiteral("*-written*")}, QDir::Files)
+                        .isEmpty());
     }
 };
 

@@ -9,7 +9,9 @@
 #include "model/ConverterIdentity.h"
 #include "model/ParamRules.h"
 #include "sim/SimDevice.h"
+#include "model/PartialWrite.h"
 #include "support/MemoryPort.h"
+#include "support/MemoryStore.h"
 #include "support/Recorders.h"
 #include "wizard/WizardFlow.h"
 #include "wizard/WizardLink.h"
@@ -144,6 +146,34 @@ struct Fixture
         app.m_ParamWork.SetLpfTimeConst(lpf);
         return true;
     }
+};
+
+// A unit whose write was cut short after `blocks` blocks by a program that
+// died: the journal holds the intent, open; the converter what it left.
+struct Interrupted : Fixture
+{
+    std::shared_ptr<CMemoryStore> store = std::make_shared<CMemoryStore>();
+    CParamDravo intended;
+
+    Interrupted(int blocks, bool earlierKnown = true)
+    {
+        app.m_Store = store;
+        intended = imageA;
+        intended.SetLpfTimeConst(42);
+        intended.SetRangeHigh(900);
+        CWriteIntent intent;
+        intent.id = CWriteIntent::NewId();
+        intent.unit = UnitFingerprint(imageA);
+        intent.station = QStringLiteral("bench-2");
+        intent.time = QDateTime::currentDateTimeUtc().addSecs(-60);
+        intent.intended = intended;
+        if (earlierKnown)
+            intent.earlier = imageA;
+        (void)store->journal.Begin(intent);
+        a = std::make_unique<CSimDevice>(CSimConfig{}, HeldAfter(imageA, intended, blocks));
+        port.Plug(kPortA, a.get());
+    }
+    CWriteIntent::State StateOf(int i) const { return store->journal.intents.at(i).state; }
 };
 
 } // namespace
@@ -357,6 +387,108 @@ private slots:
         // Read whole before the write, and the page refreshed for it.
         QCOMPARE(f.view.refreshes, 2);
         QCOMPARE(f.flow.Stage(), 0);
+    }
+
+    // A write the program did not live to finish: after Next the window
+    // asks what to do, naming how far it got.
+    void interruptedWrite_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("earlierKnown");
+        QTest::addColumn<QString>("answers");
+        QTest::newRow("finish it") << 0 << true
+                                   << "Дописать|Вернуть прежние|Оставить как есть";
+        QTest::newRow("put the earlier back")
+            << 1 << true << "Дописать|Вернуть прежние|Оставить как есть";
+        QTest::newRow("leave it") << 2 << true << "Дописать|Вернуть прежние|Оставить как есть";
+        QTest::newRow("leave it, earlier unknown")
+            << 1 << false << "Дописать|Оставить как есть";
+    }
+    void interruptedWrite()
+    {
+        QFETCH(int, choice);
+        QFETCH(bool, earlierKnown);
+        QFETCH(QString, answers);
+        // Blocks 14 (the range) of the new image and 18 (the time constant) of the
+        // old: equal up to block 18, which is what the question counts.
+        Interrupted f(16, earlierKnown);
+        const CParamDravo left = f.a->Image();
+        f.reporter.choice = choice;
+        f.flow.Next();
+        QCOMPARE(f.reporter.questions.size(), 1);
+        const CRecordingReporter::Message& q = f.reporter.questions[0];
+        QCOMPARE(q.details, answers);
+        QVERIFY2(q.text.contains(QStringLiteral("записано блоков 18 из 64")) &&
+                     q.text.contains(QStringLiteral("bench-2")) &&
+                     q.text.contains(UnitFingerprint(f.imageA)),
+                 qPrintable(q.text));
+        const bool leave = choice == int(answers.count(QLatin1Char('|')));
+        if (leave) {
+            QCOMPARE(f.flow.Stage(), 1);
+            QVERIFY(f.flow.HoldsInterruptedWrite());
+            QVERIFY(f.a->Image() == left);
+            QVERIFY(f.app.m_ParamWork == left);
+            QCOMPARE(f.StateOf(0), CWriteIntent::State::Open);
+            return;
+        }
+        const CParamDravo expected = choice == 0 ? f.intended : f.imageA;
+        QCOMPARE(f.reporter.Texts(), QStringList{DeviceMessages::Written()});
+        QVERIFY(f.a->Image() == expected);
+        QCOMPARE(f.flow.Stage(), 0);
+        QVERIFY(!f.flow.HoldsInterruptedWrite());
+        // The write that did not end gave way to the one that did.
+        QCOMPARE(f.store->journal.intents.size(), 2);
+        QCOMPARE(f.StateOf(0), CWriteIntent::State::Superseded);
+        QCOMPARE(f.StateOf(1), CWriteIntent::State::Proved);
+        QVERIFY(f.store->journal.intents[1].earlier == f.imageA);
+    }
+
+    // A read that finds the intended image, or the earlier one, settles the
+    // intent with a note and asks nothing.
+    void settledByTheRead_data()
+    {
+        QTest::addColumn<int>("blocks");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("written");
+        QTest::newRow("written whole") << 64 << int(CWriteIntent::State::Proved) << 1;
+        QTest::newRow("nothing written") << 0 << int(CWriteIntent::State::NothingWritten) << 0;
+    }
+    void settledByTheRead()
+    {
+        QFETCH(int, blocks);
+        QFETCH(int, state);
+        QFETCH(int, written);
+        Interrupted f(blocks);
+        f.flow.Next();
+        QVERIFY(f.reporter.questions.isEmpty());
+        QCOMPARE(f.reporter.messages.size(), 1);
+        QCOMPARE(f.reporter.messages[0].kind, CReporter::Kind::Information);
+        QCOMPARE(int(f.StateOf(0)), state);
+        QCOMPARE(f.flow.Stage(), 1);
+        QVERIFY(!f.flow.HoldsInterruptedWrite());
+        int copies = 0;
+        for (const auto& [origin, image] : f.store->kept)
+            copies += origin == IStore::Origin::Written && image == f.intended;
+        QCOMPARE(copies, written);
+    }
+
+    // Every write is journalled before its first block and closed with how it ended.
+    void everyWriteIsJournalled()
+    {
+        CSimConfig rejecting;
+        rejecting.RejectBlocks = {40};
+        Fixture f(rejecting);
+        auto store = std::make_shared<CMemoryStore>();
+        f.app.m_Store = store;
+        QVERIFY(f.ReadAndEdit(5.0f));
+        f.flow.Write();
+        QCOMPARE(store->journal.intents.size(), 1);
+        const CWriteIntent& i = store->journal.intents[0];
+        QCOMPARE(i.state, CWriteIntent::State::Failed);
+        QCOMPARE(i.blocksWritten, 40);
+        QVERIFY(i.earlier == f.imageA);
+        QCOMPARE(i.intended.LpfTimeConst(), 5.0f);
+        QVERIFY(i.Unresolved());
     }
 };
 
