@@ -17,7 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
-#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
@@ -25,7 +24,6 @@
 #include <utility>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -84,18 +82,10 @@ bool CProvisionRun::NodeOf(const QString& path, PortNode& node)
 
 void CProvisionRun::InstallInterruptHandler()
 {
-    // Ctrl-C, SIGTERM and SIGHUP come here as a byte: the units that have
+    // Ctrl-C, SIGTERM and SIGHUP come here: the units that have
     // not begun their write stop at their next request, the ones being
     // written are waited for. A second Ctrl-C ends the program at once.
-    const int fd = StopSignals::NotifyOnly();
-    if (fd < 0)
-        return;
-    m_Interrupt = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(m_Interrupt, &QSocketNotifier::activated, this, [this, fd] {
-        char b[16];
-        [[maybe_unused]] const ssize_t n = ::read(fd, b, sizeof b);
-        OnInterrupt();
-    });
+    StopSignals::NotifyOnly(this, [this] { OnInterrupt(); });
 }
 
 void CProvisionRun::Start()
