@@ -3,7 +3,6 @@
 #include "CliContext.h"
 #include "Commands.h"
 
-#include "link/SerialPort.h"
 #include "link/StopSignals.h"
 #include "link/Trace.h"
 #include "link/platform/Console.h"
@@ -225,7 +224,7 @@ int RunCliMain(CliContext& ctx, const QStringList& arguments, QIODevice* out, QI
         if (a == QLatin1String("--json")) {
             ctx.json = true;
         } else if (a == QLatin1String("--rs485")) {
-            CSerialPort::SetKernelRs485(true);
+            CommonOptions::ApplyRs485();
         } else if (a == QLatin1String("--trace") && k + 1 < args.size()) {
             tracePath = args[++k];
         } else if (a == QLatin1String("--net-latency") && k + 1 < args.size()) {

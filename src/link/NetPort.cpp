@@ -1,5 +1,6 @@
 #include "NetPort.h"
 
+#include "LineSettings.h"
 #include "PortUrl.h"
 #include "SerialPort.h"
 #include "Trace.h"
@@ -434,8 +435,6 @@ int SocketOf(gensio* io, quint16 serverPort)
 
 } // namespace
 
-std::atomic<int> CNetPort::s_LatencyMs{0};
-
 CNetPort::CNetPort() = default;
 
 CNetPort::~CNetPort()
@@ -503,6 +502,7 @@ CResult CNetPort::Open(const QString& name)
         return CResult();
     Close();
     const CSigpipeHold hold;
+    m_LatencyMs = LineSettings::Current().netLatencyMs;
     const PortUrl url = ParsePortUrl(name);
     // A server lets a port go a moment after its last client has left (ser2net
     // about a tenth of a second): a port closed just before, by a search or by
@@ -554,11 +554,11 @@ CResult CNetPort::OpenOnce(const QString& name, const PortUrl& url)
     rv = gensio_open(d.io, OnOpened, &d);
     if (rv)
         return fail(StateOfError(rv), QString::fromUtf8(gensio_err_to_str(rv)));
-    const QDeadlineTimer opening(kOpenTimeoutMs + Latency());
+    const QDeadlineTimer opening(kOpenTimeoutMs + m_LatencyMs);
     if (!d.Wait(opening, [&] { return d.openErr != kPending; }))
         return fail(PortState::Unreachable,
                     QCoreApplication::translate("NetPort", "нет ответа за %1 мс")
-                        .arg(kOpenTimeoutMs + Latency()));
+                        .arg(kOpenTimeoutMs + m_LatencyMs));
     if (d.openErr) {
         const PortState state = d.openErr == GE_REMCLOSE && SaidInUse(d.said)
                                     ? PortState::Busy
@@ -574,7 +574,7 @@ CResult CNetPort::OpenOnce(const QString& name, const PortUrl& url)
     if (url.scheme == PortUrl::Scheme::Socket) {
         // A server that takes no more clients on the port says so at once
         // and closes: seen here, it is a busy port rather than a reply.
-        d.Wait(QDeadlineTimer(kSettleMs + Latency()), [&] { return d.serverClosed; });
+        d.Wait(QDeadlineTimer(kSettleMs + m_LatencyMs), [&] { return d.serverClosed; });
         if (d.serverClosed)
             return fail(SaidInUse(d.said) ? PortState::Busy : PortState::Closed, QString());
     } else {
@@ -596,7 +596,7 @@ CResult CNetPort::OpenOnce(const QString& name, const PortUrl& url)
             s.asked = std::get<1>(wanted[i]);
             s.sent = d.sio ? std::get<2>(wanted[i])(d.sio, s.asked, OnLineSet, &s) : GE_NOTSUP;
         }
-        const QDeadlineTimer answering(kLineTimeoutMs + Latency());
+        const QDeadlineTimer answering(kLineTimeoutMs + m_LatencyMs);
         d.Wait(answering, [&] {
             if (d.serverClosed)
                 return true;
@@ -681,7 +681,7 @@ bool CNetPort::Write(const QByteArray& bytes)
     const CSigpipeHold hold;
     NetPortLink& d = *m_Link;
     if (m_WriteTimeoutMs == 0)
-        m_WriteTimeoutMs = CSerialPort::WriteTimeoutFor(int(bytes.size())) + Latency();
+        m_WriteTimeoutMs = CSerialPort::WriteTimeoutFor(int(bytes.size())) + m_LatencyMs;
 
     // A late or surplus reply to an earlier request must never become part
     // of the reply to this one: what has arrived here is dropped, and the
@@ -733,7 +733,7 @@ bool CNetPort::ReadExact(int count, QByteArray& out)
         return false;
     const CSigpipeHold hold;
     NetPortLink& d = *m_Link;
-    const QDeadlineTimer deadline(m_ReadTimeoutMs + Latency() + m_RequestWireMs);
+    const QDeadlineTimer deadline(m_ReadTimeoutMs + m_LatencyMs + m_RequestWireMs);
     m_RequestWireMs = 0;
     d.Wait(deadline, [&] { return d.input.size() >= count || d.serverClosed; });
     out = d.input.left(count);
@@ -747,8 +747,8 @@ bool CNetPort::ReadExact(int count, QByteArray& out)
     if (end == Trace::ReadEnd::PortError)
         NoteClosed();
     m_LastFault = end == Trace::ReadEnd::Complete   ? LineFault::None
-                : end == Trace::ReadEnd::TimedOut ? LineFault::Silent
-                                                  : LineFault::Gone;
+                  : end == Trace::ReadEnd::TimedOut ? LineFault::Silent
+                                                    : LineFault::Gone;
     return end == Trace::ReadEnd::Complete;
 }
 

@@ -1,5 +1,6 @@
 #include "SerialPort.h"
 
+#include "LineSettings.h"
 #include "PortUrl.h"
 #include "Trace.h"
 
@@ -13,7 +14,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <atomic>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -58,8 +58,6 @@ void ModemLineWarning(int fd, const QString& name, const char* what)
 
 } // namespace
 
-std::atomic<bool> CSerialPort::s_KernelRs485{false};
-
 CSerialPort::CSerialPort() = default;
 
 CSerialPort::~CSerialPort()
@@ -82,8 +80,7 @@ CResult CSerialPort::Open(const QString& name)
     const QString openError =
         QCoreApplication::translate("SerialPort", "Ошибка oткрытия порта <%1>").arg(name);
 
-    const QString given =
-        name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+    const QString given = name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
     // The node itself, whatever link leads to it: the checks, the open and
     // Qt's lock file then all speak of one device (ttyUSB0 and its by-id
     // name are the same port).
@@ -176,7 +173,7 @@ CResult CSerialPort::Open(const QString& name)
     m_DriverRts = false;
     m_ManualRts = false;
     serial_rs485 rs485{};
-    if (s_KernelRs485 && ::ioctl(m_Fd, TIOCGRS485, &rs485) == 0) {
+    if (LineSettings::Current().kernelRs485 && ::ioctl(m_Fd, TIOCGRS485, &rs485) == 0) {
         m_Rs485Saved = QByteArray(reinterpret_cast<const char*>(&rs485), int(sizeof rs485));
         serial_rs485 want = rs485;
         want.flags |= SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -31,7 +30,8 @@ public:
 
     // "None" succeeds and changes nothing; an open port is closed first.
     // A port that another program holds exclusively fails, even for root.
-    // A failure's message names the port; m_OpenStatus says why.
+    // A failure's message names the port; m_OpenStatus says why. The kernel's
+    // RS-485 mode is used when LineSettings ask for it (--rs485).
     CResult Open(const QString& name) override;
     bool Close() override;
     // Read total time-out in ms; also makes the next Write fix the write time-out.
@@ -52,11 +52,6 @@ public:
     bool m_LookForHolders = true;
     QString m_PortName;
 
-    // The kernel's RS-485 mode (RTS raised by the driver while sending) for
-    // every port opened from now on; off by default (--rs485).
-    static void SetKernelRs485(bool on) { s_KernelRs485 = on; }
-    static bool KernelRs485() { return s_KernelRs485; }
-
     int ReadTimeout() const { return m_ReadTimeoutMs; }
     int WriteTimeout() const { return m_WriteTimeoutMs; }
 
@@ -69,8 +64,6 @@ private:
     // What waits in Qt's buffer and the driver's, taken without waiting.
     QByteArray TakePending();
     Trace::ReadEnd ReadUntil(int count, QByteArray& out);
-
-    static std::atomic<bool> s_KernelRs485;
 
     std::unique_ptr<QSerialPort> m_Serial;
     int m_Fd = -1;

@@ -10,6 +10,7 @@
 #include "link/DeviceOps.h"
 #include "link/DeviceSearch.h"
 #include "link/FrameCodec.h"
+#include "link/LineSettings.h"
 #include "link/NetPort.h"
 #include "link/Port.h"
 #include "link/SafeWrite.h"
@@ -115,7 +116,7 @@ private:
     }
 
 private slots:
-    void init() { CNetPort::SetLatency(0); }
+    void init() { LineSettings::Set({}); }
 
     void modes_data()
     {
@@ -539,14 +540,17 @@ private slots:
             QVERIFY(port.SetTimeouts(200));
             QVERIFY(!ReadVersions(port, dv, lv));
         }
-        CNetPort::SetLatency(3000);
-        QCOMPARE(CNetPort::Latency(), 3000);
+        LineSettings line;
+        line.netLatencyMs = 3000;
+        LineSettings::Set(line);
+        QCOMPARE(LineSettings::Current().netLatencyMs, 3000);
         CNetPort port;
         QVERIFY(port.Open(server.Url()));
         QVERIFY(port.SetTimeouts(200));
         QVERIFY(ReadVersions(port, dv, lv));
-        CNetPort::SetLatency(-5);
-        QCOMPARE(CNetPort::Latency(), 0);
+        line.netLatencyMs = -5;
+        LineSettings::Set(line);
+        QCOMPARE(LineSettings::Current().netLatencyMs, 0);
     }
 };
 
