@@ -6,9 +6,11 @@
 #include "link/DeviceSearch.h"
 #include "link/HotplugWatcher.h"
 #include "link/Port.h"
+#include "link/PortAccess.h"
+#include "link/PortList.h"
 #include "link/PortUrl.h"
-#include "link/SerialPort.h"
 #include "link/StopSignals.h"
+#include "link/platform/PortNodes.h"
 #include "record/RecordPage.h"
 
 #include <QCoreApplication>
@@ -22,8 +24,6 @@
 
 #include <set>
 #include <utility>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -65,18 +65,11 @@ CProvisionRun::~CProvisionRun()
 
 bool CProvisionRun::NodeOf(const QString& path, PortNode& node)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat link
-    {
-    };
-    struct stat target
-    {
-    };
-    if (::lstat(name.constData(), &link) != 0 || ::stat(name.constData(), &target) != 0 ||
-        !S_ISCHR(target.st_mode))
+    const std::optional<::PortNode> found = ::NodeOf(path);
+    if (!found || !found->character)
         return false;
-    node = {quint64(link.st_dev), quint64(link.st_ino), quint64(target.st_dev),
-            quint64(target.st_ino), quint64(target.st_rdev)};
+    node = {found->linkDevice, found->linkInode, found->nodeDevice, found->nodeInode,
+            found->device};
     return true;
 }
 
