@@ -13,10 +13,10 @@ class QTimer;
 
 // Tells when a serial port arrived or went away. Three sources end in one
 // diff of the port list: the system's device events (platform/DeviceEvents.h:
-// the kernel's tty events on Linux), a watch on the folders
-// of the --ports patterns (a simulator's link appearing or vanishing), and a
-// slow poll as a safety net. Events are let settle before the list is read,
-// because a device node and its link appear some time after the event.
+// the kernel's tty events on Linux), a watch on the folders of the --ports
+// patterns (a simulator's link appearing or vanishing), and a slow poll as a
+// safety net. Events are let settle before the list is read, because a
+// device node and its link appear some time after the event.
 class CHotplugWatcher : public QObject
 {
     Q_OBJECT

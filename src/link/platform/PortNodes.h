@@ -35,8 +35,9 @@ bool IsNonSerialTerminal(quint64 device);
 
 // Whether `path` is a device we may open for reading and writing, without
 // opening it (an open raises DTR and RTS on a real port): Free, NotSerial,
-// NoPermission, Vanished, or Failed for a path that is no device. Who else
-// holds it is not looked at here.
+// NoPermission, Vanished, or Failed for a path that is no device; Free where
+// the system cannot tell without opening. Who else holds it is not looked
+// at here.
 PortStatus CheckNodeAccess(const QString& path);
 
 // Whether the port opens now and nobody holds it exclusively: an open that

@@ -21,9 +21,11 @@ class ISerialLine
 public:
     struct Options
     {
-        // Let the driver raise RTS while sending (the kernel's RS-485 mode;
-        // RTS_CONTROL_TOGGLE): --rs485. Where the driver does not take it,
-        // RTS is ours to raise.
+        // The driver may be asked to raise RTS itself while sending: the
+        // kernel's RS-485 mode only with --rs485, since on some boards it
+        // also switches the line driver. A system whose drivers toggle RTS
+        // harmlessly (RTS_CONTROL_TOGGLE) may ask them regardless. Where the
+        // driver does not take it, RTS is ours to raise.
         bool driverRts = false;
         // Look for other holders of the port before taking it; off when the
         // caller has just done so.
