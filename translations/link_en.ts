@@ -498,6 +498,18 @@ Converter version: %1. Loader version: %2.</translation>
         <source>Сервер закрыл соединение.</source>
         <translation>The server closed the connection.</translation>
     </message>
+    <message>
+        <source>занят другой программой (Windows не называет её)</source>
+        <translation>busy: another program has it (Windows does not say which)</translation>
+    </message>
+    <message>
+        <source>Закройте программу, которая может держать порт (терминал, другой конфигуратор, программу производителя), и повторите поиск.</source>
+        <translation>Close the program that may hold the port (a terminal, another configurator, the manufacturer&apos;s program) and search again.</translation>
+    </message>
+    <message>
+        <source>Порт занят другой программой; Windows не называет, какой.</source>
+        <translation>The port is busy: another program has it, and Windows does not say which.</translation>
+    </message>
 </context>
 <context>
     <name>PortUrl</name>
@@ -593,6 +605,10 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Прерывание: запись образа в прибор будет завершена. Ещё раз Ctrl-C: прервать сразу.</source>
         <translation>Interrupted: the image being written to the converter will be finished first. Ctrl-C again: stop at once.</translation>
+    </message>
+    <message>
+        <source>Идёт запись настроек в прибор: программа закроется, как только запись закончится.</source>
+        <translation>The settings are being written to the converter: the program closes as soon as the write has ended.</translation>
     </message>
 </context>
 <context>

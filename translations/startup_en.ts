@@ -40,8 +40,12 @@
         <translation>Keep the copies of read and written images under DIR (default: %1, or %2 without XDG_DATA_HOME).</translation>
     </message>
     <message>
-        <source>Хранить копии и записи о настройке в STORE: папка (файловое хранилище) или база данных предприятия, postgresql://[user@]host[:port]/dbname, пароль к которой берётся из ~/.pgpass или PGPASSWORD (по умолчанию $DRAVO_STORE, иначе файловое хранилище в папке --backup-dir).</source>
-        <translation>Keep the copies and provisioning records in STORE: a folder (the file store), or a plant&apos;s database, postgresql://[user@]host[:port]/dbname, whose password comes from ~/.pgpass or PGPASSWORD (default: $DRAVO_STORE, else the file store in the --backup-dir folder).</translation>
+        <source>Хранить копии прочитанных и записанных образов в DIR (по умолчанию %1).</source>
+        <translation>Keep the copies of read and written images under DIR (default: %1).</translation>
+    </message>
+    <message>
+        <source>Хранить копии и записи о настройке в STORE: папка (файловое хранилище) или база данных предприятия, postgresql://[user@]host[:port]/dbname, пароль к которой берётся из %1 или PGPASSWORD (по умолчанию $DRAVO_STORE, иначе файловое хранилище в папке --backup-dir).</source>
+        <translation>Keep the copies and provisioning records in STORE: a folder (the file store), or a plant&apos;s database, postgresql://[user@]host[:port]/dbname, whose password comes from %1 or PGPASSWORD (default: $DRAVO_STORE, else the file store in the --backup-dir folder).</translation>
     </message>
 </context>
 </TS>

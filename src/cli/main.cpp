@@ -3,6 +3,7 @@
 #include "CliMain.h"
 
 #include "link/StopSignals.h"
+#include "link/platform/Console.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("dravo-cli"));
+    // Cyrillic and live lines in a console that takes them only when asked.
+    Console::Prepare();
     // A stop never cuts a write in half; a closed pipe costs output only.
     StopSignals::Install();
     return CliMain(QCoreApplication::arguments());

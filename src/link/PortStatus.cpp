@@ -33,6 +33,9 @@ QString Short(const PortStatus& status)
         if (status.locked)
             return QCoreApplication::translate("PortStatus",
                                                "занят (заблокирован другой программой)");
+        if (status.holderHidden)
+            return QCoreApplication::translate("PortStatus",
+                                               "занят другой программой (Windows не называет её)");
         return QCoreApplication::translate("PortStatus", "занят другой программой");
     case PortState::NoPermission:
         return QCoreApplication::translate("PortStatus", "нет прав на открытие порта");
@@ -82,6 +85,10 @@ QString Hint(const PortStatus& status)
                 "PortStatus", "Порт проверяет ModemManager: подождите несколько секунд. "
                               "Чтобы он не трогал адаптер, добавьте правило udev "
                               "ENV{ID_MM_DEVICE_IGNORE}=\"1\".");
+        if (status.holderHidden)
+            return QCoreApplication::translate(
+                "PortStatus", "Закройте программу, которая может держать порт (терминал, другой "
+                              "конфигуратор, программу производителя), и повторите поиск.");
         return QCoreApplication::translate("PortStatus",
                                            "Закройте программу, которая держит порт.");
     case PortState::Silent:
@@ -140,6 +147,9 @@ QString Sentence(const PortStatus& status)
         if (status.locked)
             return QCoreApplication::translate(
                 "PortStatus", "Порт занят: его файл блокировки держит другая программа.");
+        if (status.holderHidden)
+            return QCoreApplication::translate(
+                "PortStatus", "Порт занят другой программой; Windows не называет, какой.");
         return QCoreApplication::translate("PortStatus", "Порт занят другой программой.");
     case PortState::NoPermission:
         return QCoreApplication::translate("PortStatus", "Нет прав на открытие порта.");

@@ -70,6 +70,11 @@ bool IsNotifyOnly()
     return s_NotifyOnly.load();
 }
 
+bool WriteInProgress()
+{
+    return s_Sections.load() > 0;
+}
+
 int Received()
 {
     return s_Received.load();

@@ -5,6 +5,7 @@
 #include "link/Trace.h"
 #include "model/DataFiles.h"
 #include "model/Language.h"
+#include "model/SystemPlaces.h"
 #include "store/BackupStore.h"
 
 #include <QCommandLineParser>
@@ -173,6 +174,15 @@ void AddBackupDir(QCommandLineParser& parser)
 {
     // The default as the rule that makes it (CBackupStore::DefaultRoot), not
     // as this user's path: the same text serves the manual page.
+#ifdef Q_OS_WIN
+    parser.addOption(
+        {QStringLiteral("backup-dir"),
+         Tr(QT_TRANSLATE_NOOP("CommonOptions",
+                              "Хранить копии прочитанных и записанных образов в DIR (по умолчанию "
+                              "%1)."))
+             .arg(QStringLiteral("%LOCALAPPDATA%\\dravo-configurator\\backups")),
+         QStringLiteral("DIR")});
+#else
     parser.addOption(
         {QStringLiteral("backup-dir"),
          Tr(QT_TRANSLATE_NOOP("CommonOptions",
@@ -181,6 +191,7 @@ void AddBackupDir(QCommandLineParser& parser)
              .arg(QStringLiteral("$XDG_DATA_HOME/dravo-configurator/backups"),
                   QStringLiteral("~/.local/share/dravo-configurator/backups")),
          QStringLiteral("DIR")});
+#endif
 }
 
 QString BackupDir(const QCommandLineParser& parser)
@@ -197,8 +208,9 @@ void AddStore(QCommandLineParser& parser)
                               "Хранить копии и записи о настройке в STORE: папка (файловое "
                               "хранилище) или база данных предприятия, "
                               "postgresql://[user@]host[:port]/dbname, пароль к которой берётся из "
-                              "~/.pgpass или PGPASSWORD (по умолчанию $DRAVO_STORE, иначе файловое "
-                              "хранилище в папке --backup-dir).")),
+                              "%1 или PGPASSWORD (по умолчанию $DRAVO_STORE, иначе файловое "
+                              "хранилище в папке --backup-dir)."))
+             .arg(SystemPlaces::PasswordFile()),
          QStringLiteral("STORE")});
 }
 

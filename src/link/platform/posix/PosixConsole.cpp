@@ -25,4 +25,6 @@ int Descriptor(FILE* stream)
     return ::fileno(stream);
 }
 
+void Prepare() {}
+
 } // namespace Console
