@@ -1,0 +1,36 @@
+#pragma once
+
+#include "link/PortStatus.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+// What every Windows side of the port seams says about COM names: how a
+// name given by the user is spelt, the device path that opens it, the
+// registry's list of present ports, and the port's state after an open
+// that Windows refused.
+namespace ComNames {
+
+// "com5", "COM5" and "\\.\COM5" are all "COM5"; anything else as given.
+QString Plain(const QString& name);
+// "\\.\COM5": the only form that opens COM10 and above, so used for all.
+std::wstring DevicePath(const QString& name);
+// HARDWARE\DEVICEMAP\SERIALCOMM of the local machine: one value per present
+// port, its data the port's name, in the registry's order.
+QStringList Registered();
+// What the name leads to in the system's device namespace (QueryDosDevice:
+// "\Device\Serial0", "\Device\VCP0"); empty when nothing of that name exists.
+QString Target(const QString& name);
+// COMn, in any case and with or without \\.\ before it.
+bool IsComName(const QString& name);
+// Listed in the registry or named like a COM port.
+bool LooksSerial(const QString& name);
+
+// The state of a port whose CreateFileW failed with `error`. A port held by
+// another program is refused with ERROR_ACCESS_DENIED, and Windows does not
+// tell who holds it.
+PortStatus StatusOfOpenError(unsigned long error);
+
+} // namespace ComNames
