@@ -19,9 +19,13 @@ int main(int argc, char** argv)
     // stays a core program that runs without a display or a platform plugin.
     std::unique_ptr<QCoreApplication> app;
     if (CliDraws(arguments)) {
-        // A record goes into a file, never onto a screen.
+        // A record goes into a file, never onto a screen. Windows' own
+        // platform shows nothing unless asked and has the system's fonts;
+        // its offscreen one has no fonts to put into a PDF.
+#ifndef Q_OS_WIN
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

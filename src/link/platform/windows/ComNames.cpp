@@ -98,6 +98,16 @@ bool LooksSerial(const QString& name)
     return false;
 }
 
+std::wstring HolderObject(const QString& name)
+{
+    QString device = Target(name);
+    if (device.isEmpty())
+        device = Plain(name).toUpper();
+    // A kernel object's name holds no backslash but its namespace's.
+    device.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return (QStringLiteral("Global\\dravo-configurator-port-") + device).toStdWString();
+}
+
 PortStatus StatusOfOpenError(unsigned long error)
 {
     PortStatus status;

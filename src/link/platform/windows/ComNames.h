@@ -28,6 +28,10 @@ bool IsComName(const QString& name);
 // Listed in the registry or named like a COM port.
 bool LooksSerial(const QString& name);
 
+// The name of the object that our programs hold beside a port they have
+// open (see CWinSerialLine::Open): the same for every name of one port.
+std::wstring HolderObject(const QString& name);
+
 // The state of a port whose CreateFileW failed with `error`. A port held by
 // another program is refused with ERROR_ACCESS_DENIED, and Windows does not
 // tell who holds it.

@@ -65,7 +65,13 @@ PortStatus CheckNodeAccess(const QString& path)
 
 bool OpensNow(const QString& path)
 {
-    // Windows tells whether a port is held only by refusing an open of it.
+    // Windows tells whether a port is held only by refusing an open of it;
+    // one of our programs also marks a port it holds (CWinSerialLine).
+    const std::wstring holder = ComNames::HolderObject(path);
+    if (HANDLE mark = OpenEventW(SYNCHRONIZE, FALSE, holder.c_str())) {
+        CloseHandle(mark);
+        return false;
+    }
     const std::wstring device = ComNames::DevicePath(path);
     HANDLE h = CreateFileW(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                            0, nullptr);

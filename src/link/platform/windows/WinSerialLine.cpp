@@ -58,12 +58,27 @@ ISerialLine::Opened CWinSerialLine::Open(const QString& name, const Options&, Po
         refused = ComNames::StatusOfOpenError(GetLastError());
         return Opened::Refused;
     }
+    // Windows' drivers refuse a second open; Wine does not, so our programs
+    // also mark a port they hold with a named object, and a port marked so
+    // is busy even there.
+    const std::wstring holder = ComNames::HolderObject(name);
+    HANDLE mark = CreateEventW(nullptr, TRUE, FALSE, holder.c_str());
+    if (mark && GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mark);
+        CloseHandle(h);
+        refused = ComNames::StatusOfOpenError(ERROR_ACCESS_DENIED);
+        return Opened::Refused;
+    }
+    m_Holder = mark;
     DCB probe{};
     probe.DCBlength = sizeof probe;
     // A device that takes no line settings at all (a printer port, NUL) is
     // no serial port: nothing of it is touched.
     if (GetFileType(h) != FILE_TYPE_CHAR || !GetCommState(h, &probe)) {
         CloseHandle(h);
+        if (m_Holder)
+            CloseHandle(Native(m_Holder));
+        m_Holder = nullptr;
         refused = PortStatus();
         refused.state = PortState::NotSerial;
         return Opened::Refused;
@@ -138,6 +153,9 @@ void CWinSerialLine::Close()
     if (m_Handle)
         CloseHandle(Native(m_Handle));
     m_Handle = nullptr;
+    if (m_Holder)
+        CloseHandle(Native(m_Holder));
+    m_Holder = nullptr;
     m_Rts = Rts::None;
     m_ReadMs = 0;
     m_WriteMs = 0;

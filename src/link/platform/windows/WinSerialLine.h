@@ -40,6 +40,7 @@ private:
     bool UseTimeouts(unsigned long readMs, unsigned long writeMs);
 
     void* m_Handle = nullptr; // the port's HANDLE; nullptr when closed
+    void* m_Holder = nullptr; // the named object that says we hold it
     Rts m_Rts = Rts::None;
     unsigned long m_ReadMs = 0;
     unsigned long m_WriteMs = 0;
