@@ -48,8 +48,8 @@
         <translation>Wait for the store at most SECONDS seconds a call (the database, or a converter&apos;s folder held by another program; default %1): no read or write is delayed longer, and the copy is kept in the --backup-dir folder.</translation>
     </message>
     <message>
-        <source>--store-timeout: &quot;%1&quot; не число секунд от 1 до %2.</source>
-        <translation>--store-timeout: &quot;%1&quot; is not a number of seconds from 1 to %2.</translation>
+        <source>--store-timeout: &quot;%1&quot; не число секунд от %2 до %3.</source>
+        <translation>--store-timeout: &quot;%1&quot; is not a number of seconds from %2 to %3.</translation>
     </message>
 </context>
 </TS>

@@ -125,8 +125,8 @@ The converter&apos;s settings are untouched.</translation>
 <context>
     <name>PgJournal</name>
     <message>
-        <source>Записи журнала записей прибора %1 в базе повреждены (SHA-256 не совпадает) и пропущены: %2</source>
-        <translation>Write journal records of the converter %1 in the database are damaged (their SHA-256 does not match) and were left out: %2</translation>
+        <source>Записи журнала записей прибора %1 в базе повреждены (SHA-256 не совпадает с образом или состояние неизвестно) и пропущены: %2</source>
+        <translation>Write journal records of the converter %1 in the database are damaged (a SHA-256 that does not match its image, or an unknown state) and were left out: %2</translation>
     </message>
 </context>
 <context>

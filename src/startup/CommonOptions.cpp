@@ -225,11 +225,12 @@ CResult ApplyStoreTimeout(const QString& value)
 {
     bool ok = false;
     const int seconds = value.trimmed().toInt(&ok);
-    if (!ok || seconds < 1 || seconds > StoreBound::kMaxSeconds)
+    if (!ok || seconds < StoreBound::kMinSeconds || seconds > StoreBound::kMaxSeconds)
         return CResult::Failed(
             QCoreApplication::translate("CommonOptions",
-                                        "--store-timeout: \"%1\" не число секунд от 1 до %2.")
+                                        "--store-timeout: \"%1\" не число секунд от %2 до %3.")
                 .arg(value)
+                .arg(StoreBound::kMinSeconds)
                 .arg(StoreBound::kMaxSeconds));
     StoreBound::SetMs(seconds * 1000);
     return CResult();

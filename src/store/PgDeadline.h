@@ -27,8 +27,9 @@ public:
     CPgDeadline(const CPgDeadline&) = delete;
     CPgDeadline& operator=(const CPgDeadline&) = delete;
 
-    // Whether the bound passed and the connection was cut.
-    bool Passed() const { return m_Cut.load(); }
+    // Whether the bound passed: the connection was cut, or was still being
+    // made (libpq's own time-out ends that).
+    bool Passed() const { return m_Cut.load() || m_Deadline.hasExpired(); }
     int Ms() const { return m_Ms; }
 
 private:

@@ -160,13 +160,14 @@ CResultOf<QList<CWriteIntent>> CPgJournal::Select(const QString& unit, bool unre
     if (!asked)
         return {QList<CWriteIntent>(), asked};
     if (damaged > 0)
-        return {intents, CResult::Failed(QCoreApplication::translate(
-                                             "PgJournal", "Записи журнала записей прибора %1 в "
-                                                          "базе повреждены (SHA-256 не "
-                                                          "совпадает) и пропущены: %2")
-                                             .arg(unit)
-                                             .arg(damaged),
-                                         CReporter::Kind::Warning)};
+        return {intents,
+                CResult::Failed(QCoreApplication::translate(
+                                    "PgJournal", "Записи журнала записей прибора %1 в базе "
+                                                 "повреждены (SHA-256 не совпадает с образом или "
+                                                 "состояние неизвестно) и пропущены: %2")
+                                    .arg(unit)
+                                    .arg(damaged),
+                                CReporter::Kind::Warning)};
     return intents;
 }
 

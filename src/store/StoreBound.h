@@ -8,6 +8,8 @@
 namespace StoreBound {
 
 constexpr int kDefaultSeconds = 5;
+// The shortest: libpq waits at least 2 s for a connection to be made.
+constexpr int kMinSeconds = 2;
 // The longest --store-timeout takes: more would be no bound at all.
 constexpr int kMaxSeconds = 600;
 
