@@ -45,7 +45,8 @@ CPgConnection::CPgConnection(const CPgAddress& address, int boundMs)
                              .arg(seconds)
                              .arg(boundMs));
     m_Deadline = std::make_unique<CPgDeadline>(db.driver(), boundMs);
-    if (!db.open())
+    // A connection cut while the driver set it up may still call itself open.
+    if (!db.open() || m_Deadline->Passed())
         m_Opened = CResult::Failed(FirstLine(db.lastError().text()));
 }
 
