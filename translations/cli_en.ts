@@ -148,16 +148,16 @@
         <translation>FILE&apos;s configuration into the converter, keeping the converter&apos;s own bytes; then read back and compared</translation>
     </message>
     <message>
-        <source>изменить поля: RangeLow RangeHigh DacAlarm DacMode ColdJunction PeakFilterBand LpfTimeConst DacCalLow DacCalHigh; с --file в файле образа, с теми же проверками</source>
-        <translation>change fields: RangeLow RangeHigh DacAlarm DacMode ColdJunction PeakFilterBand LpfTimeConst DacCalLow DacCalHigh; with --file in an image file, with the same checks</translation>
-    </message>
-    <message>
         <source>сменить датчик на запись INDEX каталога: из её шаблона берутся тип датчика, границы преобразования (RangeLow, RangeHigh), ColdJunction и PeakFilterBand; DacMode, DacAlarm, DacCalLow, DacCalHigh, LpfTimeConst и собственные байты прибора остаются; с --file в файле образа</source>
         <translation>change the sensor to catalog record INDEX: its template brings the sensor type, the conversion limits (RangeLow, RangeHigh), ColdJunction and PeakFilterBand; DacMode, DacAlarm, DacCalLow, DacCalHigh, LpfTimeConst and the converter&apos;s own bytes stay; with --file in an image file</translation>
     </message>
     <message>
         <source>настройки из FILE во все найденные приборы сразу, каждый со своими собственными байтами, с проверкой для каждого прибора, затем чтение назад и сравнение; --report дописывает строку на прибор; --records пишет протокол (PDF) каждого проверенного прибора в DIR; --watch остаётся и берёт каждый подключённый прибор (Ctrl-C: итог)</source>
         <translation>FILE&apos;s configuration into every converter found, all at once, each keeping its own bytes, checked against each unit, then read back and compared; --report appends a row per unit; --records writes a record (PDF) of each proved unit into DIR; --watch stays and takes every converter plugged in (Ctrl-C: summary)</translation>
+    </message>
+    <message>
+        <source>изменить поля: %1; с --file в файле образа, с теми же проверками</source>
+        <translation>change fields: %1; with --file in an image file, with the same checks</translation>
     </message>
 </context>
 <context>
@@ -181,22 +181,6 @@
     <message>
         <source> Проверено чтением.</source>
         <translation> Verified by reading back.</translation>
-    </message>
-    <message>
-        <source>set: не задано ни одного поля (ИМЯ=ЗНАЧЕНИЕ)</source>
-        <translation>set: no field given (NAME=VALUE)</translation>
-    </message>
-    <message>
-        <source>set: ожидалось ИМЯ=ЗНАЧЕНИЕ: %1</source>
-        <translation>set: expected NAME=VALUE: %1</translation>
-    </message>
-    <message>
-        <source>set: %1: не число: %2</source>
-        <translation>set: %1: not a number: %2</translation>
-    </message>
-    <message>
-        <source>set: %1: нужно целое число: %2</source>
-        <translation>set: %1: a whole number is needed: %2</translation>
     </message>
     <message>
         <source>Файл %1 изменён.</source>
@@ -225,14 +209,6 @@
     <message>
         <source>Значения полей не изменились.</source>
         <translation>No field value changed.</translation>
-    </message>
-    <message>
-        <source>set: ColdJunction: %1 или %2</source>
-        <translation>set: ColdJunction: %1 or %2</translation>
-    </message>
-    <message>
-        <source>set: неизвестное поле %1 (поля: %2).</source>
-        <translation>set: unknown field %1 (fields: %2).</translation>
     </message>
 </context>
 <context>
@@ -317,18 +293,6 @@
     <message>
         <source>нет в каталоге</source>
         <translation>not in the catalog</translation>
-    </message>
-    <message>
-        <source>не задана</source>
-        <translation>not set</translation>
-    </message>
-    <message>
-        <source>DacAlarm:       %1 мА</source>
-        <translation>DacAlarm:       %1 mA</translation>
-    </message>
-    <message>
-        <source>LpfTimeConst:   %1 сек.</source>
-        <translation>LpfTimeConst:   %1 s</translation>
     </message>
 </context>
 <context>
@@ -456,6 +420,33 @@
     <message>
         <source>Протокол записан: %1</source>
         <translation>Record written: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SetAssignments</name>
+    <message>
+        <source>set: %1: %2 или %3</source>
+        <translation>set: %1: %2 or %3</translation>
+    </message>
+    <message>
+        <source>set: не задано ни одного поля (ИМЯ=ЗНАЧЕНИЕ)</source>
+        <translation>set: no field given (NAME=VALUE)</translation>
+    </message>
+    <message>
+        <source>set: ожидалось ИМЯ=ЗНАЧЕНИЕ: %1</source>
+        <translation>set: expected NAME=VALUE: %1</translation>
+    </message>
+    <message>
+        <source>set: неизвестное поле %1 (поля: %2).</source>
+        <translation>set: unknown field %1 (fields: %2).</translation>
+    </message>
+    <message>
+        <source>set: %1: не число: %2</source>
+        <translation>set: %1: not a number: %2</translation>
+    </message>
+    <message>
+        <source>set: %1: нужно целое число: %2</source>
+        <translation>set: %1: a whole number is needed: %2</translation>
     </message>
 </context>
 <context>

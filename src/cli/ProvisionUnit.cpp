@@ -8,6 +8,7 @@
 #include "link/SafeWrite.h"
 #include "link/StopSignals.h"
 #include "model/ConverterIdentity.h"
+#include "model/ImageFields.h"
 #include "model/ParamRules.h"
 #include "model/ProgressSink.h"
 #include "model/Store.h"
@@ -130,34 +131,6 @@ QString SensorName(const SensorCatalog& sensors, const CParamDravo& image)
     return QStringLiteral("%1/%2").arg(image.SensorClass()).arg(image.SensorType());
 }
 
-// The name of the check in the terms of `dravo-cli set`.
-QString CheckName(ParamRules::ParamCheck check)
-{
-    using C = ParamRules::ParamCheck;
-    switch (check) {
-    case C::DacMode:
-        return QStringLiteral("DacMode");
-    case C::UnknownSensor:
-        return QStringLiteral("Sensor");
-    case C::RangeLow:
-        return QStringLiteral("RangeLow");
-    case C::RangeHigh:
-        return QStringLiteral("RangeHigh");
-    case C::LpfTime:
-        return QStringLiteral("LpfTimeConst");
-    case C::DacAlarm:
-        return QStringLiteral("DacAlarm");
-    case C::DacCalibration:
-        return QStringLiteral("DacCalLow/DacCalHigh");
-    case C::BandTooSmall:
-    case C::BandTooLarge:
-        return QStringLiteral("PeakFilterBand");
-    case C::Ok:
-        break;
-    }
-    return QString();
-}
-
 // The reads of a unit that has not begun its write end at the first request
 // after a stop was asked for: nothing more is sent to it.
 class CStoppableChannel final : public IDeviceChannel
@@ -177,7 +150,8 @@ private:
 
 QString CheckMessage(const ParamRules::ParamCheckResult& check)
 {
-    return CheckName(check.check) + QStringLiteral(": ") + OneLine(check.text);
+    // The check named in the terms of `dravo-cli set`.
+    return ImageFields::CheckKey(check.check) + QStringLiteral(": ") + OneLine(check.text);
 }
 
 } // namespace

@@ -40,9 +40,10 @@ private slots:
         QTest::newRow("byte 85, nobody's") << 1 << QList<PageValue>{PageValue::OtherBytes};
         QTest::newRow("byte 100, the sensor's") << 2 << QList<PageValue>{PageValue::Sensor};
         QTest::newRow("the converter's own byte 10") << 3 << QList<PageValue>{};
-        QTest::newRow("alarm") << 4 << QList<PageValue>{PageValue::DacAlarm};
+        QTest::newRow("alarm") << 4
+                               << QList<PageValue>{ImageDiff::FieldValue(CParamDravo::OffDacAlarm)};
         QTest::newRow("converter holds a band the write switches off")
-            << 5 << QList<PageValue>{PageValue::FilterBand};
+            << 5 << QList<PageValue>{ImageDiff::FieldValue(CParamDravo::OffPeakFilterBand)};
         QTest::newRow("page's band too small, converter's 0") << 6 << QList<PageValue>{};
     }
     void changedPageValues()
