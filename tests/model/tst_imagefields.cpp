@@ -2,6 +2,7 @@
 // and its places on the page and in the record are each one field's.
 
 #include "model/ImageFields.h"
+#include "model/Language.h"
 #include "model/ParamDravo.h"
 #include "model/ParamRules.h"
 
@@ -168,6 +169,20 @@ private slots:
             if (order.contains(key))
                 known << key;
         QCOMPARE(known, order);
+    }
+
+    // The page and the record word a field each in their own way where their
+    // English differs, the Russian being the same.
+    void pageAndRecordWordsApart()
+    {
+        const Field& alarm = ImageFields::At(CParamDravo::OffDacAlarm);
+        QCOMPARE(alarm.page.caption.Translated(), alarm.label.Translated());
+        QVERIFY(Language::Install(Language::Code::English));
+        const QString page = alarm.page.caption.Translated();
+        const QString record = alarm.label.Translated();
+        Language::Install(Language::Code::Russian);
+        QCOMPARE(page, QStringLiteral("DAC alarm level:"));
+        QCOMPARE(record, QStringLiteral("DAC output on failure:"));
     }
 };
 
