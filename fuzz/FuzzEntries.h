@@ -8,7 +8,8 @@
 // corpus and every input a fuzzer ever found, without clang's fuzzer.
 //
 // Each entry checks what must hold for any input and aborts with a message
-// when it does not, so that a broken property counts as a crash.
+// when it does not, so that a broken property counts as a crash. Each entry
+// has a file of its own, Fuzz<Entry>.cpp.
 namespace FuzzEntries {
 
 // Block, versions and write replies as the device operations receive them,

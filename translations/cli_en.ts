@@ -2,13 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
 <context>
-    <name>CConverterSession</name>
-    <message>
-        <source>Не задан порт (--port P).</source>
-        <translation>No port given (--port P).</translation>
-    </message>
-</context>
-<context>
     <name>CProvisionDisplay</name>
     <message>
         <source>, прибор %1</source>
@@ -102,6 +95,17 @@
     </message>
 </context>
 <context>
+    <name>CommandSession</name>
+    <message>
+        <source>Не задан порт (--port P).</source>
+        <translation>No port given (--port P).</translation>
+    </message>
+    <message>
+        <source>Прибор уже хранит эти значения: ничего не записано.</source>
+        <translation>The converter holds these values already: nothing written.</translation>
+    </message>
+</context>
+<context>
     <name>Commands</name>
     <message>
         <source>36 датчиков каталога</source>
@@ -154,6 +158,10 @@
     <message>
         <source>настройки из FILE во все найденные приборы сразу, каждый со своими собственными байтами, с проверкой для каждого прибора, затем чтение назад и сравнение; --report дописывает строку на прибор; --records пишет протокол (PDF) каждого проверенного прибора в DIR; --watch остаётся и берёт каждый подключённый прибор (Ctrl-C: итог)</source>
         <translation>FILE&apos;s configuration into every converter found, all at once, each keeping its own bytes, checked against each unit, then read back and compared; --report appends a row per unit; --records writes a record (PDF) of each proved unit into DIR; --watch stays and takes every converter plugged in (Ctrl-C: summary)</translation>
+    </message>
+    <message>
+        <source>дописать запись, прерванную на полпути (программа завершилась, пропало питание), через ту же проверку и контрольное чтение; с --restore вернуть прежние настройки прибора (код 1: прерванной записи нет, 2: прежние неизвестны)</source>
+        <translation>finish a write that was cut short (the program ended, the power went) through the same checks and read-back; with --restore put the converter&apos;s earlier settings back (status 1: no interrupted write, 2: the earlier settings are not known)</translation>
     </message>
     <message>
         <source>изменить поля: %1; с --file в файле образа, с теми же проверками</source>
@@ -398,6 +406,14 @@
         <source>прерван, ничего не записано</source>
         <translation>interrupted, nothing written</translation>
     </message>
+    <message>
+        <source>смешанный: %1 / %2</source>
+        <translation>mixed: %1 / %2</translation>
+    </message>
+    <message>
+        <source>Найдена прерванная запись (записано блоков %1 из %2).</source>
+        <translation>An interrupted write was found (%1 of %2 blocks written).</translation>
+    </message>
 </context>
 <context>
     <name>RecordCommand</name>
@@ -420,6 +436,25 @@
     <message>
         <source>Протокол записан: %1</source>
         <translation>Record written: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ResumeCommand</name>
+    <message>
+        <source>resume: лишний аргумент: %1</source>
+        <translation>resume: unexpected argument: %1</translation>
+    </message>
+    <message>
+        <source>resume: не задан порт (--port P)</source>
+        <translation>resume: no port given (--port P)</translation>
+    </message>
+    <message>
+        <source>У прибора %1 нет прерванной записи.</source>
+        <translation>Converter %1 has no interrupted write.</translation>
+    </message>
+    <message>
+        <source>Прежние настройки прибора %1 неизвестны: вернуть их нельзя.</source>
+        <translation>The earlier settings of converter %1 are not known: they cannot be put back.</translation>
     </message>
 </context>
 <context>

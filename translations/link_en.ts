@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
 <context>
+    <name>ConverterSession</name>
+    <message>
+        <source>Запись в прибор %1, начатая %2 на станции %3, была закончена, но не подтверждена: прибор хранит записанные настройки; запись отмечена как подтверждённая.</source>
+        <translation>The write to converter %1 begun %2 at station %3 was finished but never confirmed: the converter holds the settings written; the write is now marked as proved.</translation>
+    </message>
+    <message>
+        <source>Запись в прибор %1, начатая %2 на станции %3, не дошла до прибора: он хранит прежние настройки.</source>
+        <translation>The write to converter %1 begun %2 at station %3 never reached it: it holds its earlier settings.</translation>
+    </message>
+</context>
+<context>
     <name>DeviceMessages</name>
     <message>
         <source>Конфигуратор Dravo</source>
@@ -174,6 +185,28 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Ни один порт не подходит к шаблону %1: проверьте шаблон и подключите адаптер.</source>
         <translation>No port matches the pattern %1: check the pattern and connect the adapter.</translation>
+    </message>
+</context>
+<context>
+    <name>InterruptedWrite</name>
+    <message>
+        <source>Запись в прибор %1, начатая %2 на станции %3, была прервана: записано блоков %4 из %5. Прибор хранит часть новых настроек и часть прежних.</source>
+        <translation>The write to converter %1 begun %2 at station %3 was interrupted: %4 of %5 blocks written. The converter holds part of the new settings and part of the earlier ones.</translation>
+    </message>
+    <message>
+        <source>Внимание: %1 Дописать её: %2.</source>
+        <translation>Warning: %1 To finish it: %2.</translation>
+    </message>
+    <message>
+        <source>Внимание: %1 Дописать её: %2; вернуть прежние: %2 --restore.</source>
+        <translation>Warning: %1 To finish it: %2; to put the earlier settings back: %2 --restore.</translation>
+    </message>
+</context>
+<context>
+    <name>JournalledWrite</name>
+    <message>
+        <source>Запись не отмечена в журнале записей: %1</source>
+        <translation>The write is not recorded in the journal of writes: %1</translation>
     </message>
 </context>
 <context>
@@ -549,6 +582,10 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Ошибка установки тайм-аутов &lt;%1&gt;</source>
         <translation>Error setting the time-outs of port &lt;%1&gt;</translation>
+    </message>
+    <message>
+        <source>Ошибка настройки буфера приёма/передачи &lt;%1&gt;</source>
+        <translation>Error setting the receive/transmit buffers of port &lt;%1&gt;</translation>
     </message>
 </context>
 <context>

@@ -260,6 +260,10 @@ Choose the sensor type with the &quot;Change...&quot; button.</translation>
         <source>это не обычный файл</source>
         <translation>not a regular file</translation>
     </message>
+    <message>
+        <source>файл занят другой программой</source>
+        <translation>the file is held by another program</translation>
+    </message>
 </context>
 <context>
     <name>SensorCatalog</name>

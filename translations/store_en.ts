@@ -33,6 +33,21 @@ The converter&apos;s settings are untouched.</translation>
     </message>
 </context>
 <context>
+    <name>FallbackStore</name>
+    <message>
+        <source>Копии и записи сохраняются на этой станции в %1; «dravo-cli store sync» передаст их в базу.</source>
+        <translation>Copies and records are kept on this station in %1; &quot;dravo-cli store sync&quot; will send them to the database.</translation>
+    </message>
+    <message>
+        <source>Показаны копии этой станции.</source>
+        <translation>The copies of this station are shown.</translation>
+    </message>
+    <message>
+        <source>Пока база не отвечает, копии сохраняются на этой станции в %1; «dravo-cli store sync» передаст их.</source>
+        <translation>While the database does not answer, copies are kept on this station in %1; &quot;dravo-cli store sync&quot; will send them.</translation>
+    </message>
+</context>
+<context>
     <name>ImageFile</name>
     <message>
         <source>Невозможно записать файл образа %1: %2</source>
@@ -70,26 +85,24 @@ The converter&apos;s settings are untouched.</translation>
     </message>
 </context>
 <context>
-    <name>PgStore</name>
+    <name>PgCopies</name>
+    <message>
+        <source>копия в базе повреждена: её SHA-256 не совпадает</source>
+        <translation>the copy in the database is damaged: its SHA-256 does not match</translation>
+    </message>
+</context>
+<context>
+    <name>PgSchema</name>
     <message>
         <source>схема базы версии %1 новее этой программы (версия %2): нужна новая версия программы</source>
         <translation>the database&apos;s schema version %1 is newer than this program&apos;s (version %2): a newer program is needed</translation>
     </message>
+</context>
+<context>
+    <name>PgStore</name>
     <message>
         <source>База данных %1 не отвечает: %2</source>
         <translation>The database %1 does not answer: %2</translation>
-    </message>
-    <message>
-        <source>Копии и записи сохраняются на этой станции в %1; «dravo-cli store sync» передаст их в базу.</source>
-        <translation>Copies and records are kept on this station in %1; &quot;dravo-cli store sync&quot; will send them to the database.</translation>
-    </message>
-    <message>
-        <source>Показаны копии этой станции.</source>
-        <translation>The copies of this station are shown.</translation>
-    </message>
-    <message>
-        <source>копия в базе повреждена: её SHA-256 не совпадает</source>
-        <translation>the copy in the database is damaged: its SHA-256 does not match</translation>
     </message>
     <message>
         <source>База данных %1 не приняла данные: %2</source>

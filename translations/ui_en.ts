@@ -156,6 +156,10 @@
         <source>Когда тот же образ был прочитан из прибора в последний раз</source>
         <translation>When the same image was last read from the converter</translation>
     </message>
+    <message>
+        <source>Список копий запрашивается у хранилища...</source>
+        <translation>Asking the store for the copies...</translation>
+    </message>
 </context>
 <context>
     <name>CDlgRecordPreview</name>

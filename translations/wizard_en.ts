@@ -87,16 +87,16 @@
         <translation>Image copies are kept in %1.</translation>
     </message>
     <message>
-        <source>Пока база не отвечает, копии сохраняются на этой станции в %1; «dravo-cli store sync» передаст их.</source>
-        <translation>While the database does not answer, copies are kept on this station in %1; &quot;dravo-cli store sync&quot; will send them.</translation>
-    </message>
-    <message>
         <source>прибор %1 · %2</source>
         <translation>converter %1 · %2</translation>
     </message>
     <message>
         <source>нужен графический экран (DISPLAY не задан); без экрана запустите программу через xvfb-run -a dravo-configurator или используйте dravo-cli.</source>
         <translation>needs a display (DISPLAY is not set); without one, run it as xvfb-run -a dravo-configurator or use dravo-cli.</translation>
+    </message>
+    <message>
+        <source>прибор %1 · %2 · прервана запись</source>
+        <translation>converter %1 · %2 · interrupted write</translation>
     </message>
 </context>
 <context>
@@ -249,6 +249,29 @@ socket://HOST:PORT — the port is already set up on the server: 9600 baud, 8 da
     <message>
         <source>Текст (*.txt *.log)</source>
         <translation>Text (*.txt *.log)</translation>
+    </message>
+</context>
+<context>
+    <name>CWizardFlow</name>
+    <message>
+        <source>Дописать</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>Вернуть прежние</source>
+        <translation>Restore earlier</translation>
+    </message>
+    <message>
+        <source>Оставить как есть</source>
+        <translation>Leave as it is</translation>
+    </message>
+    <message>
+        <source>Дописать начатую запись, вернуть прежние настройки или оставить прибор как есть?</source>
+        <translation>Finish the write, put the earlier settings back, or leave the converter as it is?</translation>
+    </message>
+    <message>
+        <source>Дописать начатую запись или оставить прибор как есть?</source>
+        <translation>Finish the write, or leave the converter as it is?</translation>
     </message>
 </context>
 <context>

@@ -69,6 +69,13 @@ const QList<CliCommand>& AllCommands()
                            "PeakFilterBand; DacMode, DacAlarm, DacCalLow, DacCalHigh, LpfTimeConst "
                            "и собственные байты прибора остаются; с --file в файле образа"),
          RunSensor},
+        {"resume", "resume --port P [--restore]",
+         QT_TRANSLATE_NOOP("Commands",
+                           "дописать запись, прерванную на полпути (программа завершилась, "
+                           "пропало питание), через ту же проверку и контрольное чтение; с "
+                           "--restore вернуть прежние настройки прибора (код 1: прерванной "
+                           "записи нет, 2: прежние неизвестны)"),
+         RunResume},
         {"provision", "provision --in FILE [--report CSV] [--records DIR] [--watch] [--no-verify]",
          QT_TRANSLATE_NOOP("Commands",
                            "настройки из FILE во все найденные приборы сразу, каждый со своими "

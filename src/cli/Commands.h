@@ -34,3 +34,4 @@ int RunDiff(CliContext& ctx, const QStringList& args);
 int RunHistory(CliContext& ctx, const QStringList& args);
 int RunStore(CliContext& ctx, const QStringList& args);
 int RunRecord(CliContext& ctx, const QStringList& args);
+int RunResume(CliContext& ctx, const QStringList& args);

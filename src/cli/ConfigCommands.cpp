@@ -2,7 +2,8 @@
 
 #include "CliContext.h"
 #include "Commands.h"
-#include "ConverterSession.h"
+#include "CommandOutput.h"
+#include "CommandSession.h"
 #include "ImageReport.h"
 #include "SetAssignments.h"
 
@@ -85,19 +86,6 @@ bool ParseArgs(CliContext& ctx, const char* command, const QStringList& args,
     return true;
 }
 
-QJsonObject ImageJson(CliContext& ctx, const CConverterSession& s, const CParamDravo& image)
-{
-    QJsonObject o = ImageReport::ToJson(image, ctx.sensors);
-    o.insert(QStringLiteral("DeviceVersion"), s.m_DeviceVersion);
-    o.insert(QStringLiteral("LoaderVersion"), s.m_LoaderVersion);
-    return o;
-}
-
-void PrintJson(CliContext& ctx, const QJsonObject& o)
-{
-    ctx.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << Qt::endl;
-}
-
 // Checks an image file's new content as a write into a converter holding
 // the file would be checked (with the file's own permitted DAC modes, its
 // present mode left to it). A band that is too small is a warning: it
@@ -115,49 +103,6 @@ bool CheckFileImage(CliContext& ctx, CParamDravo& image, const CParamDravo& befo
         image.SetPeakFilterBand(0.0f);
     }
     return true;
-}
-
-// The fields that changed, old -> new, as diff lists them; a line of its own when none did.
-void PrintChanges(CliContext& ctx, const CParamDravo& before, const CParamDravo& after)
-{
-    const QStringList lines = ImageReport::ChangeLines(before, after, ctx.sensors);
-    for (const QString& line : lines)
-        ctx.out << line << Qt::endl;
-    if (lines.isEmpty())
-        ctx.out << QCoreApplication::translate("ConfigCommands", "Значения полей не изменились.")
-                << Qt::endl;
-}
-
-// Writes through the core's road, which merges, checks and verifies; prints the result.
-int WriteAndReport(CliContext& ctx, CConverterSession& s, const CParamDravo& work, bool verify)
-{
-    int status = ExitOk;
-    const CParamDravo before = s.m_ParamDevice;
-    const bool ok = s.Write(work, verify, status);
-    if (ctx.json) {
-        CParamDravo shown = work;
-        MergeDeviceData(shown, s.m_ParamDevice);
-        QJsonObject o = ImageJson(ctx, s, ok ? s.m_ParamWork : shown);
-        o.insert(QStringLiteral("verified"),
-                 s.m_Verified < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(s.m_Verified == 1));
-        if (ok) {
-            o.insert(QStringLiteral("changes"),
-                     ImageReport::ChangeJson(before, s.m_ParamWork, ctx.sensors));
-        } else {
-            // What a failure prints on standard output everywhere else, with the image.
-            o.insert(QStringLiteral("error"), ctx.lastError);
-            o.insert(QStringLiteral("status"), status);
-        }
-        PrintJson(ctx, o);
-    } else if (ok) {
-        PrintChanges(ctx, before, s.m_ParamWork);
-        ctx.out << DeviceMessages::Written()
-                << (s.m_Verified == 1
-                        ? QCoreApplication::translate("ConfigCommands", " Проверено чтением.")
-                        : QString())
-                << Qt::endl;
-    }
-    return status;
 }
 
 // Offline editing: the file's image changed by `change` (which may refuse
@@ -179,9 +124,9 @@ template <class Change> int EditImageFile(CliContext& ctx, const QString& path, 
         QJsonObject o = ImageReport::ToJson(image, ctx.sensors);
         o.insert(QStringLiteral("file"), path);
         o.insert(QStringLiteral("changes"), ImageReport::ChangeJson(before, image, ctx.sensors));
-        PrintJson(ctx, o);
+        CommandOutput::PrintJson(ctx, o);
     } else {
-        PrintChanges(ctx, before, image);
+        CommandOutput::PrintChanges(ctx, before, image);
         // The name as typed may hold control characters: shown escaped.
         ctx.out << Printable(
                        QCoreApplication::translate("ConfigCommands", "Файл %1 изменён.").arg(path))
@@ -207,19 +152,20 @@ int RunRead(CliContext& ctx, const QStringList& args)
     if (!a.out.isEmpty())
         if (const CResult writable = CheckFileWritable(a.out); !writable)
             return ctx.Fail(ExitUsage, writable);
-    CConverterSession s(ctx);
-    if (!s.Connect(a.port, status) || !s.Read(status))
-        return status;
+    CCommandSession s(ctx);
+    if (const int read = s.Read(a.port); read != ExitOk)
+        return read;
+    const CReadConverter& c = s.Converter();
     if (!a.out.isEmpty())
-        if (const CResult written = WriteImageFile(a.out, s.m_ParamDevice); !written)
+        if (const CResult written = WriteImageFile(a.out, c.device); !written)
             return ctx.Fail(ExitUsage, written);
     if (ctx.json) {
-        PrintJson(ctx, ImageJson(ctx, s, s.m_ParamDevice));
+        CommandOutput::PrintJson(ctx, CommandOutput::ConverterJson(ctx, c, c.device, s.Interrupted()));
     } else {
         ctx.out << QStringLiteral("DeviceVersion:  %1\nLoaderVersion:  %2\n")
-                       .arg(s.m_DeviceVersion)
-                       .arg(s.m_LoaderVersion)
-                << Printable(ImageReport::ToText(s.m_ParamDevice, ctx.sensors));
+                       .arg(c.deviceVersion)
+                       .arg(c.loaderVersion)
+                << Printable(ImageReport::ToText(c.device, ctx.sensors));
         ctx.out.flush();
     }
     return ExitOk;
@@ -247,10 +193,10 @@ int RunWrite(CliContext& ctx, const QStringList& args)
     CParamDravo fromFile;
     if (const CResult read = ReadWholeImageFile(a.in, fromFile); !read)
         return ctx.Fail(ExitUsage, read);
-    CConverterSession s(ctx);
-    if (!s.Connect(a.port, status) || !s.Read(status))
-        return status;
-    return WriteAndReport(ctx, s, fromFile, !a.noVerify);
+    CCommandSession s(ctx);
+    if (const int read = s.Read(a.port); read != ExitOk)
+        return read;
+    return s.WriteAndReport(fromFile, !a.noVerify);
 }
 
 int RunSet(CliContext& ctx, const QStringList& args)
@@ -274,13 +220,13 @@ int RunSet(CliContext& ctx, const QStringList& args)
     };
     if (!a.file.isEmpty())
         return EditImageFile(ctx, a.file, apply);
-    CConverterSession s(ctx);
-    if (!s.Connect(a.port, status) || !s.Read(status))
-        return status;
-    CParamDravo work = s.m_ParamWork;
+    CCommandSession s(ctx);
+    if (const int read = s.Read(a.port); read != ExitOk)
+        return read;
+    CParamDravo work = s.Converter().device;
     if (!apply(work, status))
         return status;
-    return WriteAndReport(ctx, s, work, !a.noVerify);
+    return s.WriteChanges(work, !a.noVerify);
 }
 
 int RunSensor(CliContext& ctx, const QStringList& args)
@@ -324,13 +270,13 @@ int RunSensor(CliContext& ctx, const QStringList& args)
             st = ctx.Fail(ExitUsage, loaded);
             return false;
         });
-    CConverterSession s(ctx);
-    if (!s.Connect(a.port, status) || !s.Read(status))
-        return status;
-    CParamDravo work = s.m_ParamWork;
-    if (const CResult loaded =
-            LoadSensorTemplate(index, ctx.sensors, ctx.dataDir, {work, s.m_ParamDevice}, nullptr);
+    CCommandSession s(ctx);
+    if (const int read = s.Read(a.port); read != ExitOk)
+        return read;
+    CParamDravo work = s.Converter().device;
+    if (const CResult loaded = LoadSensorTemplate(index, ctx.sensors, ctx.dataDir,
+                                                  {work, s.Converter().device}, nullptr);
         !loaded)
         return ctx.Fail(ExitUsage, loaded);
-    return WriteAndReport(ctx, s, work, !a.noVerify);
+    return s.WriteChanges(work, !a.noVerify);
 }

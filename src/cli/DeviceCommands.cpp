@@ -1,12 +1,13 @@
 #include "CliContext.h"
 #include "Commands.h"
-#include "ConverterSession.h"
+#include "CommandSession.h"
 
 #include "link/DeviceOps.h"
 #include "link/DeviceSearch.h"
 #include "link/Port.h"
+#include "link/PortList.h"
 #include "link/PortUrl.h"
-#include "link/SerialPort.h"
+#include "link/platform/AdapterLookup.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -152,21 +153,21 @@ int RunVersions(CliContext& ctx, const QStringList& args)
     if (name.isEmpty())
         return ctx.Fail(ExitUsage, QCoreApplication::translate(
                                        "DeviceCommands", "versions: не задан порт (--port P)"));
-    CConverterSession session(ctx);
-    int status = ExitOk;
-    if (!session.Connect(name, status))
-        return status;
+    CCommandSession session(ctx);
+    if (const int connected = session.Connect(name); connected != ExitOk)
+        return connected;
+    const CReadConverter& c = session.Converter();
     if (ctx.json)
         ctx.out << QJsonDocument(
                        QJsonObject{{QStringLiteral("port"), name},
-                                   {QStringLiteral("DeviceVersion"), session.m_DeviceVersion},
-                                   {QStringLiteral("LoaderVersion"), session.m_LoaderVersion}})
+                                   {QStringLiteral("DeviceVersion"), c.deviceVersion},
+                                   {QStringLiteral("LoaderVersion"), c.loaderVersion}})
                        .toJson(QJsonDocument::Compact)
                 << Qt::endl;
     else
         ctx.out << QStringLiteral("DeviceVersion: %1\nLoaderVersion: %2")
-                       .arg(session.m_DeviceVersion)
-                       .arg(session.m_LoaderVersion)
+                       .arg(c.deviceVersion)
+                       .arg(c.loaderVersion)
                 << Qt::endl;
     return ExitOk;
 }

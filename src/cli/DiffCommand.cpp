@@ -2,7 +2,7 @@
 
 #include "CliContext.h"
 #include "Commands.h"
-#include "ConverterSession.h"
+#include "CommandSession.h"
 #include "ImageReport.h"
 
 #include "model/ImageDiff.h"
@@ -26,11 +26,10 @@ const QString kPortPrefix = QStringLiteral("port:");
 bool LoadSource(CliContext& ctx, const QString& source, CParamDravo& image)
 {
     if (source.startsWith(kPortPrefix)) {
-        CConverterSession s(ctx);
-        int status = ExitOk;
-        if (!s.Connect(source.mid(kPortPrefix.size()), status) || !s.Read(status))
+        CCommandSession s(ctx);
+        if (s.Read(source.mid(kPortPrefix.size())) != ExitOk)
             return false;
-        image = s.m_ParamDevice;
+        image = s.Converter().device;
         return true;
     }
     const CResult read = ReadImageFile(source, image);

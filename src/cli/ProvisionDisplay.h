@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ProvisionUnit.h"
+#include "ProvisionPhase.h"
+#include "ProvisionRecord.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,5 +1,7 @@
 #include "ProvisionReport.h"
 
+#include "CommandOutput.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -128,7 +130,12 @@ QJsonObject Json(const ProvisionRecord& r)
         {QStringLiteral("result"), ProvisionResultKey(r.result)},
         {QStringLiteral("message"), r.message},
         {QStringLiteral("seconds"), r.seconds},
+        {QStringLiteral("blocksWritten"),
+         r.blocksWritten < 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(r.blocksWritten)},
         {QStringLiteral("record"), orNull(r.recordFile)},
+        {QStringLiteral("interruptedWrite"),
+         r.interruptedWrite ? QJsonValue(CommandOutput::InterruptedJson(*r.interruptedWrite))
+                            : QJsonValue(QJsonValue::Null)},
     };
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProvisionUnit.h"
+#include "ProvisionRecord.h"
 #include "model/Result.h"
 #include "model/Store.h"
 

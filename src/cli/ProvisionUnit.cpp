@@ -2,14 +2,15 @@
 
 #include "CliContext.h"
 
+#include "link/ConverterSession.h"
 #include "link/DeviceMessages.h"
-#include "link/DeviceOps.h"
 #include "link/Port.h"
 #include "link/SafeWrite.h"
 #include "link/StopSignals.h"
 #include "model/ConverterIdentity.h"
 #include "model/ImageFields.h"
 #include "model/ParamRules.h"
+#include "model/PartialWrite.h"
 #include "model/ProgressSink.h"
 #include "model/Store.h"
 
@@ -17,72 +18,8 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
-QString ProvisionResultKey(ProvisionResult result)
-{
-    switch (result) {
-    case ProvisionResult::Ok:
-        return QStringLiteral("ok");
-    case ProvisionResult::Unverified:
-        return QStringLiteral("written, not verified");
-    case ProvisionResult::CheckFailed:
-        return QStringLiteral("check failed");
-    case ProvisionResult::ReadFailed:
-        return QStringLiteral("read failed");
-    case ProvisionResult::WriteFailed:
-        return QStringLiteral("write failed");
-    case ProvisionResult::ProofFailed:
-        return QStringLiteral("proof failed");
-    case ProvisionResult::Rejected:
-        return QStringLiteral("rejected");
-    case ProvisionResult::Interrupted:
-        return QStringLiteral("interrupted");
-    }
-    return QString();
-}
-
-QString ProvisionResultText(ProvisionResult result)
-{
-    switch (result) {
-    case ProvisionResult::Ok:
-        return QCoreApplication::translate("ProvisionUnit", "готово");
-    case ProvisionResult::Unverified:
-        return QCoreApplication::translate("ProvisionUnit", "записан без контрольного чтения");
-    case ProvisionResult::CheckFailed:
-        return QCoreApplication::translate("ProvisionUnit", "проверка не пройдена, не записан");
-    case ProvisionResult::ReadFailed:
-        return QCoreApplication::translate("ProvisionUnit", "не прочитан, не записан");
-    case ProvisionResult::WriteFailed:
-        return QCoreApplication::translate("ProvisionUnit", "ошибка записи");
-    case ProvisionResult::ProofFailed:
-        return QCoreApplication::translate("ProvisionUnit", "запись не подтверждена");
-    case ProvisionResult::Rejected:
-        return QCoreApplication::translate("ProvisionUnit", "запись отклонена прибором");
-    case ProvisionResult::Interrupted:
-        return QCoreApplication::translate("ProvisionUnit", "прерван, ничего не записано");
-    }
-    return QString();
-}
-
-QString ProvisionPhaseText(ProvisionPhase phase)
-{
-    switch (phase) {
-    case ProvisionPhase::Connecting:
-        return QCoreApplication::translate("ProvisionUnit", "подключение");
-    case ProvisionPhase::Reading:
-        return QCoreApplication::translate("ProvisionUnit", "чтение");
-    case ProvisionPhase::Identifying:
-        return QCoreApplication::translate("ProvisionUnit", "сверка прибора");
-    case ProvisionPhase::Writing:
-        return QCoreApplication::translate("ProvisionUnit", "запись");
-    case ProvisionPhase::Proving:
-        return QCoreApplication::translate("ProvisionUnit", "контрольное чтение");
-    }
-    return QString();
-}
-
 namespace {
 
-constexpr int kReadTimeoutMs = 500;
 constexpr int kBlocks = CParamDravo::BlockCount;
 
 // The blocks of each operation as steps of the whole road: every operation
@@ -131,27 +68,48 @@ QString SensorName(const SensorCatalog& sensors, const CParamDravo& image)
     return QStringLiteral("%1/%2").arg(image.SensorClass()).arg(image.SensorType());
 }
 
-// The reads of a unit that has not begun its write end at the first request
-// after a stop was asked for: nothing more is sent to it.
-class CStoppableChannel final : public IDeviceChannel
+// What the unit holds after the write, as the report's sensor column names
+// it: GOLDEN's sensor once written, its own before, and for a write that
+// stopped part of the way whichever sensor part it now holds, or both.
+QString SensorHeld(const SensorCatalog& sensors, const CParamDravo& before,
+                   const SafeWrite::Result& r)
 {
-public:
-    explicit CStoppableChannel(IDeviceChannel& port) : m_Port(port) {}
-    bool IsOpen() const override { return m_Port.IsOpen(); }
-    bool Write(const QByteArray& bytes) override
-    {
-        return !StopSignals::StopRequested() && m_Port.Write(bytes);
+    if (!r.Sent())
+        return SensorName(sensors, before);
+    if (!r.Partial())
+        return SensorName(sensors, r.written);
+    const CParamDravo held = HeldAfter(before, r.written, r.blocksWritten);
+    switch (SensorPartOf(held, r.written, before)) {
+    case SensorPart::First:
+        return SensorName(sensors, r.written);
+    case SensorPart::Second:
+        return SensorName(sensors, before);
+    case SensorPart::Mixed:
+        break;
     }
-    bool ReadExact(int count, QByteArray& out) override { return m_Port.ReadExact(count, out); }
-
-private:
-    IDeviceChannel& m_Port;
-};
+    return QCoreApplication::translate("ProvisionUnit", "смешанный: %1 / %2")
+        .arg(SensorName(sensors, r.written), SensorName(sensors, before));
+}
 
 QString CheckMessage(const ParamRules::ParamCheckResult& check)
 {
     // The check named in the terms of `dravo-cli set`.
     return ImageFields::CheckKey(check.check) + QStringLiteral(": ") + OneLine(check.text);
+}
+
+// The report's message for how the write ended: the check to fix for a
+// refusal, the outcome's own words (and what happened) for a failure, the
+// band warning for a write that went through.
+QString WriteMessage(const SafeWrite::Result& r)
+{
+    if (r.outcome == SafeWrite::Outcome::Refused)
+        return CheckMessage(r.check);
+    if (r.Ok())
+        return r.check.ClearBand() ? CheckMessage(r.check) : QString();
+    const SafeWrite::OutcomeText text = SafeWrite::Describe(r);
+    if (r.outcome == SafeWrite::Outcome::Interrupted)
+        return OneLine(text.message);
+    return OneLine(text.message + QLatin1Char(' ') + text.details);
 }
 
 } // namespace
@@ -164,12 +122,10 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
     // Warnings about the copies (a full disk, a database that does not
     // answer) go into the record, never fail it; each is said once a unit.
     QStringList warnings;
-    const auto warn = [&](const CResult& kept) {
-        if (!kept && !warnings.contains(OneLine(kept.Message())))
-            warnings << OneLine(kept.Message());
-    };
-    const auto keep = [&](const CParamDravo& image, IStore::Origin origin) {
-        warn(job.store->Keep(image, origin));
+    const auto warn = [&](const QList<CResult>& kept) {
+        for (const CResult& w : kept)
+            if (!warnings.contains(OneLine(w.Message())))
+                warnings << OneLine(w.Message());
     };
     ProvisionRecord rec;
     rec.port = job.port;
@@ -191,83 +147,59 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
     sink.Show(ProvisionPhase::Connecting, 0);
 
     CPort port;
-    if (const CResult opened = port.Open(job.port); !opened || !port.IsOpen())
-        return finish(ProvisionResult::ReadFailed,
-                      OneLine(DeviceMessages::OpenFailed()) + QLatin1Char(' ') + opened.Message() +
-                          QStringLiteral(": ") + OneLine(PortStatusText::Short(port.OpenStatus())));
-    if (const CResult timed = port.SetTimeouts(kReadTimeoutMs); !timed)
-        return finish(ProvisionResult::ReadFailed, timed.Message());
-    CReadConverter read{job.port, 0, 0, CParamDravo()};
-    CStoppableChannel reads(port);
-    // A server that closed the connection under the exchange says so.
-    const auto withLoss = [&](const QString& message) {
-        return IsLost(port) ? message + QStringLiteral(": ") +
-                                  OneLine(PortStatusText::Short(port.OpenStatus()))
-                            : message;
-    };
-    const auto readFailed = [&](const QString& message) {
+    CConverterSession session(port, job.store);
+    session.SetStopCheck(&StopSignals::StopRequested);
+    const auto readFailed = [&]() {
         if (StopSignals::StopRequested())
             return finish(ProvisionResult::Interrupted, SafeWrite::InterruptedText());
-        return finish(ProvisionResult::ReadFailed, withLoss(message));
+        // The report's line is short: the port's state in a few words.
+        const CReadFailure& f = session.Failure();
+        QString message = OneLine(DescribeReadFailure(f).message);
+        if (f.step == CReadFailure::Step::Open)
+            message += QLatin1Char(' ') + f.portMessage + QStringLiteral(": ") +
+                       OneLine(PortStatusText::Short(f.status));
+        else if (f.lost)
+            message += QStringLiteral(": ") + OneLine(PortStatusText::Short(f.status));
+        return finish(ProvisionResult::ReadFailed, message);
     };
-    if (!ReadVersions(reads, read.deviceVersion, read.loaderVersion, nullptr))
-        return readFailed(OneLine(DeviceMessages::VersionsFailed()));
+    if (!session.Connect(job.port))
+        return readFailed();
+    const CReadConverter& read = session.Converter();
     rec.versionsKnown = true;
     rec.deviceVersion = read.deviceVersion;
     rec.loaderVersion = read.loaderVersion;
 
     sink.Expect({{ProvisionPhase::Reading, 0}});
-    CParamDravo readWork;
-    int sensorIndex = -1;
-    if (!ReadImage(reads, read.deviceVersion, read.loaderVersion, read.device, readWork,
-                   sensorIndex, sensors, &sink))
-        return readFailed(OneLine(DeviceMessages::ImageReadFailed()));
-    rec.unit = UnitFingerprint(read.device);
-    rec.sensor = SensorName(sensors, read.device);
-    if (job.store)
-        keep(read.device, IStore::Origin::Read);
+    const bool imageRead = session.ReadImage(&sink).Ok();
+    warn(session.TakeWarnings());
+    if (!imageRead)
+        return readFailed();
+    warn(session.TakeNotes());
+    // Provisioned as any unit: the batch's write takes the place of the one
+    // that did not end, and the report says what was found.
+    rec.interruptedWrite = session.Interrupted();
+    if (rec.interruptedWrite)
+        warnings.prepend(QCoreApplication::translate(
+                             "ProvisionUnit", "Найдена прерванная запись (записано блоков %1 из %2).")
+                             .arg(rec.interruptedWrite->blocksWritten)
+                             .arg(CParamDravo::BlockCount));
+    const CParamDravo before = read.device;
+    rec.unit = UnitFingerprint(before);
+    rec.sensor = SensorName(sensors, before);
 
     sink.Expect({{ProvisionPhase::Identifying, kBlocks},
                  {ProvisionPhase::Writing, writeAt},
                  {ProvisionPhase::Proving, writeAt + kBlocks}});
-    SafeWrite::Request request;
-    request.read = read;
-    request.work = job.golden;
-    request.sensors = sensors;
-    request.copies = job.store;
-    request.verify = job.verify;
-    const SafeWrite::Result r = SafeWrite::Write(port, request, &sink);
-    for (const CResult& w : r.warnings)
-        warn(w);
+    CConverterSession::WriteOptions options;
+    options.sensors = sensors;
+    options.verify = job.verify;
+    const SafeWrite::Result r = session.Write(job.golden, options, &sink);
+    warn(session.TakeWarnings());
     rec.deviceVersion = r.deviceVersion;
     rec.loaderVersion = r.loaderVersion;
-    if (r.Sent())
-        rec.sensor = SensorName(sensors, r.written);
-    const QString warning = r.check.ClearBand() ? CheckMessage(r.check) : QString();
-    const QString message = withLoss(OneLine(SafeWrite::OutcomeMessage(r)));
-    switch (r.outcome) {
-    case SafeWrite::Outcome::Refused:
-        // The check's name, so that the line says what to fix; the port and
-        // the unit are the record's own (the line's, the report's columns).
-        return finish(ProvisionResult::CheckFailed, CheckMessage(r.check));
-    case SafeWrite::Outcome::Interrupted:
-        return finish(ProvisionResult::Interrupted, message);
-    case SafeWrite::Outcome::Other:
-    case SafeWrite::Outcome::Absent:
-        return finish(ProvisionResult::WriteFailed, message);
-    case SafeWrite::Outcome::NotWritten:
-        // Only a converter that refused the image says why.
-        return finish(r.refusal.isEmpty() ? ProvisionResult::WriteFailed
-                                          : ProvisionResult::Rejected,
-                      message);
-    case SafeWrite::Outcome::ReadBackFailed:
-    case SafeWrite::Outcome::Differs:
-        return finish(ProvisionResult::ProofFailed, message);
-    case SafeWrite::Outcome::Unchecked:
-        return finish(ProvisionResult::Unverified, warning);
-    case SafeWrite::Outcome::Proved:
-        break;
-    }
-    rec.proved = r.back;
-    return finish(ProvisionResult::Ok, warning);
+    rec.blocksWritten = r.Sent() ? r.blocksWritten : -1;
+    rec.sensor = SensorHeld(sensors, before, r);
+    if (r.outcome == SafeWrite::Outcome::Proved)
+        rec.proved = r.back;
+    return finish(ProvisionResultOf(r), WriteMessage(r));
 }

@@ -2,7 +2,7 @@
 
 #include "CliContext.h"
 #include "Commands.h"
-#include "ConverterSession.h"
+#include "CommandSession.h"
 
 #include "model/ConverterIdentity.h"
 #include "model/ImageFile.h"
@@ -55,16 +55,16 @@ int RunRecord(CliContext& ctx, const QStringList& args)
     const QString& source = sources.first();
     if (source.startsWith(kPortPrefix)) {
         // What the converter holds now: read, never written.
-        CConverterSession s(ctx);
-        int status = ExitOk;
-        if (!s.Connect(source.mid(kPortPrefix.size()), status) || !s.Read(status))
-            return status;
-        content.image = s.m_ParamDevice;
+        CCommandSession s(ctx);
+        if (const int read = s.Read(source.mid(kPortPrefix.size())); read != ExitOk)
+            return read;
+        const CReadConverter& c = s.Converter();
+        content.image = c.device;
         content.origin = RecordContent::Origin::Converter;
         content.versionsKnown = true;
-        content.deviceVersion = s.m_DeviceVersion;
-        content.loaderVersion = s.m_LoaderVersion;
-        content.port = s.m_Port.PortName();
+        content.deviceVersion = c.deviceVersion;
+        content.loaderVersion = c.loaderVersion;
+        content.port = c.port;
     } else {
         if (const CResult read = ReadImageFile(source, content.image); !read)
             return ctx.Fail(ExitUsage, read);

@@ -5,7 +5,7 @@
 
 #include "model/ImageFile.h"
 #include "model/ParamDravo.h"
-#include "store/PgStore.h"
+#include "store/PgSync.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -18,7 +18,8 @@ namespace {
 int Check(CliContext& ctx)
 {
     const CResultOf<int> checked = ctx.store->Check();
-    const bool database = dynamic_cast<const CPgStore*>(ctx.store.get()) != nullptr;
+    // Only a database has a schema: a folder's check gives 0.
+    const bool database = checked.Value() > 0;
     if (ctx.json)
         ctx.out << QJsonDocument(
                        QJsonObject{{QStringLiteral("store"), ctx.store->Where()},
@@ -44,18 +45,18 @@ int Check(CliContext& ctx)
 
 int Sync(CliContext& ctx)
 {
-    const auto* database = dynamic_cast<const CPgStore*>(ctx.store.get());
-    if (!database)
+    const std::optional<CPgSync> sync = CPgSync::Of(ctx.store);
+    if (!sync)
         return ctx.Fail(ExitUsage, QCoreApplication::translate(
                                        "StoreCommand",
                                        "store sync: копии хранятся в папке %1, передавать нечего "
                                        "(база задаётся --store postgresql://...)")
                                        .arg(ctx.store->Where()));
-    const CResultOf<CPgStore::Synced> synced = database->Sync();
-    const CPgStore::Synced& n = synced.Value();
+    const CResultOf<CPgSync::Synced> synced = sync->Run();
+    const CPgSync::Synced& n = synced.Value();
     if (ctx.json)
-        ctx.out << QJsonDocument(QJsonObject{{QStringLiteral("store"), database->Where()},
-                                             {QStringLiteral("from"), database->Local().Root()},
+        ctx.out << QJsonDocument(QJsonObject{{QStringLiteral("store"), sync->To()},
+                                             {QStringLiteral("from"), sync->From()},
                                              {QStringLiteral("ok"), synced.Ok()},
                                              {QStringLiteral("copies"), n.copies},
                                              {QStringLiteral("records"), n.records},
@@ -67,7 +68,7 @@ int Sync(CliContext& ctx)
     if (!ctx.json)
         ctx.out << QCoreApplication::translate(
                        "StoreCommand", "Передано в %1 из %2: копий %3, записей о настройке %4.")
-                       .arg(database->Where(), database->Local().Root(), QString::number(n.copies),
+                       .arg(sync->To(), sync->From(), QString::number(n.copies),
                             QString::number(n.records))
                 << Qt::endl;
     if (n.unreadable > 0)

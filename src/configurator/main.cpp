@@ -2,11 +2,10 @@
 // reads its parameters, lets them be edited and writes them back.
 
 #include "app/DravoApp.h"
+#include "app/WindowSettings.h"
 #include "link/DeviceMessages.h"
 #include "link/StopSignals.h"
 #include "link/Trace.h"
-#include "model/Language.h"
-#include "model/NetPortList.h"
 #include "startup/CommonOptions.h"
 #include "store/BackupStore.h"
 #include "store/StoreChoice.h"
@@ -16,11 +15,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QSocketNotifier>
 
 #include <clocale>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 // Enough for a search and a read and write or two.
@@ -69,7 +66,7 @@ int RunWithoutDisplay(int argc, char* argv[])
     QCoreApplication core(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dravo-configurator"));
     const CResult language = CommonOptions::ChooseLanguage(
-        AddOptions, QCoreApplication::arguments(), Language::Stored());
+        AddOptions, QCoreApplication::arguments(), CWindowSettings().Language());
     QCommandLineParser parser;
     AddOptions(parser);
     parser.process(core); // --help and --version end here
@@ -94,8 +91,9 @@ int main(int argc, char* argv[])
     std::setlocale(LC_NUMERIC, "C");
 
     // The language first, so that --help and the parser's errors come in it.
+    const CWindowSettings settings;
     const CResult language =
-        CommonOptions::ChooseLanguage(AddOptions, QApplication::arguments(), Language::Stored());
+        CommonOptions::ChooseLanguage(AddOptions, QApplication::arguments(), settings.Language());
     QCommandLineParser parser;
     AddOptions(parser);
     parser.process(application);
@@ -117,12 +115,12 @@ int main(int argc, char* argv[])
 
     CDravoApp app(CommonOptions::DataDir(parser), CommonOptions::PortPatterns(parser));
     // The network ports kept from the context menu's list, searched beside the others.
-    app.m_NetPorts = NetPortList::Stored();
+    app.m_NetPorts = settings.NetPorts();
     app.m_BackupDir = CommonOptions::BackupDir(parser);
     // --store or $DRAVO_STORE, which must name a store; else the choice kept
     // from the context menu, left aside should it no longer name one.
     const QString given = StoreChoice::Choose(CommonOptions::Store(parser));
-    const QString address = given.isEmpty() ? StoreChoice::Stored() : given;
+    const QString address = given.isEmpty() ? settings.StoreAddress() : given;
     auto store = StoreChoice::Open(address, app.m_BackupDir, app.m_Sensors);
     if (!store && !given.isEmpty()) {
         std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(store.Message()));
@@ -137,17 +135,11 @@ int main(int argc, char* argv[])
     // does: after a write that runs, never in its middle. A second Ctrl-C
     // ends it at once.
     StopSignals::Install();
-    const int stopFd = StopSignals::NotifyOnly();
 
     CMessageBoxReporter reporter;
     CDravoDlg wizard(app, reporter);
     QObject::connect(&wizard, &QDialog::finished, &application, &QCoreApplication::quit);
-    QSocketNotifier stop(stopFd, QSocketNotifier::Read);
-    QObject::connect(&stop, &QSocketNotifier::activated, &wizard, [&wizard, stopFd] {
-        char b[16];
-        [[maybe_unused]] const ssize_t n = ::read(stopFd, b, sizeof b);
-        wizard.OnCancel();
-    });
+    StopSignals::NotifyOnly(&wizard, [&wizard] { wizard.OnCancel(); });
     wizard.show();
     return application.exec();
 }

@@ -10,6 +10,10 @@ class CProgressSink;
 class CReplyEcho;
 class IDeviceChannel;
 
+// The read time-out of a converter that is known to be there: after Next,
+// in every command that works on one converter, in the write road.
+inline constexpr int kConverterReadTimeoutMs = 500;
+
 // The three exchanges with the converter, as plain synchronous calls on an
 // open channel whose read time-out the caller has set. A null progress sink
 // shows nothing. None of them opens or closes the channel.

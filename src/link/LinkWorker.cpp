@@ -2,7 +2,7 @@
 
 #include "DeviceOps.h"
 #include "Port.h"
-#include "SerialPort.h"
+#include "PortList.h"
 #include "model/ProgressSink.h"
 #include "model/Store.h"
 
@@ -12,8 +12,6 @@
 
 namespace {
 
-// Read time-out after Next: the converter answers a block well within it.
-constexpr int kReadTimeoutMs = 500;
 // The longest the window's exit waits for the link thread once no operation
 // runs any more, and, should one still run, for it: longer than a write and
 // its read-back over the slowest line, so that a write is never cut.
@@ -43,20 +41,6 @@ public:
 private:
     CLinkWorker* m_Worker;
 };
-
-// A copy of an image the converter holds; a copy that cannot be kept is a
-// warning shown with the result, never a failed operation.
-void KeepCopy(const CLinkRequest& request, CLinkResult& r, IStore::Origin origin)
-{
-    if (!request.store)
-        return;
-    if (CResult kept = request.store->Keep(r.device, origin); !kept) {
-        r.copy = CLinkResult::Copy::Failed;
-        r.copyWarning = kept;
-    } else {
-        r.copy = CLinkResult::Copy::Kept;
-    }
-}
 
 } // namespace
 
@@ -147,13 +131,10 @@ QStringList CLinkWorker::PortsOf(const CLinkRequest& request)
 CLinkResult CLinkWorker::Run(IPort& port, const CLinkRequest& request, CProgressSink* progress)
 {
     using Kind = CLinkRequest::Kind;
-    using Failure = CLinkResult::Failure;
     CLinkResult r;
     r.kind = request.kind;
     r.deviceVersion = request.deviceVersion;
     r.loaderVersion = request.loaderVersion;
-    r.device = request.device;
-    r.work = request.work;
 
     switch (request.kind) {
     case Kind::CloseAndSearch:
@@ -173,51 +154,36 @@ CLinkResult CLinkWorker::Run(IPort& port, const CLinkRequest& request, CProgress
         r.ok = r.opened && r.connected;
         r.versionsRead = r.ok;
         break;
-    case Kind::OpenAndRead:
-        if (!port.Open(request.port)) {
-            r.openStatus = port.OpenStatus();
-            r.failure = Failure::Open;
-            break;
-        }
-        // A port that fails here ends closed, and the versions read says so.
-        (void)port.SetTimeouts(kReadTimeoutMs);
-        if (!ReadVersions(port, r.deviceVersion, r.loaderVersion, progress)) {
-            r.failure = Failure::Versions;
-            break;
-        }
-        r.versionsRead = true;
-        // The window derives the sensor position from the image it takes.
-        if (int sensorIndex = -1; !ReadImage(port, r.deviceVersion, r.loaderVersion, r.device,
-                                             r.work, sensorIndex, {}, progress)) {
-            r.failure = Failure::Image;
-            break;
-        }
-        r.ok = true;
-        KeepCopy(request, r, IStore::Origin::Read);
+    case Kind::OpenAndRead: {
+        CConverterSession session(port, request.store.get());
+        r.ok = session.Read(request.port, progress).Ok();
+        r.read = session.Converter();
+        r.readFailure = session.Failure();
+        r.versionsRead = session.VersionsRead();
+        r.deviceVersion = r.read.deviceVersion;
+        r.loaderVersion = r.read.loaderVersion;
+        r.copyWarnings = session.TakeWarnings();
+        r.copyKept = session.CopyKept();
+        r.interrupted = session.Interrupted();
+        r.notes = session.TakeNotes();
         break;
+    }
     case Kind::Write: {
         // The road opens the port that was read (a search since may have
         // left another one open), or finds the same converter elsewhere.
-        SafeWrite::Request write = request.write;
-        write.ports = PortsOf(request);
-        write.copies = request.store.get();
-        r.written = SafeWrite::Write(port, write, progress);
-        if (!r.written.warnings.isEmpty()) {
-            r.copy = CLinkResult::Copy::Failed;
-            r.copyWarning = r.written.warnings.first();
-        } else if (r.written.outcome == SafeWrite::Outcome::Proved && write.copies) {
-            r.copy = CLinkResult::Copy::Kept;
-        }
-        // A rejection carries the versions the converter asks for.
-        if (r.written.Sent()) {
-            r.deviceVersion = r.written.deviceVersion;
-            r.loaderVersion = r.written.loaderVersion;
-        }
+        CConverterSession session(port, request.store.get(), request.read);
+        CConverterSession::WriteOptions options;
+        options.sensors = request.sensors;
+        options.ports = PortsOf(request);
+        options.verify = request.verify;
+        r.written = session.Write(request.work, options, progress);
+        r.read = session.Converter();
+        r.versionsRead = true;
+        r.deviceVersion = r.read.deviceVersion;
+        r.loaderVersion = r.read.loaderVersion;
+        r.copyWarnings = session.TakeWarnings();
+        r.copyKept = session.CopyKept();
         r.ok = r.written.outcome == SafeWrite::Outcome::Proved;
-        if (r.ok)
-            r.device = r.written.back;
-        else
-            r.failure = Failure::Write;
         break;
     }
     case Kind::ClosePort:

@@ -3,21 +3,14 @@
 #include "DeviceMessages.h"
 #include "DeviceOps.h"
 #include "IPort.h"
+#include "JournalledWrite.h"
 #include "StopSignals.h"
 
-#include "model/ConverterIdentity.h"
 #include "model/ProgressSink.h"
 #include "model/Store.h"
 
 #include <QCoreApplication>
 #include <QStringList>
-
-namespace {
-
-// The read time-out of a converter that is known to be there.
-constexpr int kReadTimeoutMs = 500;
-
-} // namespace
 
 namespace SafeWrite {
 
@@ -67,24 +60,13 @@ bool ReadIdentity(IDeviceChannel& channel, quint16& deviceVersion, quint16& load
     return true;
 }
 
-bool SameConverter(const CReadConverter& read, quint16 deviceVersion, quint16 loaderVersion,
-                   const CParamDravo& device)
-{
-    if (deviceVersion != read.deviceVersion || loaderVersion != read.loaderVersion)
-        return false;
-    for (int i = 0; i < CParamDravo::Size; ++i)
-        if (IsDeviceOwned(i) && device.m_Data[i] != read.device.m_Data[i])
-            return false;
-    return true;
-}
-
 Found Identify(IPort& port, const CReadConverter& read, const QStringList& portList,
                CProgressSink* progress)
 {
     Found found;
     const auto askOpen = [&](const QString& name) {
         // A port that fails here ends closed, and the identity read says so.
-        (void)port.SetTimeouts(kReadTimeoutMs);
+        (void)port.SetTimeouts(kConverterReadTimeoutMs);
         found.device = read.device;
         // Every (re)opened connection learns the converter's replies afresh.
         found.echo = CReplyEcho();
@@ -168,19 +150,6 @@ QString ProofMessage(Proof proof, const QList<int>& differ)
     return QString();
 }
 
-bool Result::Sent() const
-{
-    switch (outcome) {
-    case Outcome::Refused:
-    case Outcome::Interrupted:
-    case Outcome::Other:
-    case Outcome::Absent:
-        return false;
-    default:
-        return true;
-    }
-}
-
 Result Write(IPort& port, const Request& request, CProgressSink* progress)
 {
     const Found found = Identify(port, request.read, request.ports, progress);
@@ -190,6 +159,9 @@ Result Write(IPort& port, const Request& request, CProgressSink* progress)
         r.openStatus = port.OpenStatus();
         if (r.openStatus.state == PortState::Vanished)
             r.fault = IDeviceChannel::LineFault::Gone;
+    } else if (IsLost(port)) {
+        r.lost = true;
+        r.lostStatus = port.OpenStatus();
     }
     return r;
 }
@@ -226,16 +198,31 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
     if (r.check.ClearBand())
         r.written.SetPeakFilterBand(0.0f);
 
-    // From the first block to the proof, a stop waits for the image to be whole.
-    const StopSignals::CWriteSection section;
-    if (!section.IsOpen()) {
-        r.outcome = Outcome::Interrupted;
+    // From the first block to the proof, a stop waits for the image to be
+    // whole; the copy is kept after that, so that a store that is slow to
+    // answer holds neither the result nor the user's stop.
+    // The journal knows of the write before its first block leaves, so
+    // that a program that dies in its middle leaves a trace the next read
+    // finds.
+    CJournalledWrite journalled(request.journal, request.read, r.written);
+    journalled.Begin();
+    CResultOf<Proof> proof = Proof::NotWritten;
+    {
+        const StopSignals::CWriteSection section;
+        if (section.IsOpen()) {
+            CReplyEcho echo = found.echo;
+            proof = WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written,
+                                  request.verify, r.back, r.differ, progress, echo,
+                                  &r.blocksWritten);
+        } else {
+            r.outcome = Outcome::Interrupted;
+        }
+    }
+    if (r.outcome == Outcome::Interrupted) {
+        journalled.End(r);
+        r.warnings += journalled.TakeWarnings();
         return r;
     }
-    CReplyEcho echo = found.echo;
-    const CResultOf<Proof> proof =
-        WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written, request.verify, r.back,
-                      r.differ, progress, echo, &r.blocksWritten);
     if (!proof)
         r.fault = channel.LastFault();
     switch (proof.Value()) {
@@ -249,8 +236,9 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
         r.outcome = Outcome::Unchecked;
         break;
     case Proof::NotWritten:
-        r.outcome = Outcome::NotWritten;
+        // Only a converter that refused a block says why, with its versions.
         r.refusal = proof.Message();
+        r.outcome = r.refusal.isEmpty() ? Outcome::LineFailed : Outcome::Rejected;
         break;
     case Proof::ReadBackFailed:
         r.outcome = Outcome::ReadBackFailed;
@@ -259,72 +247,9 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
         r.outcome = Outcome::Differs;
         break;
     }
+    journalled.End(r);
+    r.warnings += journalled.TakeWarnings();
     return r;
-}
-
-QString OutcomeDetails(const Result& r)
-{
-    using Fault = IDeviceChannel::LineFault;
-    QStringList parts;
-    if (r.outcome == Outcome::Absent && r.openStatus.state != PortState::Free &&
-        r.openStatus.state != PortState::Unknown && r.fault != Fault::Gone)
-        parts << PortStatusText::Sentence(r.openStatus);
-    switch (r.fault) {
-    case Fault::Gone:
-        parts << QCoreApplication::translate("SafeWrite",
-                                             "Порт исчез: адаптер или прибор отключен.");
-        break;
-    case Fault::Silent:
-        parts << QCoreApplication::translate("SafeWrite", "Прибор перестал отвечать.");
-        break;
-    case Fault::Stalled:
-        parts << QCoreApplication::translate("SafeWrite",
-                                             "Адаптер не принимает данные для передачи.");
-        break;
-    case Fault::None:
-        break;
-    }
-    if (!r.Sent() || r.blocksWritten == 0)
-        parts << DeviceMessages::NothingWritten();
-    else if (r.blocksWritten < CParamDravo::BlockCount)
-        parts << QCoreApplication::translate(
-                     "SafeWrite", "Записано блоков: %1 из %2; настройки в приборе теперь "
-                                  "неполные, повторите запись.")
-                     .arg(r.blocksWritten)
-                     .arg(CParamDravo::BlockCount);
-    return parts.join(QLatin1Char(' '));
-}
-
-QString InterruptedText()
-{
-    return QCoreApplication::translate(
-        "SafeWrite", "Запись прервана до её начала: в прибор ничего не записано.");
-}
-
-QString OutcomeMessage(const Result& r)
-{
-    switch (r.outcome) {
-    case Outcome::Proved:
-    case Outcome::Unchecked:
-        return QString();
-    case Outcome::Refused:
-        return r.check.text;
-    case Outcome::Interrupted:
-        return InterruptedText();
-    case Outcome::Other:
-        return DeviceMessages::OtherConverterRefused(r.found.port, r.readUnit,
-                                                     UnitFingerprint(r.found.device),
-                                                     r.found.deviceVersion, r.found.loaderVersion);
-    case Outcome::Absent:
-        return DeviceMessages::ImageWriteFailed();
-    case Outcome::NotWritten:
-        return r.refusal.isEmpty() ? ProofMessage(Proof::NotWritten, r.differ) : r.refusal;
-    case Outcome::ReadBackFailed:
-        return ProofMessage(Proof::ReadBackFailed, r.differ);
-    case Outcome::Differs:
-        return ProofMessage(Proof::Differs, r.differ);
-    }
-    return QString();
 }
 
 } // namespace SafeWrite

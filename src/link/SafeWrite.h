@@ -1,8 +1,9 @@
 #pragma once
 
 #include "DeviceChannel.h"
-#include "PortStatus.h"
 #include "ReplyEcho.h"
+#include "WriteOutcome.h"
+#include "model/ConverterIdentity.h"
 #include "model/ParamDravo.h"
 #include "model/ParamRules.h"
 #include "model/Result.h"
@@ -13,20 +14,10 @@
 #include <QStringList>
 
 class IStore;
+class IWriteJournal;
 class CProgressSink;
 class IPort;
 class IDeviceChannel;
-
-// The converter whose image was read: where it was, its versions and its
-// image as read (only the device-owned bytes identify it). Every write goes
-// to this converter, sealed with its versions.
-struct CReadConverter
-{
-    QString port;
-    quint16 deviceVersion = 0;
-    quint16 loaderVersion = 0;
-    CParamDravo device;
-};
 
 // The one road of every write: make sure the port still holds the converter
 // that was read, merge its own bytes, check the image against that
@@ -38,29 +29,10 @@ namespace SafeWrite {
 // The blocks that hold device-owned bytes: 0-9, 15, 17.
 QList<int> IdentityBlocks();
 
-enum class Identity
-{
-    Same,  // the converter that was read, on `port` (perhaps another port)
-    Other, // another converter answers on the port that was read
-    Absent // nothing answers: not there, nor on any other listed port
-};
-
-struct Found
-{
-    Identity identity = Identity::Absent;
-    QString port;
-    quint16 deviceVersion = 0;
-    quint16 loaderVersion = 0;
-    CParamDravo device; // its identity blocks; the other bytes as in the read image
-    CReplyEcho echo;    // what its replies on this connection have shown
-};
-
 // On an open channel: the versions, then the identity blocks with them into
 // `device`. False when either is not answered.
 bool ReadIdentity(IDeviceChannel& channel, quint16& deviceVersion, quint16& loaderVersion,
                   CParamDravo& device, CReplyEcho& echo, CProgressSink* progress = nullptr);
-bool SameConverter(const CReadConverter& read, quint16 deviceVersion, quint16 loaderVersion,
-                   const CParamDravo& device);
 
 // Asks the port that was read (opening it there, with the 500 ms read
 // time-out, unless it is open there already). When nothing answers there, the
@@ -101,48 +73,9 @@ struct Request
     QStringList ports;   // where else to look for it (an adapter back under another name)
     SensorCatalog sensors;
     const IStore* copies = nullptr; // where the proved image is kept; null: nowhere
+    // Where the write is recorded before its first block; null: nowhere.
+    const IWriteJournal* journal = nullptr;
     bool verify = true;
-};
-
-// How a write ended. Only Proved and Unchecked wrote the image whole.
-enum class Outcome
-{
-    Proved,         // written; the read-back matches all 512 bytes
-    Unchecked,      // written; no read-back asked for
-    Refused,        // the image breaks this converter's rules: nothing written
-    Interrupted,    // a stop was asked for before the first block: nothing written
-    Other,          // another converter answers on the port: nothing written
-    Absent,         // nothing answers there nor elsewhere: nothing written
-    NotWritten,     // the write failed, perhaps after some blocks
-    ReadBackFailed, // written, but the converter could not be read back
-    Differs,        // written, but the converter holds other bytes than were sent
-};
-
-struct Result
-{
-    Outcome outcome = Outcome::Absent;
-    Found found;      // what answered, and where
-    QString readUnit; // the fingerprint of the converter that was read
-    // Refused: the check that refused; otherwise Ok, or the band warning when
-    // the band was cleared before the write.
-    ParamRules::ParamCheckResult check;
-    CParamDravo written; // the image as sent (merged, checked)
-    CParamDravo back;    // Proved, Differs: what the converter holds now
-    QList<int> differ;
-    // The converter's versions; after a rejection, the ones it asked for.
-    quint16 deviceVersion = 0;
-    quint16 loaderVersion = 0;
-    QString refusal;         // NotWritten: the converter's own refusal, when it gave one
-    QList<CResult> warnings; // copies that could not be kept
-    // Why it failed, where the line can tell, and how far it got: what the
-    // user is told instead of every possible cause.
-    int blocksWritten = 0;
-    IDeviceChannel::LineFault fault = IDeviceChannel::LineFault::None;
-    PortStatus openStatus; // Absent: why the port that was read could not be opened
-
-    bool Ok() const { return outcome == Outcome::Proved || outcome == Outcome::Unchecked; }
-    // Blocks may have reached the converter.
-    bool Sent() const;
 };
 
 // The whole road on `port`: identify (the port is opened as Identify does),
@@ -156,13 +89,6 @@ Result Write(IPort& port, const Request& request, CProgressSink* progress);
 // proved image.
 Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& request,
                CProgressSink* progress);
-
-// The user's text for an outcome other than Proved and Unchecked (empty for those).
-QString OutcomeMessage(const Result& result);
-// What happened, for the details of that text: the cause the line saw and
-// whether anything was written ("Ничего не записано." or how many blocks).
-QString OutcomeDetails(const Result& result);
-QString InterruptedText();
 
 // Texts of the progress display.
 QString IdentifyingText();

@@ -1,6 +1,7 @@
 #include "Trace.h"
 
 #include "FrameCodec.h"
+#include "platform/PathAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,10 +14,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
 
 namespace Trace {
 
@@ -170,13 +167,13 @@ CResult OpenFileWithFirstLine(const QString& path)
     // Writable now: an existing file (or a device such as /dev/stdout) for
     // writing, a new one in its folder.
     const QFileInfo info(path);
-    const QByteArray target =
-        QFile::encodeName(info.exists() ? path : info.absoluteDir().absolutePath());
-    if (::access(target.constData(), W_OK) != 0 || (info.exists() && info.isDir()))
+    const CResult writable =
+        CheckWritable(info.exists() ? path : info.absoluteDir().absolutePath());
+    if (!writable || (info.exists() && info.isDir()))
         return CResult::Failed(
             QCoreApplication::translate("Trace", "Не удалось открыть файл журнала %1: %2")
                 .arg(path, info.isDir() ? QCoreApplication::translate("Trace", "это папка")
-                                        : QString::fromLocal8Bit(std::strerror(errno))));
+                                        : writable.Message()));
     State& s = Get();
     std::lock_guard lock(s.mutex);
     s.file.reset();

@@ -1,7 +1,5 @@
 #include "ConverterIdentity.h"
 
-#include "ParamDravo.h"
-
 #include <QCryptographicHash>
 
 QString UnitFingerprint(const CParamDravo& image)
@@ -12,4 +10,15 @@ QString UnitFingerprint(const CParamDravo& image)
             owned.append(char(image.m_Data[i]));
     return QString::fromLatin1(
         QCryptographicHash::hash(owned, QCryptographicHash::Sha256).toHex().left(12));
+}
+
+bool SameConverter(const CReadConverter& read, quint16 deviceVersion, quint16 loaderVersion,
+                   const CParamDravo& device)
+{
+    if (deviceVersion != read.deviceVersion || loaderVersion != read.loaderVersion)
+        return false;
+    for (int i = 0; i < CParamDravo::Size; ++i)
+        if (IsDeviceOwned(i) && device.m_Data[i] != read.device.m_Data[i])
+            return false;
+    return true;
 }

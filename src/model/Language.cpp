@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
-#include <QSettings>
 #include <QTranslator>
 
 #include <clocale>
@@ -17,15 +16,9 @@ namespace {
 
 // Each layer embeds its own English catalog under this prefix.
 const char kCatalogDir[] = ":/i18n";
-const char kSettingsKey[] = "language";
 
 Code g_current = Code::Russian;
 std::vector<std::unique_ptr<QTranslator>> g_installed;
-
-QSettings Settings()
-{
-    return QSettings(QStringLiteral("dravo-configurator"), QStringLiteral("dravo-configurator"));
-}
 
 void RemoveInstalled()
 {
@@ -122,18 +115,6 @@ bool Install(Code code)
 Code Current()
 {
     return g_current;
-}
-
-QString Stored()
-{
-    return Settings().value(QString::fromLatin1(kSettingsKey)).toString();
-}
-
-void Store(Code code)
-{
-    QSettings settings = Settings();
-    settings.setValue(QString::fromLatin1(kSettingsKey), Name(code));
-    settings.sync();
 }
 
 } // namespace Language

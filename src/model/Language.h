@@ -23,8 +23,8 @@ std::optional<Code> Parse(const QString& name);
 // else gets Russian, the program's own language.
 Code FromUiLanguages(const QStringList& uiLanguages);
 
-// --lang when given, else the stored choice when it names a language, else
-// the user's languages.
+// --lang when given, else the stored choice (the configurator's, kept in its
+// settings) when it names a language, else the user's languages.
 Code Choose(const QString& option, const QString& stored, const QStringList& uiLanguages);
 
 // Installs the translations of every layer linked into the program for `code`
@@ -34,9 +34,5 @@ Code Choose(const QString& option, const QString& stored, const QStringList& uiL
 bool Install(Code code);
 // What Install last set; Russian before any call.
 Code Current();
-
-// The configurator's choice for its next start, kept in its settings.
-QString Stored();
-void Store(Code code);
 
 } // namespace Language

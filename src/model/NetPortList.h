@@ -3,7 +3,7 @@
 #include <QStringList>
 
 // The configurator's list of network ports (rfc2217://, socket://), kept in
-// its settings beside the language, and searched beside the local ports on
+// the window's settings, and searched beside the local ports on
 // every search. The list holds what the user entered; the link layer checks
 // each name when it is searched.
 namespace NetPortList {
@@ -11,10 +11,8 @@ namespace NetPortList {
 // At most this many entries are kept.
 constexpr int kMaxPorts = 64;
 
-QStringList Stored();
-// Empty entries and repeats are dropped, in order; at most kMaxPorts are kept.
-void Store(const QStringList& ports);
-// `ports` without empty entries and repeats, trimmed, in order.
+// `ports` without empty entries and repeats, trimmed, in order; at most
+// kMaxPorts of them.
 QStringList Cleaned(const QStringList& ports);
 
 } // namespace NetPortList

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // Every message the user must see goes through one reporter: the GUI shows a
@@ -33,6 +34,16 @@ public:
         Q_UNUSED(caption);
         Q_UNUSED(text);
         return false;
+    }
+    // A question with answers of its own; gives the index of the one chosen.
+    // `safe` is the default and the answer wherever nobody can be asked.
+    virtual int Choose(const QString& caption, const QString& text, const QStringList& answers,
+                       int safe)
+    {
+        Q_UNUSED(caption);
+        Q_UNUSED(text);
+        Q_UNUSED(answers);
+        return safe;
     }
 };
 

@@ -8,10 +8,6 @@
 #include <QFile>
 #include <QStringDecoder>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 namespace {
 
 // Names and units are UTF-8 sources of translations, looked up when the
@@ -261,7 +257,7 @@ SensorCatalog LoadSensorCatalog(const QString& path)
     SensorCatalog sensors;
     // Read only while no other program holds the file: a catalog being
     // rewritten counts as absent, and so does anything but a regular file.
-    if (!OpenRegularFile(file, path) || ::flock(file.handle(), LOCK_SH | LOCK_NB) != 0) {
+    if (!OpenRegularFile(file, path, RegularFile::Lock::Shared)) {
         FillDefaultSensors(sensors);
         return sensors;
     }
@@ -277,7 +273,7 @@ SensorCatalog LoadSensorCatalog(const QString& path)
             break;
         bytes += chunk;
     }
-    ::flock(file.handle(), LOCK_UN);
+    file.close();
     return ParseSensorCatalog(bytes);
 }
 

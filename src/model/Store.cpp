@@ -1,9 +1,8 @@
 #include "Store.h"
 
-#include <QSysInfo>
+#include "Account.h"
 
-#include <pwd.h>
-#include <unistd.h>
+#include <QSysInfo>
 
 QString IStore::StationName()
 {
@@ -14,16 +13,7 @@ QString IStore::StationName()
 
 QString IStore::UserName()
 {
-    // The account itself, not $USER, which su and sudo leave as it was.
-    static const QString name = [] {
-        struct passwd entry
-        {
-        };
-        struct passwd* found = nullptr;
-        char buffer[4096];
-        if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found)
-            return QString::fromLocal8Bit(found->pw_name);
-        return QString::number(::geteuid());
-    }();
+    // Asked once: it does not change while the program runs.
+    static const QString name = AccountName();
     return name;
 }

@@ -9,10 +9,12 @@
 #include <QStringList>
 
 class CParamDravo;
+class IWriteJournal;
 
 // Where the copies of every image read from or proved in a converter, and the
 // records of provisioning, are kept: a folder on this station (CBackupStore,
-// the default) or a database shared by the stations of a plant (CPgStore).
+// the default) or a database shared by the stations of a plant (CPgStore,
+// with this station's folder behind it: CFallbackStore).
 // Every writer and every list goes through this, so that none of them asks
 // which. A store is used from several threads at once (provisioning, the
 // link thread and the window).
@@ -65,14 +67,19 @@ public:
     // (which never holds a password).
     virtual QString Where() const = 0;
 
-    // Keeps a copy of an image. A read whose bytes equal the unit's newest
-    // copy (read or written) keeps none: that copy's seenLast moves instead,
-    // so that a unit read again and again does not bury its history in
-    // duplicates. A written copy is always kept: it records a write. A copy
-    // that could not be kept where it belongs is a warning (Kind::Warning),
-    // never an error: the read or the write that it belongs to stands. One
-    // warning at most per call.
-    virtual CResult Keep(const CParamDravo& image, Origin origin) const = 0;
+    // Keeps a copy of an image taken at `utc`. A read whose bytes equal the
+    // unit's newest copy (read or written) keeps none: that copy's seenLast
+    // moves instead, so that a unit read again and again does not bury its
+    // history in duplicates. A written copy is always kept: it records a
+    // write. A copy that could not be kept where it belongs is a warning
+    // (Kind::Warning), never an error: the read or the write that it belongs
+    // to stands. One warning at most per call.
+    virtual CResult KeepAt(const CParamDravo& image, Origin origin, const QDateTime& utc) const = 0;
+    // The same, taken now.
+    CResult Keep(const CParamDravo& image, Origin origin) const
+    {
+        return KeepAt(image, origin, QDateTime::currentDateTimeUtc());
+    }
     // Keeps a record of a batch; fails as Keep does.
     virtual CResult AppendRecord(const Record& record) const = 0;
 
@@ -85,6 +92,13 @@ public:
     // Whether the store answers now, with the version of a database's schema
     // (0 for a folder); the failure says why not.
     virtual CResultOf<int> Check() const = 0;
+    // What becomes of the copies while the store does not answer, for the
+    // user beside the failure of Check; empty when nothing is done about it.
+    virtual QString WhileDown() const { return QString(); }
+
+    // The journal of writes kept beside the copies; null when this store
+    // keeps none.
+    virtual const IWriteJournal* Journal() const { return nullptr; }
 
     // The name of this station in copies and records: $DRAVO_STATION, else
     // the host's name.

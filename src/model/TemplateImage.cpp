@@ -9,8 +9,6 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <sys/file.h>
-
 QString TemplatePath(const QString& dataDir, const tagSTSENSORS& rec)
 {
     return DataFiles::Find(dataDir, QStringLiteral("ImgEEPROM/") + rec.ImageFile);
@@ -58,8 +56,7 @@ CResult LoadSensorTemplate(int index, const SensorCatalog& sensors, const QStrin
         QFile file;
         const QString path = TemplatePath(dataDir, rec);
         // A template that another program is rewriting counts as unreadable.
-        opened = OpenRegularFile(file, path) &&
-                 ::flock(file.handle(), LOCK_SH | LOCK_NB) == 0;
+        opened = OpenRegularFile(file, path, RegularFile::Lock::Shared).Ok();
         if (!opened) {
             scope.SetPos(100);
         } else {

@@ -1,5 +1,8 @@
 #include "BackupStore.h"
 
+#include "FolderLock.h"
+#include "StoreFiles.h"
+
 #include "model/ImageFile.h"
 #include "model/ParamDravo.h"
 #include "model/RegularFile.h"
@@ -16,13 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
 
 namespace {
 
@@ -33,33 +30,6 @@ const QString kSuffix = QStringLiteral(".img");
 const QString kSeenFile = QStringLiteral("seen.json");
 // Far more than a unit's record could grow to: anything larger is no record.
 constexpr qint64 kSeenMaxBytes = 4 << 20;
-
-// One unit's keepers in turn, held while it lives: an exclusive lock on the
-// unit's folder. Each holder opens the folder itself, so that the threads of
-// one process exclude each other as two processes do. Where the file system
-// has no locks, keepers run as before: a copy is never lost (names are never
-// replaced), at worst one of two seen times at once is.
-class CUnitLock
-{
-public:
-    explicit CUnitLock(const QString& dir)
-        : m_Fd(::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        if (m_Fd >= 0)
-            while (::flock(m_Fd, LOCK_EX) != 0 && errno == EINTR) {
-            }
-    }
-    ~CUnitLock()
-    {
-        if (m_Fd >= 0)
-            ::close(m_Fd);
-    }
-    CUnitLock(const CUnitLock&) = delete;
-    CUnitLock& operator=(const CUnitLock&) = delete;
-
-private:
-    int m_Fd;
-};
 
 // The seen times by copy's file name. A record that cannot be read is none:
 // the copies are listed all the same.
@@ -78,66 +48,14 @@ QHash<QString, QDateTime> ReadSeen(const QString& path)
     return seen;
 }
 
-// The record whole or not at all: a new file renamed over the old one, so
-// that a reader never finds half of it and a crash leaves the last one.
-bool WriteSeen(const QString& dir, const QString& path, const QHash<QString, QDateTime>& seen,
-               QString& error)
+// The record whole or not at all, so that a reader never finds half of it
+// and a crash leaves the last one.
+CResult WriteSeen(const QString& dir, const QString& path, const QHash<QString, QDateTime>& seen)
 {
     QJsonObject o;
     for (auto it = seen.begin(); it != seen.end(); ++it)
         o.insert(it.key(), it.value().toUTC().toString(Qt::ISODateWithMs));
-    const QByteArray text = QJsonDocument(o).toJson(QJsonDocument::Indented);
-    QTemporaryFile tmp(dir + QStringLiteral("/.seen-XXXXXX"));
-    if (!tmp.open() || tmp.write(text) != text.size() || !tmp.flush() ||
-        ::fsync(int(tmp.handle())) != 0) {
-        error = tmp.errorString();
-        return false;
-    }
-    if (::rename(QFile::encodeName(tmp.fileName()).constData(),
-                 QFile::encodeName(path).constData()) != 0) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    tmp.setAutoRemove(false);
-    return true;
-}
-
-enum class Placed
-{
-    Done,
-    Exists, // a copy of that name is there already: it stays as it is
-    Failed
-};
-
-// The copy under `name`, whole or not at all, and never over another: two
-// threads keeping copies of one unit in the same millisecond (a batch of
-// factory-blank units) must both keep theirs.
-Placed PlaceNew(const QString& dir, const QString& name, const CParamDravo& image, QString& error)
-{
-    QTemporaryFile tmp(dir + QStringLiteral("/.copy-XXXXXX"));
-    if (!tmp.open() ||
-        tmp.write(reinterpret_cast<const char*>(image.data()), CParamDravo::Size) !=
-            CParamDravo::Size ||
-        !tmp.flush() || ::fsync(int(tmp.handle())) != 0) {
-        error = tmp.errorString();
-        return Placed::Failed;
-    }
-    const QByteArray from = QFile::encodeName(tmp.fileName());
-    const QByteArray to = QFile::encodeName(name);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
-        tmp.setAutoRemove(false);
-        return Placed::Done;
-    }
-    // A file system without the no-replace rename: a hard link refuses an
-    // existing name too; the temporary file goes with the QTemporaryFile.
-    if (errno == EINVAL || errno == ENOSYS) {
-        if (::link(from.constData(), to.constData()) == 0)
-            return Placed::Done;
-    }
-    if (errno == EEXIST)
-        return Placed::Exists;
-    error = QString::fromLocal8Bit(std::strerror(errno));
-    return Placed::Failed;
+    return StoreFiles::Replace(dir, path, QJsonDocument(o).toJson(QJsonDocument::Indented));
 }
 
 } // namespace
@@ -181,15 +99,16 @@ bool CBackupStore::ParseFileName(const QString& name, QDateTime& utc, Origin& or
     return true;
 }
 
-CResult CBackupStore::Save(const CParamDravo& image, Origin origin, QString* path,
-                           const QDateTime& utc) const
+CResultOf<QString> CBackupStore::Save(const CParamDravo& image, Origin origin,
+                                      const QDateTime& utc) const
 {
     if (!Enabled())
-        return CResult();
+        return QString();
     const QString dir = UnitDir(UnitFingerprint(image));
     if (!QDir().mkpath(dir))
-        return CResult::Failed(
-            QCoreApplication::translate("BackupStore", "Невозможно создать папку %1").arg(dir));
+        return {QString(), CResult::Failed(QCoreApplication::translate(
+                                               "BackupStore", "Невозможно создать папку %1")
+                                               .arg(dir))};
     // Never over an older copy: a read and a write can share a millisecond,
     // and so can two units of a batch. The next free counter is taken.
     for (int n = 1;; ++n) {
@@ -197,19 +116,17 @@ CResult CBackupStore::Save(const CParamDravo& image, Origin origin, QString* pat
         if (n > 1)
             file.insert(file.size() - kSuffix.size(), QStringLiteral("-%1").arg(n));
         const QString name = dir + QLatin1Char('/') + file;
-        QString error;
-        switch (PlaceNew(dir, name, image, error)) {
-        case Placed::Done:
-            if (path)
-                *path = name;
-            return CResult();
-        case Placed::Exists:
-            continue;
-        case Placed::Failed:
-            return CResult::Failed(
-                QCoreApplication::translate("ImageFile", "Невозможно записать файл образа %1: %2")
-                    .arg(name, error));
-        }
+        // Never over another: two threads keeping copies of one unit in the
+        // same millisecond (a batch of factory-blank units) must both keep theirs.
+        const CResultOf<StoreFiles::Placed> placed = StoreFiles::CreateNew(
+            dir, name, QByteArray(reinterpret_cast<const char*>(image.data()), CParamDravo::Size));
+        if (!placed)
+            return {QString(),
+                    CResult::Failed(QCoreApplication::translate(
+                                        "ImageFile", "Невозможно записать файл образа %1: %2")
+                                        .arg(name, placed.Message()))};
+        if (placed.Value() == StoreFiles::Placed::Done)
+            return name;
     }
 }
 
@@ -219,7 +136,7 @@ QString CBackupStore::SeenPath(const QString& unit) const
 }
 
 CResultOf<CBackupStore::Kept> CBackupStore::Remember(const CParamDravo& image, Origin origin,
-                                                     const QDateTime& utc, QString* path) const
+                                                     const QDateTime& utc) const
 {
     if (!Enabled())
         return Kept::NewCopy;
@@ -231,15 +148,17 @@ CResultOf<CBackupStore::Kept> CBackupStore::Remember(const CParamDravo& image, O
                                                    .arg(dir))};
     // Held from the look at the newest copy to the end: another keeper of
     // the unit in between could make that copy no longer the newest.
-    const CUnitLock lock(dir);
+    // Each holder locks the folder itself, so that the threads of one process
+    // exclude each other as two processes do. Where the file system has no
+    // locks, keepers run as before: a copy is never lost (names are never
+    // replaced), at worst one of two seen times at once is.
+    const CFolderLock lock(dir);
     const QList<Entry> entries = origin == Origin::Read ? List(unit) : QList<Entry>();
     CParamDravo newest;
     if (entries.isEmpty() || !ReadWholeImageFile(entries.last().path, newest) || !(newest == image))
-        return {Kept::NewCopy, Save(image, origin, path, utc)};
+        return {Kept::NewCopy, Save(image, origin, utc)};
 
     const Entry& same = entries.last();
-    if (path)
-        *path = same.path;
     // A clock set back would give a time before the copy's own: nothing new.
     if (utc <= same.time || (same.seenLast.isValid() && utc <= same.seenLast))
         return Kept::SeenAgain;
@@ -249,18 +168,17 @@ CResultOf<CBackupStore::Kept> CBackupStore::Remember(const CParamDravo& image, O
         if (e.seenLast.isValid())
             seen.insert(QFileInfo(e.path).fileName(), e.seenLast);
     seen.insert(QFileInfo(same.path).fileName(), utc.toUTC());
-    QString error;
-    if (!WriteSeen(dir, SeenPath(unit), seen, error))
+    if (const CResult written = WriteSeen(dir, SeenPath(unit), seen); !written)
         return {Kept::SeenAgain,
                 CResult::Failed(
                     QCoreApplication::translate("BackupStore", "Невозможно записать файл %1: %2")
-                        .arg(SeenPath(unit), error))};
+                        .arg(SeenPath(unit), written.Message()))};
     return Kept::SeenAgain;
 }
 
-CResult CBackupStore::Keep(const CParamDravo& image, Origin origin) const
+CResult CBackupStore::KeepAt(const CParamDravo& image, Origin origin, const QDateTime& utc) const
 {
-    const CResultOf<Kept> kept = Remember(image, origin, QDateTime::currentDateTimeUtc());
+    const CResultOf<Kept> kept = Remember(image, origin, utc);
     if (kept)
         return CResult();
     return CResult::Failed(
@@ -378,27 +296,6 @@ QByteArray RecordLine(const IStore::Record& r)
     return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
 }
 
-// The records file for appending, only when it is a regular file: a pipe or a
-// device put in its place would hold the program or take the records.
-bool OpenForAppend(QFile& file, const QString& path)
-{
-    const int fd =
-        ::open(QFile::encodeName(path).constData(),
-               O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return file.open(fd, QIODevice::Append, QFileDevice::AutoCloseHandle);
-}
-
 bool ParseRecordLine(const QByteArray& line, IStore::Record& r)
 {
     QJsonParseError error;
@@ -441,16 +338,24 @@ CResult CBackupStore::AppendRecord(const Record& record) const
     // keeps this process's writers in turn where the system would not.
     static QMutex lock;
     const QMutexLocker locker(&lock);
-    QFile f;
-    const QByteArray line = RecordLine(record);
-    if (!QDir().mkpath(m_Root) || !OpenForAppend(f, RecordsPath()) ||
-        f.write(line) != line.size() || !f.flush())
+    const auto failed = [this](const QString& why) {
         return CResult::Failed(
             QCoreApplication::translate("BackupStore",
                                         "Запись о настройке прибора не сохранена в %1: %2")
-                .arg(RecordsPath(),
-                     f.isOpen() ? f.errorString() : QString::fromLocal8Bit(std::strerror(errno))),
+                .arg(RecordsPath(), why),
             CReporter::Kind::Warning);
+    };
+    if (!QDir().mkpath(m_Root))
+        return failed(
+            QCoreApplication::translate("BackupStore", "Невозможно создать папку %1").arg(m_Root));
+    // Only a regular file: a pipe or a device put in its place would hold
+    // the program or take the records.
+    QFile f;
+    if (const CResult opened = StoreFiles::OpenForAppend(f, RecordsPath()); !opened)
+        return failed(opened.Message());
+    const QByteArray line = RecordLine(record);
+    if (f.write(line) != line.size() || !f.flush())
+        return failed(f.errorString());
     return CResult();
 }
 

@@ -15,8 +15,9 @@ class CParamDravo;
 // -written.img, 512 raw bytes each, so that `dravo-cli write --in FILE` takes
 // one back as it is; when a copy's bytes were read again, the time in
 // <fingerprint>/seen.json ({"<copy's file name>": "<UTC time>", ...}), beside
-// the copies so that the names and the bytes stay as they were; the records of provisioning in
-// <root>/records.jsonl, one JSON object a line. A database store keeps here what it could not send.
+// the copies so that the names and the bytes stay as they were; the records
+// of provisioning in <root>/records.jsonl, one JSON object a line. Behind a
+// database (CFallbackStore) it keeps what the database could not take.
 class CBackupStore : public IStore
 {
 public:
@@ -45,21 +46,19 @@ public:
     bool Enabled() const { return !m_Root.isEmpty(); }
     QString UnitDir(const QString& unit) const;
 
-    // Writes the copy atomically; a failure names the file and the cause.
-    // `path` gets the file written. A disabled store succeeds at once.
-    CResult Save(const CParamDravo& image, Origin origin, QString* path = nullptr,
-                 const QDateTime& utc = QDateTime::currentDateTimeUtc()) const;
-    // Keeps an image taken at `utc` as IStore::Keep says: a read equal to the
-    // unit's newest copy saves nothing and notes the time in seen.json. One
-    // unit's keepers take turns (threads and processes alike), so that none
-    // of them loses a copy or another's time. The value says which was done
-    // (or failed); a failure names the file and the cause; `path` gets the
-    // copy's file, new or seen again.
-    CResultOf<Kept> Remember(const CParamDravo& image, Origin origin, const QDateTime& utc,
-                             QString* path = nullptr) const;
-    // Remember now, worded for the user as a warning when it failed: a
-    // missing copy never fails the read or write it belongs to.
-    CResult Keep(const CParamDravo& image, Origin origin) const override;
+    // Writes the copy atomically; the file written, or a failure that names
+    // the file and the cause. A disabled store succeeds at once, with no file.
+    CResultOf<QString> Save(const CParamDravo& image, Origin origin,
+                            const QDateTime& utc = QDateTime::currentDateTimeUtc()) const;
+    // Keeps an image taken at `utc` as IStore::KeepAt says: a read equal to
+    // the unit's newest copy saves nothing and notes the time in seen.json.
+    // One unit's keepers take turns (threads and processes alike), so that
+    // none of them loses a copy or another's time. The value says which was
+    // done (or failed); a failure names the file and the cause.
+    CResultOf<Kept> Remember(const CParamDravo& image, Origin origin, const QDateTime& utc) const;
+    // Remember, worded for the user as a warning when it failed: a missing
+    // copy never fails the read or write it belongs to.
+    CResult KeepAt(const CParamDravo& image, Origin origin, const QDateTime& utc) const override;
 
     // The copies of one unit, oldest first, with their seen times; files with
     // other names are skipped.

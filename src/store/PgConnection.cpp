@@ -23,8 +23,8 @@ CPgConnection::CPgConnection(const CPgAddress& address)
     : m_Name(QStringLiteral("dravo-store-%1").arg(g_next.fetchAndAddRelaxed(1)))
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
-        m_Error = QCoreApplication::translate(
-            "PgConnection", "нет драйвера PostgreSQL для Qt (пакет libqt6sql6-psql)");
+        m_Opened = CResult::Failed(QCoreApplication::translate(
+            "PgConnection", "нет драйвера PostgreSQL для Qt (пакет libqt6sql6-psql)"));
         return;
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_Name);
@@ -40,9 +40,8 @@ CPgConnection::CPgConnection(const CPgAddress& address)
                                         "options='-c statement_timeout=%2 -c lock_timeout=%2'")
                              .arg(kConnectSeconds)
                              .arg(kStatementMs));
-    m_Open = db.open();
-    if (!m_Open)
-        m_Error = FirstLine(db.lastError().text());
+    if (!db.open())
+        m_Opened = CResult::Failed(FirstLine(db.lastError().text()));
 }
 
 CPgConnection::~CPgConnection()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Result.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -19,9 +21,8 @@ public:
     CPgConnection(const CPgConnection&) = delete;
     CPgConnection& operator=(const CPgConnection&) = delete;
 
-    bool IsOpen() const { return m_Open; }
-    // Why it could not be opened, in the driver's words, on one line.
-    QString Error() const { return m_Error; }
+    // Opened, or why not in the driver's words, on one line.
+    const CResult& Opened() const { return m_Opened; }
     // Queries are made on this and must end before the connection does.
     QSqlDatabase Database() const;
 
@@ -30,6 +31,5 @@ public:
 
 private:
     QString m_Name;
-    bool m_Open = false;
-    QString m_Error;
+    CResult m_Opened;
 };

@@ -1,25 +1,14 @@
 #include "StoreChoice.h"
 
+#include "FallbackStore.h"
 #include "PgAddress.h"
 #include "PgStore.h"
 
 #include "store/BackupStore.h"
 
 #include <QDir>
-#include <QSettings>
 
 namespace StoreChoice {
-
-namespace {
-
-const char kSettingsKey[] = "store";
-
-QSettings Settings()
-{
-    return QSettings(QStringLiteral("dravo-configurator"), QStringLiteral("dravo-configurator"));
-}
-
-} // namespace
 
 QString Choose(const QString& option, const QString& stored)
 {
@@ -42,23 +31,10 @@ CResultOf<std::shared_ptr<IStore>> Open(const QString& address, const QString& b
     const CResultOf<CPgAddress> database = CPgAddress::Parse(text);
     if (!database)
         return {nullptr, database};
-    return std::shared_ptr<IStore>(
-        std::make_shared<CPgStore>(database.Value(), backupDir, sensors));
-}
-
-QString Stored()
-{
-    return Settings().value(QLatin1String(kSettingsKey)).toString();
-}
-
-void Store(const QString& address)
-{
-    QSettings settings = Settings();
-    if (address.trimmed().isEmpty())
-        settings.remove(QLatin1String(kSettingsKey));
-    else
-        settings.setValue(QLatin1String(kSettingsKey), address.trimmed());
-    settings.sync();
+    // A database that does not answer never fails a read or a write: the
+    // copies wait in the station's folder.
+    return std::shared_ptr<IStore>(std::make_shared<CFallbackStore>(
+        std::make_shared<CPgStore>(database.Value(), sensors), CBackupStore(backupDir)));
 }
 
 } // namespace StoreChoice

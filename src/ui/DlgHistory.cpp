@@ -35,7 +35,13 @@ enum Column
 
 CDlgHistory::CDlgHistory(const CDravoApp& app, const CParamDravo& page, QList<IStore::Copy> copies,
                          QWidget* parent)
-    : QDialog(parent)
+    : CDlgHistory(app, page, parent)
+{
+    ShowCopies(std::move(copies));
+}
+
+CDlgHistory::CDlgHistory(const CDravoApp& app, const CParamDravo& page, QWidget* parent)
+    : QDialog(parent), m_App(app), m_Page(page)
 {
     setWindowTitle(tr("История"));
 
@@ -52,7 +58,7 @@ CDlgHistory::CDlgHistory(const CDravoApp& app, const CParamDravo& page, QList<IS
     m_lstCopies->headerItem()->setToolTip(ColChanges,
                                           tr("Сколько значений страницы изменит загрузка копии"));
     m_lstCopies->setMinimumSize(DluX(this, 280), DluY(this, 110));
-    m_stEmpty = new QLabel(tr("Копий для этого прибора нет."), this);
+    m_stEmpty = new QLabel(tr("Список копий запрашивается у хранилища..."), this);
     m_stEmpty->setObjectName(QStringLiteral("m_stEmpty"));
 
     m_btnLoad = new QPushButton(tr("Загрузить"), this);
@@ -79,24 +85,32 @@ CDlgHistory::CDlgHistory(const CDravoApp& app, const CParamDravo& page, QList<IS
     buttons->addWidget(m_btnClose);
     layout->addLayout(buttons);
 
-    // The store lists the oldest first.
-    std::reverse(copies.begin(), copies.end());
-    m_Copies = copies;
-    for (const IStore::Copy& c : copies)
-        AddCopy(app, page, c);
-    for (int c = ColTime; c <= ColStation; ++c)
-        m_lstCopies->resizeColumnToContents(c);
-    m_stEmpty->setVisible(copies.isEmpty());
     m_btnLoad->setEnabled(false);
     connect(m_lstCopies, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         m_btnLoad->setEnabled(item && (item->flags() & Qt::ItemIsEnabled));
     });
-    if (m_lstCopies->topLevelItemCount() > 0)
-        m_lstCopies->setCurrentItem(m_lstCopies->topLevelItem(0));
+    setCursor(Qt::BusyCursor);
     m_lstCopies->setFocus();
 }
 
-void CDlgHistory::AddCopy(const CDravoApp& app, const CParamDravo& page, const IStore::Copy& copy)
+void CDlgHistory::ShowCopies(QList<IStore::Copy> copies)
+{
+    unsetCursor();
+    m_lstCopies->clear();
+    // The store lists the oldest first.
+    std::reverse(copies.begin(), copies.end());
+    m_Copies = copies;
+    for (const IStore::Copy& c : copies)
+        AddCopy(c);
+    for (int c = ColTime; c <= ColStation; ++c)
+        m_lstCopies->resizeColumnToContents(c);
+    m_stEmpty->setText(tr("Копий для этого прибора нет."));
+    m_stEmpty->setVisible(copies.isEmpty());
+    if (m_lstCopies->topLevelItemCount() > 0)
+        m_lstCopies->setCurrentItem(m_lstCopies->topLevelItem(0));
+}
+
+void CDlgHistory::AddCopy(const IStore::Copy& copy)
 {
     auto* item = new QTreeWidgetItem(m_lstCopies);
     item->setText(ColTime, copy.time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
@@ -119,11 +133,11 @@ void CDlgHistory::AddCopy(const CDravoApp& app, const CParamDravo& page, const I
         return;
     }
     std::memcpy(image.data(), copy.image.constData(), CParamDravo::Size);
-    const int index = FindSensor(app.m_Sensors, image);
-    item->setText(ColSensor, index >= 0 ? app.m_Sensors[index].Name : tr("нет в каталоге"));
+    const int index = FindSensor(m_App.m_Sensors, image);
+    item->setText(ColSensor, index >= 0 ? m_App.m_Sensors[index].Name : tr("нет в каталоге"));
     // Loading merges the converter's own bytes in, as Open does.
-    MergeDeviceData(image, app.m_ParamDevice);
-    item->setText(ColChanges, QString::number(ImageDiff::ChangedPageValues(image, page).size()));
+    MergeDeviceData(image, m_App.m_ParamDevice);
+    item->setText(ColChanges, QString::number(ImageDiff::ChangedPageValues(image, m_Page).size()));
     item->setTextAlignment(ColChanges, Qt::AlignRight | Qt::AlignVCenter);
 }
 

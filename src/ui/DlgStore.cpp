@@ -1,8 +1,8 @@
 #include "DlgStore.h"
 
 #include "DataExchange.h"
+#include "app/Background.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,7 +44,11 @@ CDlgStore::CDlgStore(const QString& address, const QString& defaultFolder, Probe
     connect(m_btnCheck, &QPushButton::clicked, this, &CDlgStore::OnCheck);
     connect(ok, &QPushButton::clicked, this, &CDlgStore::accept);
     connect(cancel, &QPushButton::clicked, this, &CDlgStore::reject);
-    connect(m_edStore, &QLineEdit::textEdited, m_stStatus, &QLabel::clear);
+    connect(m_edStore, &QLineEdit::textEdited, this, [this] {
+        ++m_CheckRun;
+        m_stStatus->clear();
+        unsetCursor();
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(DluX(this, 7), DluY(this, 7), DluX(this, 7), DluY(this, 7));
@@ -68,21 +72,28 @@ CDlgStore::CDlgStore(const QString& address, const QString& defaultFolder, Probe
 void CDlgStore::OnCheck()
 {
     const QString address = m_edStore->text().trimmed();
+    const int run = ++m_CheckRun;
     if (const CResult valid = m_Probe.validate(address); !valid) {
         m_stStatus->setText(valid.Message());
+        unsetCursor();
         return;
     }
     m_stStatus->setText(tr("Проверка..."));
-    m_stStatus->repaint();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const CResultOf<int> checked = m_Probe.check(address);
-    QApplication::restoreOverrideCursor();
-    if (!checked)
-        m_stStatus->setText(checked.Message());
-    else if (checked.Value() > 0)
-        m_stStatus->setText(tr("Хранилище отвечает, версия схемы %1.").arg(checked.Value()));
-    else
-        m_stStatus->setText(tr("Папка доступна для записи."));
+    setCursor(Qt::BusyCursor);
+    Background::Run(
+        this, [check = m_Probe.check, address] { return check(address); },
+        [this, run](const CResultOf<int>& checked) {
+            if (run != m_CheckRun)
+                return;
+            unsetCursor();
+            if (!checked)
+                m_stStatus->setText(checked.Message());
+            else if (checked.Value() > 0)
+                m_stStatus->setText(
+                    tr("Хранилище отвечает, версия схемы %1.").arg(checked.Value()));
+            else
+                m_stStatus->setText(tr("Папка доступна для записи."));
+        });
 }
 
 void CDlgStore::accept()

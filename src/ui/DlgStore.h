@@ -13,7 +13,9 @@ class QPushButton;
 
 // "Хранилище копий...": where the copies of every image read or written, and
 // the records of provisioning, are kept: a folder on this station (empty: the
-// default one) or a plant's database. "Проверить" says whether it answers.
+// default one) or a plant's database. "Проверить" says whether it answers,
+// asking it off the window's thread: the dialog stays usable meanwhile, and
+// only the answer for the text as it is now is shown.
 // The store itself is known to the caller only: the dialog is given how to
 // check a choice's text and how to ask the store it names.
 class CDlgStore : public QDialog
@@ -27,7 +29,8 @@ public:
         // does not); no round trip.
         std::function<CResult(const QString& address)> validate;
         // Asks the store: its schema version (0 for a folder), or why not.
-        // Bounded by the database's connect time-out.
+        // Bounded by the database's connect time-out; run off the window's
+        // thread, so it must hold what it needs by value.
         std::function<CResultOf<int>(const QString& address)> check;
     };
 
@@ -44,6 +47,9 @@ private:
     void OnCheck();
 
     Probe m_Probe;
+    // Counts the checks asked for, and the edits since: only the last
+    // check's answer is shown, and none after an edit.
+    int m_CheckRun = 0;
     // Controls, each named as its member (tests find them by that name).
     QLineEdit* m_edStore = nullptr;
     QPushButton* m_btnCheck = nullptr;

@@ -64,3 +64,23 @@ bool CMessageBoxReporter::Ask(const QString& caption, const QString& text)
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
+
+int CMessageBoxReporter::Choose(const QString& caption, const QString& text,
+                                const QStringList& answers, int safe)
+{
+    QWidget* parent = m_Parent ? m_Parent.data() : QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Question,
+                    caption.isEmpty() ? QCoreApplication::applicationName() : caption, text,
+                    QMessageBox::NoButton, parent);
+    QList<QPushButton*> buttons;
+    for (const QString& answer : answers)
+        buttons << box.addButton(answer, QMessageBox::AcceptRole);
+    if (safe >= 0 && safe < buttons.size()) {
+        box.setDefaultButton(buttons[safe]);
+        box.setEscapeButton(buttons[safe]);
+    }
+    ShowAsPlainText(box);
+    box.exec();
+    const int chosen = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+    return chosen >= 0 ? chosen : safe;
+}

@@ -16,6 +16,8 @@ public:
     void ReportDetailed(const QString& caption, const QString& text, const QString& details,
                         Kind kind) override;
     bool Ask(const QString& caption, const QString& text) override;
+    int Choose(const QString& caption, const QString& text, const QStringList& answers,
+               int safe) override;
 
 private:
     QPointer<QWidget> m_Parent;

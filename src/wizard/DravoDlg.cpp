@@ -8,7 +8,10 @@
 #include "Pictures.h"
 #include "TitlePage.h"
 #include "TraceDlg.h"
+#include "WizardFlow.h"
+#include "app/Background.h"
 #include "app/DravoApp.h"
+#include "app/WindowSettings.h"
 #include "link/DeviceMessages.h"
 #include "link/HotplugWatcher.h"
 #include "link/PortStatus.h"
@@ -17,7 +20,6 @@
 #include "model/NetPortList.h"
 #include "model/ParamRules.h"
 #include "model/Reporter.h"
-#include "store/PgAddress.h"
 #include "store/StoreChoice.h"
 #include "ui/DataExchange.h"
 #include "ui/DlgStore.h"
@@ -177,7 +179,9 @@ CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
     m_Page1->setObjectName(QStringLiteral("m_Page1"));
     m_Page2 = new CPage2(m_App, m_Reporter, this);
     m_Page2->setObjectName(QStringLiteral("m_Page2"));
-    m_Page2->SetReadConverter(&m_Read);
+    IWizardView& view = *this;
+    m_Flow = std::make_unique<CWizardFlow>(m_App, m_Reporter, *m_Link, view);
+    m_Page2->SetReadConverter(&m_Flow->ReadConverter());
     connect(m_Page1, &CPage1::linkStateChanged, this, &CDravoDlg::ShowLinkState);
     connect(m_Page1, &CPage1::searchRequested, this, [this] { OnDeviceChange(Notice::Arrived); });
     AddPage(m_Page1, StageTitles().at(0));
@@ -195,7 +199,7 @@ CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
 
     m_Page1->OnInitDialog();
     m_Stage = -1;
-    OnOK();
+    m_Flow->EnterStage1();
     SetButtons(false, m_Pages.size() > 1 ? NextCaption() : WriteCaption());
     ShowLinkState();
 }
@@ -228,12 +232,16 @@ void CDravoDlg::ShowStageTitle()
     // Stage 2 says which converter it edits: with several on the bench the
     // page alone does not tell them apart.
     // The unit first: where space runs out, the end of a long port path goes.
-    m_Title->SetNote(m_Stage == 1
-                         ? tr("прибор %1 · %2").arg(UnitFingerprint(m_Read.device), m_Read.port)
-                         : QString());
+    const CReadConverter& read = ReadConverter();
+    QString note;
+    if (m_Stage == 1)
+        note = m_Flow->HoldsInterruptedWrite()
+                   ? tr("прибор %1 · %2 · прервана запись").arg(read.Unit(), read.port)
+                   : tr("прибор %1 · %2").arg(read.Unit(), read.port);
+    m_Title->SetNote(note);
 }
 
-void CDravoDlg::ShowStage(int stage)
+void CDravoDlg::ShowPage(int stage)
 {
     m_Stage = stage;
     for (int i = 0; i < m_Pages.size(); ++i) {
@@ -243,11 +251,47 @@ void CDravoDlg::ShowStage(int stage)
     m_Pages.value(stage)->show();
 }
 
-void CDravoDlg::EnterStage1()
+void CDravoDlg::ShowStage(int stage)
 {
-    ShowStage(0);
-    SetButtons(false, NextCaption());
+    ShowPage(stage);
+    if (stage == 1)
+        SetButtons(true, WriteCaption());
+    else
+        SetButtons(false, NextCaption());
     ShowStageTitle();
+}
+
+const CReadConverter& CDravoDlg::ReadConverter() const
+{
+    return m_Flow->ReadConverter();
+}
+
+std::optional<QString> CDravoDlg::ChosenPort()
+{
+    if (!m_Page1->UpdateData(true))
+        return std::nullopt;
+    return m_Page1->m_SelPort;
+}
+
+bool CDravoDlg::SavePage()
+{
+    return m_Page2->SaveData();
+}
+
+bool CDravoDlg::CheckPage()
+{
+    return m_Page2->CheckParams();
+}
+
+void CDravoDlg::FocusField(ParamRules::ParamField field)
+{
+    m_Page2->FocusField(field);
+}
+
+void CDravoDlg::RefreshPage()
+{
+    m_Page2->FillDacModeList();
+    m_Page2->LoadData();
 }
 
 void CDravoDlg::ShowLinkState()
@@ -260,203 +304,17 @@ void CDravoDlg::ShowLinkState()
     m_LinkPicture->repaint();
 }
 
-void CDravoDlg::Fail(const QString& text, const QString& details)
-{
-    m_Reporter.ReportDetailed(DeviceMessages::AppCaption(), text, details, CReporter::Kind::Error);
-    m_App.m_Connected = 0;
-    ShowLinkState();
-}
-
 void CDravoDlg::OnOK()
 {
     if (!Ops().IsIdle())
         return;
+    // One operation from the request to the last message, so that device
+    // notices and the exit wait for the whole road.
     COperationState::Operation operation(Ops());
-
-    if (m_Stage == -1) {
-        EnterStage1();
-        return;
-    }
-
-    if (m_Stage == 0) {
-        if (!m_Page1->UpdateData(true))
-            return;
-        CLinkRequest request;
-        request.kind = CLinkRequest::Kind::OpenAndRead;
-        request.port = m_Page1->m_SelPort;
-        request.deviceVersion = m_App.m_DeviceVersion;
-        request.loaderVersion = m_App.m_LoaderVersion;
-        request.device = m_App.m_ParamDevice;
-        request.work = m_App.m_ParamWork;
-        request.store = m_App.Store();
-        const CLinkResult r = m_Link->Run(request);
-        if (r.versionsRead) {
-            m_App.m_DeviceVersion = r.deviceVersion;
-            m_App.m_LoaderVersion = r.loaderVersion;
-        }
-        switch (r.failure) {
-        case CLinkResult::Failure::Open:
-            Fail(DeviceMessages::OpenFailed(), PortStatusText::Reason(r.openStatus));
-            return;
-        case CLinkResult::Failure::Versions:
-            Fail(DeviceMessages::VersionsFailed());
-            return;
-        case CLinkResult::Failure::Image:
-        case CLinkResult::Failure::Write:
-            Fail(DeviceMessages::ImageReadFailed());
-            return;
-        case CLinkResult::Failure::None:
-            break;
-        }
-        m_App.m_ParamDevice = r.device;
-        m_App.m_ParamWork = r.work;
-        m_App.DeriveSensorIndex();
-        m_Read.port = request.port;
-        m_Read.deviceVersion = r.deviceVersion;
-        m_Read.loaderVersion = r.loaderVersion;
-        m_Read.device = r.device;
-        // The page shows the image just read before it is shown: its own
-        // show handler saves the fields first.
-        m_Page2->FillDacModeList();
-        m_Page2->LoadData();
-        m_App.m_Connected = 1;
-        ShowLinkState();
-        ShowStage(1);
-        SetButtons(true, WriteCaption());
-        ShowStageTitle();
-        return;
-    }
-
-    OnWrite();
-}
-
-// Write: the page's checks, then the core's road to the converter that was
-// read (or, with the user's yes, to the one now in its place, read whole
-// first): its own rules, the image, its proof by reading back.
-void CDravoDlg::OnWrite()
-{
-    if (!m_Page2->SaveData())
-        return;
-    if (!m_Page2->CheckParams())
-        return;
-
-    // At most twice: after the user's yes the road runs again, and checks
-    // again that the converter it was said about is still there.
-    for (;;) {
-        MergeDeviceData(m_App.m_ParamWork, m_Read.device);
-        m_App.DeriveSensorIndex();
-        CLinkRequest request;
-        request.kind = CLinkRequest::Kind::Write;
-        request.portPatterns = m_App.m_PortPatterns;
-        request.netPorts = m_App.m_NetPorts;
-        request.deviceVersion = m_Read.deviceVersion;
-        request.loaderVersion = m_Read.loaderVersion;
-        request.write.read = m_Read;
-        request.write.work = m_App.m_ParamWork;
-        request.write.sensors = m_App.m_Sensors;
-        request.store = m_App.Store();
-        const CLinkResult r = m_Link->Run(request);
-        const SafeWrite::Result& w = r.written;
-        // A rejection carries the converter's versions.
-        m_App.m_DeviceVersion = r.deviceVersion;
-        m_App.m_LoaderVersion = r.loaderVersion;
-        switch (w.outcome) {
-        case SafeWrite::Outcome::Other:
-            if (!TakeOtherConverter(w.found))
-                return;
-            continue;
-        case SafeWrite::Outcome::Refused:
-            // The page checks first; this is the core's last word on what
-            // the page let through.
-            m_Reporter.Report(QString(), w.check.text, CReporter::Kind::Warning);
-            m_Page2->FocusField(w.check.focus);
-            return;
-        case SafeWrite::Outcome::Interrupted:
-            // The program is ending: nothing was sent, nothing to say.
-            return;
-        case SafeWrite::Outcome::NotWritten:
-            // A converter that refused the image has said why, with its
-            // versions, in the one message the user gets.
-            if (!w.refusal.isEmpty()) {
-                m_Reporter.Report(QString(), w.refusal, CReporter::Kind::Error);
-                return;
-            }
-            [[fallthrough]];
-        case SafeWrite::Outcome::Absent:
-        case SafeWrite::Outcome::ReadBackFailed:
-        case SafeWrite::Outcome::Differs:
-        case SafeWrite::Outcome::Unchecked:
-            // The line knows more than the message's list of causes: what
-            // it saw, and whether anything reached the converter.
-            if (w.fault == IDeviceChannel::LineFault::Gone) {
-                m_App.m_Connected = 0;
-                ShowLinkState();
-            }
-            m_Reporter.ReportDetailed(DeviceMessages::AppCaption(), SafeWrite::OutcomeMessage(w),
-                                      SafeWrite::OutcomeDetails(w), CReporter::Kind::Error);
-            return;
-        case SafeWrite::Outcome::Proved:
-            break;
-        }
-        // The same converter, perhaps under another port name.
-        m_Read.port = w.found.port;
-        m_App.m_ParamWork = w.written;
-        m_App.m_ParamDevice = r.device;
-        m_Read.device = r.device;
-        m_Reporter.Report(DeviceMessages::AppCaption(), DeviceMessages::Written(),
-                          CReporter::Kind::Information);
-        EnterStage1();
-        return;
-    }
-}
-
-// Another converter answers where the one that was read was. Only with the
-// user's yes does the image go there: that converter is read whole first
-// (and a copy of it kept), so that the page, its marks and the checks
-// belong to it, and the page's checks must pass for it.
-bool CDravoDlg::TakeOtherConverter(const SafeWrite::Found& found)
-{
-    if (!m_Reporter.Ask(
-            DeviceMessages::AppCaption(),
-            DeviceMessages::OtherConverterQuestion(found.port, UnitFingerprint(m_Read.device),
-                                                   UnitFingerprint(found.device),
-                                                   found.deviceVersion, found.loaderVersion)))
-        return false;
-    CLinkRequest request;
-    request.kind = CLinkRequest::Kind::OpenAndRead;
-    request.port = found.port;
-    request.deviceVersion = found.deviceVersion;
-    request.loaderVersion = found.loaderVersion;
-    request.device = found.device;
-    request.work = m_App.m_ParamWork;
-    request.store = m_App.Store();
-    const CLinkResult r = m_Link->Run(request);
-    if (!r.ok) {
-        Fail(DeviceMessages::ImageReadFailed());
-        return false;
-    }
-    // The yes was for the converter in the question, not for whatever
-    // answers there now.
-    const CReadConverter asked{found.port, found.deviceVersion, found.loaderVersion, found.device};
-    if (!SafeWrite::SameConverter(asked, r.deviceVersion, r.loaderVersion, r.device)) {
-        m_Reporter.Report(DeviceMessages::AppCaption(),
-                          DeviceMessages::ConverterChangedAgain(found.port),
-                          CReporter::Kind::Error);
-        return false;
-    }
-    m_Read = {found.port, r.deviceVersion, r.loaderVersion, r.device};
-    ShowStageTitle();
-    m_App.m_ParamDevice = r.device;
-    m_App.m_DeviceVersion = r.deviceVersion;
-    m_App.m_LoaderVersion = r.loaderVersion;
-    // The page's values stay; the converter's own bytes are its own.
-    MergeDeviceData(m_App.m_ParamWork, r.device);
-    m_App.DeriveSensorIndex();
-    // The page now offers what this converter permits, and marks what a
-    // write would change in it.
-    m_Page2->FillDacModeList();
-    m_Page2->LoadData();
-    return m_Page2->SaveData() && m_Page2->CheckParams();
+    if (m_Flow->Stage() == 1)
+        m_Flow->Write();
+    else
+        m_Flow->Next();
 }
 
 void CDravoDlg::accept()
@@ -466,10 +324,9 @@ void CDravoDlg::accept()
 
 void CDravoDlg::OnBack()
 {
-    if (!Ops().IsIdle() || m_Stage != 1)
+    if (!Ops().IsIdle())
         return;
-    // Nothing is asked and nothing stored: the next Next reads anew.
-    EnterStage1();
+    m_Flow->Back();
 }
 
 void CDravoDlg::OnCancel()
@@ -541,7 +398,8 @@ void CDravoDlg::FillContextMenu(QMenu& menu)
     // The language of the next start: the stored choice, else the one in use.
     QMenu* languages = menu.addMenu(tr("Язык"));
     languages->setObjectName(QStringLiteral("languages"));
-    const Language::Code next = Language::Parse(Language::Stored()).value_or(Language::Current());
+    const Language::Code next =
+        Language::Parse(CWindowSettings().Language()).value_or(Language::Current());
     // Each language by its own name, so that it can be found whatever is shown.
     const std::pair<Language::Code, QString> choices[] = {
         {Language::Code::Russian, QStringLiteral("Русский")},
@@ -565,7 +423,7 @@ void CDravoDlg::OnNetPorts()
     const QStringList ports = NetPortList::Cleaned(dialog.Ports());
     if (ports == m_App.m_NetPorts)
         return;
-    NetPortList::Store(ports);
+    CWindowSettings().SetNetPorts(ports);
     m_App.m_NetPorts = ports;
     // The list as it is now is searched at once, as after a device event.
     OnDeviceChange(Notice::Arrived);
@@ -573,7 +431,7 @@ void CDravoDlg::OnNetPorts()
 
 void CDravoDlg::ChooseLanguage(Language::Code code)
 {
-    Language::Store(code);
+    CWindowSettings().SetLanguage(code);
     m_Reporter.Report(DeviceMessages::AppCaption(),
                       tr("Язык будет изменён при следующем запуске программы."),
                       CReporter::Kind::Information);
@@ -608,24 +466,32 @@ void CDravoDlg::ChooseStore(const QString& address)
     // An operation running now keeps the store it was given.
     m_App.m_Store = store.Value();
     m_App.m_StoreAddress = address.trimmed();
-    StoreChoice::Store(m_App.m_StoreAddress);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const CResultOf<int> checked = m_App.m_Store->Check();
-    QApplication::restoreOverrideCursor();
-    if (checked) {
-        m_Reporter.Report(DeviceMessages::AppCaption(),
-                          tr("Копии образов сохраняются в %1.").arg(m_App.m_Store->Where()),
-                          CReporter::Kind::Information);
-        return;
-    }
-    const bool database = CPgAddress::Looks(m_App.m_StoreAddress);
-    m_Reporter.Report(DeviceMessages::AppCaption(),
-                      database ? checked.Message() + QLatin1Char('\n') +
-                                     tr("Пока база не отвечает, копии сохраняются на этой "
-                                        "станции в %1; «dravo-cli store sync» передаст их.")
-                                         .arg(m_App.m_BackupDir)
-                               : checked.Message(),
-                      CReporter::Kind::Warning);
+    CWindowSettings().SetStoreAddress(m_App.m_StoreAddress);
+    // Asked off this thread: a database that does not answer takes its
+    // connect time-out, which the window does not wait out.
+    const std::shared_ptr<const IStore> chosen = m_App.m_Store;
+    setCursor(Qt::BusyCursor);
+    Background::Run(
+        this, [chosen] { return chosen->Check(); },
+        [this, chosen](const CResultOf<int>& checked) {
+            // Another choice since then says its own.
+            if (m_App.m_Store != chosen)
+                return;
+            unsetCursor();
+            if (checked) {
+                m_Reporter.Report(DeviceMessages::AppCaption(),
+                                  tr("Копии образов сохраняются в %1.").arg(chosen->Where()),
+                                  CReporter::Kind::Information);
+                return;
+            }
+            // The store's own words for what becomes of the copies meanwhile.
+            const QString whileDown = chosen->WhileDown();
+            m_Reporter.Report(DeviceMessages::AppCaption(),
+                              whileDown.isEmpty()
+                                  ? checked.Message()
+                                  : checked.Message() + QLatin1Char('\n') + whileDown,
+                              CReporter::Kind::Warning);
+        });
 }
 
 COperationState& CDravoDlg::Ops() const

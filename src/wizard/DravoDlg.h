@@ -1,12 +1,15 @@
 #pragma once
 
 #include "OperationState.h"
-#include "link/SafeWrite.h"
+#include "WizardView.h"
+#include "model/ConverterIdentity.h"
 #include "model/Language.h"
 
 #include <QDialog>
 #include <QList>
 #include <QStringList>
+
+#include <memory>
 
 class CDravoApp;
 class CHotplugWatcher;
@@ -15,6 +18,7 @@ class CPage1;
 class CPage2;
 class CReporter;
 class CTitlePage;
+class CWizardFlow;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -24,8 +28,9 @@ class QToolButton;
 // The main window: a two-stage wizard. Stage 1 finds the converter and reads
 // it, stage 2 edits the parameters and writes them back. Both pages are made
 // at the start, and the first search runs before the window is first shown.
-// Device I/O runs on the link thread; results are applied here.
-class CDravoDlg : public QDialog
+// Device I/O runs on the link thread; the roads of Next and Write are the
+// flow's (CWizardFlow), which this window shows and asks for.
+class CDravoDlg : public QDialog, private IWizardView
 {
     Q_OBJECT
 
@@ -57,7 +62,7 @@ public:
     // start and says whether the store answers.
     void ChooseStore(const QString& address);
 
-    void ShowLinkState();
+    void ShowLinkState() override;
     void ShowStageTitle();
     void SetButtons(bool enableBack, const QString& nextCaption);
 
@@ -73,7 +78,7 @@ public:
     CHotplugWatcher* m_Hotplug = nullptr;
     // The converter that stage 2's image was read from: Write goes to it and
     // to no other without the user's yes. A search in stage 2 leaves it be.
-    CReadConverter m_Read;
+    const CReadConverter& ReadConverter() const;
 
 signals:
     // The about box is open (for whoever wants to look at it).
@@ -105,14 +110,19 @@ private:
     QToolButton* m_btnAbout = nullptr;
 
     void AddPage(QWidget* page, const QString& title);
-    void ShowStage(int stage);
-    void EnterStage1();
-    void Fail(const QString& text, const QString& details = QString());
-    void OnWrite();
-    bool TakeOtherConverter(const SafeWrite::Found& found);
+    void ShowPage(int stage);
+
+    // What the flow asks of the window.
+    std::optional<QString> ChosenPort() override;
+    bool SavePage() override;
+    bool CheckPage() override;
+    void FocusField(ParamRules::ParamField field) override;
+    void RefreshPage() override;
+    void ShowStage(int stage) override;
     // Idle, running, a held notice, a pending exit, ended: the link runner's.
     COperationState& Ops() const;
 
     CDravoApp& m_App;
     CReporter& m_Reporter;
+    std::unique_ptr<CWizardFlow> m_Flow;
 };

@@ -65,15 +65,13 @@ CLinkResult CLinkRunner::Run(const CLinkRequest& request)
         window->setEnabled(true);
     m_Running = false;
 
-    for (const CResult& message : result.messages)
-        message.ShowTo(m_Reporter);
     // A copy that cannot be kept is said once, not after every operation
     // while the folder stays unwritable; once one is kept again, a later
     // failure is news again.
-    if (result.copy == CLinkResult::Copy::Failed && !m_CopyWarned) {
-        result.copyWarning.ShowTo(m_Reporter);
+    if (!result.copyWarnings.isEmpty() && !m_CopyWarned) {
+        result.copyWarnings.first().ShowTo(m_Reporter);
         m_CopyWarned = true;
-    } else if (result.copy == CLinkResult::Copy::Kept) {
+    } else if (result.copyKept) {
         m_CopyWarned = false;
     }
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OperationState.h"
+#include "WizardLink.h"
 #include "link/LinkWorker.h"
 #include "ui/ProgressDlg.h"
 
@@ -18,7 +19,7 @@ class QWidget;
 // A wizard handler that runs several requests, or shows messages between
 // them, holds a COperationState::Operation on Ops() around them all: until
 // it ends, Busy() is true and device notices and the exit wait.
-class CLinkRunner : public QObject
+class CLinkRunner : public QObject, public IWizardLink
 {
     Q_OBJECT
 
@@ -29,7 +30,7 @@ public:
     // Runs the operation; the messages the operation itself reported are
     // shown after its progress window has closed. Not reentrant: callers
     // check Busy() first.
-    CLinkResult Run(const CLinkRequest& request);
+    CLinkResult Run(const CLinkRequest& request) override;
 
     bool Busy() const { return m_Ops.Busy(); }
     COperationState& Ops() { return m_Ops; }

@@ -1,6 +1,7 @@
 #include "Page2.h"
 
 #include "PageFields.h"
+#include "app/Background.h"
 #include "app/DravoApp.h"
 #include "link/SafeWrite.h"
 #include "model/ConverterIdentity.h"
@@ -360,21 +361,24 @@ bool CPage2::SaveImageFile(const QString& path)
 void CPage2::OnHistory()
 {
     // The converter that was read, whatever the page holds by now; its
-    // copies from every station of the store in use. A database that does
-    // not answer (the wait is bounded by its connect time-out) leaves the
-    // copies of this station, and says so.
+    // copies from every station of the store in use, asked off this thread:
+    // the dialog is up at once and says it waits. A database that does not
+    // answer (the wait is bounded by its connect time-out) leaves the copies
+    // of this station, and says so.
     const std::shared_ptr<const IStore> store = m_App.Store();
-    QList<IStore::Copy> copies;
-    if (store) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const CResultOf<QList<IStore::Copy>> history =
-            store->History(UnitFingerprint(m_App.m_ParamDevice));
-        QApplication::restoreOverrideCursor();
-        history.ShowTo(m_Reporter);
-        copies = history.Value();
-    }
     QList<PageValue> unreadable;
-    CDlgHistory dlg(m_App, PageImage(unreadable), copies, this);
+    CDlgHistory dlg(m_App, PageImage(unreadable), this);
+    if (store) {
+        const QString unit = UnitFingerprint(m_App.m_ParamDevice);
+        Background::Run(
+            &dlg, [store, unit] { return store->History(unit); },
+            [this, &dlg](const CResultOf<QList<IStore::Copy>>& history) {
+                dlg.ShowCopies(history.Value());
+                history.ShowTo(m_Reporter);
+            });
+    } else {
+        dlg.ShowCopies({});
+    }
     if (dlg.exec() == QDialog::Accepted)
         OpenImage(dlg.m_Selected, dlg.m_SelectedName);
 }

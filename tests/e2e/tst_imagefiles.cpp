@@ -207,7 +207,8 @@ private slots:
         // no copy of its own, only its time), read at first.
         OnModal<CDlgHistory>([&](CDlgHistory* dlg) {
             QTreeWidget* list = Control<QTreeWidget>(dlg, "m_lstCopies");
-            QCOMPARE(list->topLevelItemCount(), 2);
+            // The store is asked off the window's thread: the list comes after.
+            QTRY_COMPARE(list->topLevelItemCount(), 2);
             QVERIFY(Control<QLabel>(dlg, "m_stEmpty")->isHidden());
             QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("записана"));
             QVERIFY(!list->topLevelItem(0)->text(2).isEmpty());

@@ -8,7 +8,7 @@
 #include "support/Ser2NetProcess.h"
 #include "wizard/NetPortsDlg.h"
 
-#include "model/NetPortList.h"
+#include "app/WindowSettings.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,9 +24,9 @@ private slots:
     {
         if (CSer2NetProcess::Program().isEmpty())
             QSKIP(qPrintable(CSer2NetProcess::Missing()));
-        NetPortList::Store({});
+        CWindowSettings().SetNetPorts({});
     }
-    void cleanup() { NetPortList::Store({}); }
+    void cleanup() { CWindowSettings().SetNetPorts({}); }
 
     // A network port of the list is searched beside the local ones, found,
     // chosen, and read by "Далее >>".
@@ -107,7 +107,7 @@ private slots:
         });
         w.OnNetPorts();
         QVERIFY(seen);
-        QCOMPARE(NetPortList::Stored(), QStringList{server.Url()});
+        QCOMPARE(CWindowSettings().NetPorts(), QStringList{server.Url()});
         QCOMPARE(rig.app->m_NetPorts, QStringList{server.Url()});
         QTRY_COMPARE_WITH_TIMEOUT(rig.Status(), FoundText(server.Url()), 20000);
         QCOMPARE(int(rig.app->m_DeviceVersion), 331);

@@ -94,7 +94,7 @@ void TestSafeWrite::otherConverterOnTheReadPort()
         QVERIFY(rig.reporter.messages.isEmpty());
         QVERIFY(bAfter.m_Data == rig.bBefore.m_Data);
         QVERIFY(rig.InStage2());
-        QVERIFY(w.m_Read.device == rig.a);
+        QVERIFY(w.ReadConverter().device == rig.a);
         QCOMPARE(Control<CMyEdit>(w, "m_edLpfTime")->text(), QStringLiteral("7.25"));
         return;
     }
@@ -130,7 +130,7 @@ void TestSafeWrite::otherConverterWithoutTheDacMode()
     QCOMPARE(Control<QComboBox>(w, "m_cbDacMode")->count(),
              ParamRules::OfferedDacModes(0, 3).size());
     QVERIFY(rig.app->m_ParamDevice == rig.bBefore);
-    QVERIFY(w.m_Read.device == rig.bBefore);
+    QVERIFY(w.ReadConverter().device == rig.bBefore);
     // The header names the converter now edited.
     QVERIFY(Control<CTitlePage>(w, "m_Title")->Note().contains(UnitFingerprint(rig.bBefore)));
     // A copy of B as it was, before anything could be written into it.
@@ -179,7 +179,7 @@ void TestSafeWrite::sameConverterOnAnotherPort()
     w.OnOK();
     QCOMPARE(rig.reporter.Texts(), QStringList{DeviceMessages::Written()});
     QVERIFY(rig.reporter.questions.isEmpty());
-    QCOMPARE(w.m_Read.port, rig.PortPath("c"));
+    QCOMPARE(w.ReadConverter().port, rig.PortPath("c"));
     const CParamDravo c = ImageFromFile(rig.ImagePath("c"));
     QCOMPARE(c.LpfTimeConst(), 7.25f);
     for (int i = 0; i < CParamDravo::Size; ++i)

@@ -3,8 +3,8 @@
 
 #include "WizardRig.h"
 
+#include "app/WindowSettings.h"
 #include "store/PgStore.h"
-#include "store/StoreChoice.h"
 #include "support/Controls.h"
 #include "support/ImageBytes.h"
 #include "support/ModalDialogs.h"
@@ -19,6 +19,10 @@
 #include <QTreeWidget>
 
 namespace {
+
+// Longer than a store can take to answer (its connect and statement
+// time-outs): the window asks it off its thread, and the answer comes later.
+constexpr int kAnswerMs = 20000;
 
 QList<CRecordingReporter::Message> OfKind(const CRecordingReporter& r, CReporter::Kind kind)
 {
@@ -56,7 +60,7 @@ private slots:
     void cleanup()
     {
         // The choice is the settings' and would outlive the test.
-        StoreChoice::Store(QString());
+        CWindowSettings().SetStoreAddress(QString());
         qunsetenv("DRAVO_STATION");
         QVERIFY2(m_Server.Start(), qPrintable(m_Server.Error()));
     }
@@ -80,15 +84,17 @@ private slots:
             QCOMPARE(Control<QLineEdit>(dlg, "m_edStore")->placeholderText(), rig.app->m_BackupDir);
             Control<QLineEdit>(dlg, "m_edStore")->setText(url);
             QTest::mouseClick(Control<QPushButton>(dlg, "m_btnCheck"), Qt::LeftButton);
-            QCOMPARE(Control<QLabel>(dlg, "m_stStatus")->text(),
-                     QStringLiteral("Хранилище отвечает, версия схемы 2."));
+            QTRY_COMPARE_WITH_TIMEOUT(Control<QLabel>(dlg, "m_stStatus")->text(),
+                                      QStringLiteral("Хранилище отвечает, версия схемы 2."),
+                                      kAnswerMs);
             QTest::mouseClick(Control<QPushButton>(dlg, "m_btnOk"), Qt::LeftButton);
         });
         entry->trigger();
-        QCOMPARE(StoreChoice::Stored(), url);
+        QCOMPARE(CWindowSettings().StoreAddress(), url);
         QCOMPARE(rig.app->m_Store->Where(), url);
-        QCOMPARE(rig.reporter.Texts(),
-                 QStringList{QStringLiteral("Копии образов сохраняются в %1.").arg(url)});
+        QTRY_COMPARE_WITH_TIMEOUT(
+            rig.reporter.Texts(),
+            QStringList{QStringLiteral("Копии образов сохраняются в %1.").arg(url)}, kAnswerMs);
         rig.reporter.messages.clear();
 
         QVERIFY(ReadFrom(rig, QStringLiteral("a")));
@@ -98,14 +104,14 @@ private slots:
         qputenv("DRAVO_STATION", "desk");
         CParamDravo desk = rig.app->m_ParamDevice;
         desk.SetLpfTimeConst(7.5f);
-        QVERIFY(CPgStore(CPgAddress::Parse(url).Value(), QString(), rig.app->m_Sensors)
+        QVERIFY(CPgStore(CPgAddress::Parse(url).Value(), rig.app->m_Sensors)
                     .Keep(desk, IStore::Origin::Written)
                     .Ok());
 
         CPage2* page = Control<CPage2>(w, "m_Page2");
         OnModal<CDlgHistory>([&](CDlgHistory* dlg) {
             QTreeWidget* list = Control<QTreeWidget>(dlg, "m_lstCopies");
-            QCOMPARE(list->topLevelItemCount(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, kAnswerMs);
             QCOMPARE(list->topLevelItem(0)->text(5), QStringLiteral("desk"));
             QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("записана"));
             QCOMPARE(list->topLevelItem(1)->text(5), here);
@@ -129,8 +135,14 @@ private slots:
         CDravoDlg& w = rig.StartWizard();
         QVERIFY2(m_Server.Stop(), qPrintable(m_Server.Error()));
         w.ChooseStore(url);
-        QCOMPARE(OfKind(rig.reporter, CReporter::Kind::Warning).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(OfKind(rig.reporter, CReporter::Kind::Warning).size(), 1,
+                                  kAnswerMs);
         QVERIFY(rig.reporter.messages[0].text.contains(QStringLiteral("не отвечает")));
+        // The store's own words for what it does meanwhile.
+        QVERIFY2(rig.reporter.messages[0].text.contains(
+                     QStringLiteral("Пока база не отвечает, копии сохраняются на этой станции в %1")
+                         .arg(rig.app->m_BackupDir)),
+                 qPrintable(rig.reporter.messages[0].text));
         rig.reporter.messages.clear();
 
         QVERIFY(ReadFrom(rig, QStringLiteral("a")));

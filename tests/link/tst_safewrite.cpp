@@ -115,7 +115,7 @@ private slots:
         CReplyEcho echo;
         QVERIFY(SafeWrite::ReadIdentity(line, dv, lv, found, echo, &progress));
         QCOMPARE(dv, quint16(deviceVersion));
-        QCOMPARE(SafeWrite::SameConverter(ReadFrom(readConfig, readImage), dv, lv, found), same);
+        QCOMPARE(SameConverter(ReadFrom(readConfig, readImage), dv, lv, found), same);
         QCOMPARE(progress.calls.first(),
                  QStringLiteral("begin:%1:0:13").arg(SafeWrite::IdentifyingText()));
         QCOMPARE(progress.calls.at(progress.calls.size() - 2), QStringLiteral("13"));
@@ -208,7 +208,7 @@ private slots:
         if (r.outcome == SafeWrite::Outcome::Refused) {
             QCOMPARE(line.writes, 0);
             QVERIFY(sim.Image() == unit);
-            QCOMPARE(SafeWrite::OutcomeMessage(r), r.check.text);
+            QCOMPARE(SafeWrite::Describe(r).message, r.check.text);
             return;
         }
         CParamDravo expected = work;

@@ -1,9 +1,8 @@
-// The configurator's list of network ports in its settings.
+// The configurator's list of network ports, as it is kept (the settings
+// themselves: tests/app/tst_windowsettings.cpp).
 
 #include "model/NetPortList.h"
 
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTest>
 
 class TestNetPortList : public QObject
@@ -11,9 +10,6 @@ class TestNetPortList : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void cleanup() { NetPortList::Store({}); }
-
     void cleaned()
     {
         QCOMPARE(NetPortList::Cleaned({QStringLiteral(" rfc2217://a:1 "), QString(),
@@ -24,20 +20,6 @@ private slots:
         for (int i = 0; i < NetPortList::kMaxPorts + 5; ++i)
             many << QStringLiteral("socket://h:%1").arg(i + 1);
         QCOMPARE(NetPortList::Cleaned(many).size(), NetPortList::kMaxPorts);
-    }
-
-    void storedAgain()
-    {
-        QVERIFY(NetPortList::Stored().isEmpty());
-        const QStringList list{QStringLiteral("rfc2217://10.0.0.5:4001"),
-                               QStringLiteral("socket://[::1]:2000")};
-        NetPortList::Store(list);
-        QCOMPARE(NetPortList::Stored(), list);
-        // One entry comes back as a list of one.
-        NetPortList::Store({list.first()});
-        QCOMPARE(NetPortList::Stored(), QStringList{list.first()});
-        NetPortList::Store({});
-        QVERIFY(NetPortList::Stored().isEmpty());
     }
 };
 

@@ -95,25 +95,28 @@ private slots:
         CParamDravo a2 = a;
         a2.SetLpfTimeConst(9.0f);
         const QDateTime t0 = Utc(QStringLiteral("2026-12-16T03:22:52.123Z"));
-        QString p1, p2, p3;
-        QVERIFY(store.Save(a2, CBackupStore::Origin::Written, &p3, t0.addSecs(5)));
-        QVERIFY(store.Save(a, CBackupStore::Origin::Read, &p1, t0));
+        const CResultOf<QString> p3 = store.Save(a2, CBackupStore::Origin::Written, t0.addSecs(5));
+        QVERIFY(p3);
+        const CResultOf<QString> p1 = store.Save(a, CBackupStore::Origin::Read, t0);
+        QVERIFY(p1);
         // The same millisecond does not overwrite the first copy.
-        QVERIFY(store.Save(a2, CBackupStore::Origin::Read, &p2, t0));
-        QVERIFY(p1 != p2);
+        const CResultOf<QString> p2 = store.Save(a2, CBackupStore::Origin::Read, t0);
+        QVERIFY(p2);
+        QVERIFY(p1.Value() != p2.Value());
         QVERIFY(store.Save(Pattern(2), CBackupStore::Origin::Read));
-        QFile::copy(p1, dir.filePath(QStringLiteral("b/") + UnitFingerprint(a) + "/notes.img"));
+        QFile::copy(p1.Value(),
+                    dir.filePath(QStringLiteral("b/") + UnitFingerprint(a) + "/notes.img"));
 
         QCOMPARE(store.Units().size(), 2);
         QVERIFY(store.Units().contains(UnitFingerprint(a)));
         const QList<CBackupStore::Entry> list = store.List(UnitFingerprint(a));
         QCOMPARE(list.size(), 3);
-        QCOMPARE(list[0].path, p1);
-        QCOMPARE(list[1].path, p2);
-        QCOMPARE(list[2].path, p3);
+        QCOMPARE(list[0].path, p1.Value());
+        QCOMPARE(list[1].path, p2.Value());
+        QCOMPARE(list[2].path, p3.Value());
         QCOMPARE(list[2].origin, CBackupStore::Origin::Written);
         CParamDravo back;
-        QVERIFY(ReadImageFile(p3, back));
+        QVERIFY(ReadImageFile(p3.Value(), back));
         QVERIFY(back == a2);
         QVERIFY(store.List(QStringLiteral("000000000000")).isEmpty());
     }
@@ -133,7 +136,9 @@ private slots:
             threads.emplace_back(QThread::create([&, i] {
                 CParamDravo image = Pattern(1);
                 image.SetLpfTimeConst(float(i));
-                saved[i] = store.Save(image, CBackupStore::Origin::Read, &paths[i], t0).Ok();
+                const CResultOf<QString> kept = store.Save(image, CBackupStore::Origin::Read, t0);
+                saved[i] = kept.Ok();
+                paths[i] = kept.Value();
             }));
             threads.back()->start();
         }

@@ -84,6 +84,26 @@ private slots:
                                            << "ожидается";
         QTest::newRow("other scheme") << "mysql://db/dravo"
                                       << "ожидается";
+        // Every place libpq would take a password from is refused, and none
+        // of it is shown.
+        QTest::newRow("password holding a slash") << "postgresql://dravo:ab/s3cret@db/dravo"
+                                                  << "пароль";
+        QTest::newRow("password holding an at") << "postgresql://dravo:p@s3cret@db/dravo"
+                                                << "пароль";
+        QTest::newRow("password parameter") << "postgresql://db/dravo?password=s3cret"
+                                            << "пароль";
+        QTest::newRow("password parameter among others")
+            << "postgresql://db/dravo?sslmode=disable&PassWord=s3cret"
+            << "пароль";
+        QTest::newRow("TLS key's password") << "postgresql://db/dravo?sslpassword=s3cret"
+                                            << "пароль";
+        QTest::newRow("key/value password") << "host=db dbname=dravo password=s3cret"
+                                            << "пароль";
+        QTest::newRow("key/value password quoted")
+            << "host=db password = 'a b s3cret\\' x' dbname=dravo"
+            << "пароль";
+        QTest::newRow("key/value, unknown key") << "host=db dbname=dravo sslmode=require"
+                                                << "ожидается";
     }
     void refuses()
     {
@@ -93,6 +113,27 @@ private slots:
         QVERIFY(!a.Ok());
         QVERIFY2(a.Message().contains(says), qPrintable(a.Message()));
         QVERIFY2(!a.Message().contains(QStringLiteral("s3cret")), qPrintable(a.Message()));
+        QVERIFY(!CPgAddress::Masked(text).contains(QStringLiteral("s3cret")));
+        // What the window and the programs get when they open the store.
+        const auto store = StoreChoice::Open(text, QStringLiteral("/tmp/b"), {});
+        if (CPgAddress::Looks(text)) {
+            QVERIFY(!store);
+            QVERIFY(!store.Message().contains(QStringLiteral("s3cret")));
+        }
+    }
+
+    void keyValueForm()
+    {
+        const CResultOf<CPgAddress> a =
+            CPgAddress::Parse(QStringLiteral("host=db.plant port=5433 user='o\\'b' dbname=dravo"));
+        QVERIFY2(a.Ok(), qPrintable(a.Message()));
+        QCOMPARE(a.Value().host, QStringLiteral("db.plant"));
+        QCOMPARE(a.Value().port, 5433);
+        QCOMPARE(a.Value().user, QStringLiteral("o'b"));
+        QCOMPARE(a.Value().Text(), QStringLiteral("postgresql://o%27b@db.plant:5433/dravo"));
+        // A folder's name is not taken for an address.
+        QVERIFY(!CPgAddress::Looks(QStringLiteral("/srv/copies=old")));
+        QVERIFY(!CPgAddress::Looks(QStringLiteral("copies")));
     }
 
     // --store, then DRAVO_STORE, then the window's choice; a folder is the

@@ -2,7 +2,9 @@
 // bytes of a copy come back whole, the schema is made once and known after,
 // a server that is down never fails a copy, and sync sends what it missed.
 
+#include "store/FallbackStore.h"
 #include "store/PgStore.h"
+#include "store/PgSync.h"
 #include "support/PgServer.h"
 
 #include "model/ParamDravo.h"
@@ -59,7 +61,8 @@ class TestPgStore : public QObject
     SensorCatalog m_Sensors;
     int m_Databases = 0;
 
-    // A database of its own for each test, and a store on it.
+    // A database of its own for each test, and a store on it with a folder
+    // behind it, as StoreChoice opens one.
     QString NewDatabase()
     {
         const QString name = QStringLiteral("t%1").arg(++m_Databases);
@@ -67,10 +70,17 @@ class TestPgStore : public QObject
             qWarning() << m_Server.Error();
         return name;
     }
-    std::unique_ptr<CPgStore> Store(const QString& db, const QString& local)
+    std::shared_ptr<CFallbackStore> Store(const QString& db, const QString& local)
     {
-        return std::make_unique<CPgStore>(CPgAddress::Parse(m_Server.Url(db)).Value(),
-                                          m_Dir.filePath(local), m_Sensors);
+        return std::make_shared<CFallbackStore>(Database(db), CBackupStore(m_Dir.filePath(local)));
+    }
+    std::shared_ptr<CPgStore> Database(const QString& db)
+    {
+        return std::make_shared<CPgStore>(CPgAddress::Parse(m_Server.Url(db)).Value(), m_Sensors);
+    }
+    static CResultOf<CPgSync::Synced> Sync(const std::shared_ptr<CFallbackStore>& store)
+    {
+        return CPgSync::Of(store)->Run();
     }
     QString Sql(const QString& db, const QString& sql)
     {
@@ -285,7 +295,7 @@ private slots:
         QVERIFY(local[0].seenLast > local[0].time);
 
         for (int run = 0; run < 2; ++run) {
-            const auto synced = Store(db, QStringLiteral("weigh"))->Sync();
+            const auto synced = Sync(Store(db, QStringLiteral("weigh")));
             QVERIFY2(synced.Ok(), qPrintable(synced.Message()));
             QCOMPARE(synced.Value().copies, 0);
             const auto copies = Store(db, QStringLiteral("weigh"))->History(unit).Value();
@@ -322,11 +332,11 @@ private slots:
         QCOMPARE(store->Local().Records().size(), 1);
 
         const auto later = Store(db, QStringLiteral("down"));
-        const CResultOf<CPgStore::Synced> synced = later->Sync();
+        const CResultOf<CPgSync::Synced> synced = Sync(later);
         QVERIFY2(synced.Ok(), qPrintable(synced.Message()));
         QCOMPARE(synced.Value().copies, 1);
         QCOMPARE(synced.Value().records, 1);
-        const CResultOf<CPgStore::Synced> twice = later->Sync();
+        const CResultOf<CPgSync::Synced> twice = Sync(later);
         QCOMPARE(twice.Value().copies, 0);
         QCOMPARE(twice.Value().records, 0);
         const auto copies = later->History(unit);

@@ -32,6 +32,14 @@ public:
         questions.append({caption, text, Kind::Plain, QString()});
         return answer;
     }
+    // A question with answers is kept likewise, with its answers in
+    // `details`, and answered with `choice` (the safe one when negative).
+    int Choose(const QString& caption, const QString& text, const QStringList& answers,
+               int safe) override
+    {
+        questions.append({caption, text, Kind::Plain, answers.join(QLatin1Char('|'))});
+        return choice >= 0 && choice < answers.size() ? choice : safe;
+    }
     QStringList Texts() const
     {
         QStringList t;
@@ -42,6 +50,7 @@ public:
     QList<Message> messages;
     QList<Message> questions;
     bool answer = false;
+    int choice = -1;
 };
 
 // Keeps every progress call: "begin:<text>:<lower>:<upper>", "<pos>", "end".

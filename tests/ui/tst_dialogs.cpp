@@ -1,10 +1,12 @@
 #include "UiFixture.h"
 #include "model/NumberText.h"
+#include "support/BlockingStore.h"
 #include "support/Controls.h"
 #include "support/Recorders.h"
 #include "ui/DlgCalibrDAC.h"
 #include "ui/DlgChangeSensor.h"
 #include "ui/DlgHistory.h"
+#include "ui/DlgStore.h"
 #include "ui/MyEdit.h"
 
 #include <QComboBox>
@@ -12,7 +14,30 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 #include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+// The store dialog's probe on a store that answers when the test lets it.
+CDlgStore::Probe ProbeOf(const std::shared_ptr<CBlockingStore>& store)
+{
+    CDlgStore::Probe probe;
+    probe.validate = [](const QString&) { return CResult(); };
+    probe.check = [store](const QString&) { return store->Check(); };
+    return probe;
+}
+
+// Every call still held answers, and its thread is done with the store.
+void LetGo(CBlockingStore& store)
+{
+    store.Release(store.Asked());
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+} // namespace
 
 class TestDialogs : public QObject
 {
@@ -34,6 +59,11 @@ private slots:
 
     void historySeenAgain_data();
     void historySeenAgain();
+    void historyWaitsForItsCopies();
+
+    void storeCheckedOffTheWindowThread_data();
+    void storeCheckedOffTheWindowThread();
+    void storeAnswerAfterAnEditIsDropped();
 };
 
 void TestDialogs::sensorListInCatalogOrder()
@@ -293,6 +323,93 @@ void TestDialogs::historySeenAgain()
              shown ? copy.seenLast.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))
                    : QString());
     QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("прочитана"));
+}
+
+// Open before the store answers, saying it waits; then the copies, or
+// that there are none.
+void TestDialogs::historyWaitsForItsCopies()
+{
+    UiFixture f;
+    CDlgHistory dlg(*f.app, f.app->m_ParamWork);
+    QLabel* note = Control<QLabel>(dlg, "m_stEmpty");
+    QTreeWidget* list = Control<QTreeWidget>(dlg, "m_lstCopies");
+    dlg.show();
+    QCOMPARE(note->text(), QStringLiteral("Список копий запрашивается у хранилища..."));
+    QVERIFY(note->isVisible());
+    QCOMPARE(list->topLevelItemCount(), 0);
+    QVERIFY(!Control<QPushButton>(dlg, "m_btnLoad")->isEnabled());
+
+    IStore::Copy copy;
+    copy.time = QDateTime::currentDateTimeUtc();
+    copy.image =
+        QByteArray(reinterpret_cast<const char*>(f.app->m_ParamDevice.data()), CParamDravo::Size);
+    dlg.ShowCopies({copy});
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QVERIFY(note->isHidden());
+    QVERIFY(Control<QPushButton>(dlg, "m_btnLoad")->isEnabled());
+    dlg.ShowCopies({});
+    QCOMPARE(list->topLevelItemCount(), 0);
+    QCOMPARE(note->text(), QStringLiteral("Копий для этого прибора нет."));
+    QVERIFY(note->isVisible());
+}
+
+// "Проверить" asks the store off the window's thread: the dialog says it
+// checks and stays usable until the answer comes, which it then shows.
+void TestDialogs::storeCheckedOffTheWindowThread_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("database") << 2 << QString()
+                              << QStringLiteral("Хранилище отвечает, версия схемы 2.");
+    QTest::newRow("folder") << 0 << QString() << QStringLiteral("Папка доступна для записи.");
+    QTest::newRow("no answer") << 0 << QStringLiteral("База данных x не отвечает: timeout expired")
+                               << QStringLiteral("База данных x не отвечает: timeout expired");
+}
+
+void TestDialogs::storeCheckedOffTheWindowThread()
+{
+    QFETCH(int, version);
+    QFETCH(QString, failure);
+    QFETCH(QString, shown);
+    const auto store = std::make_shared<CBlockingStore>();
+    store->checked = {version, failure.isEmpty() ? CResult() : CResult::Failed(failure)};
+    CDlgStore dlg(QStringLiteral("postgresql://db/x"), QStringLiteral("/tmp/b"), ProbeOf(store));
+    dlg.show();
+    QLabel* status = Control<QLabel>(dlg, "m_stStatus");
+    QTest::mouseClick(Control<QPushButton>(dlg, "m_btnCheck"), Qt::LeftButton);
+    QCOMPARE(status->text(), QStringLiteral("Проверка..."));
+    QTRY_COMPARE(store->Asked(), 1);
+    QVERIFY(store->Caller() != QThread::currentThread());
+    // The window goes on meanwhile: its events are handled, its text edited.
+    QTest::keyClick(Control<QLineEdit>(dlg, "m_edStore"), Qt::Key_End);
+    QCOMPARE(status->text(), QStringLiteral("Проверка..."));
+    store->Release();
+    QTRY_COMPARE(status->text(), shown);
+    LetGo(*store);
+}
+
+// The answer for a text that was edited since is no answer for the text there now.
+void TestDialogs::storeAnswerAfterAnEditIsDropped()
+{
+    const auto store = std::make_shared<CBlockingStore>();
+    CDlgStore dlg(QStringLiteral("postgresql://db/x"), QStringLiteral("/tmp/b"), ProbeOf(store));
+    dlg.show();
+    QLineEdit* edit = Control<QLineEdit>(dlg, "m_edStore");
+    QLabel* status = Control<QLabel>(dlg, "m_stStatus");
+    QTest::mouseClick(Control<QPushButton>(dlg, "m_btnCheck"), Qt::LeftButton);
+    QTRY_COMPARE(store->Asked(), 1);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(status->text(), QString());
+    LetGo(*store);
+    QCoreApplication::processEvents();
+    QCOMPARE(status->text(), QString());
+    // Asked again, it answers for the text as it is.
+    QTest::mouseClick(Control<QPushButton>(dlg, "m_btnCheck"), Qt::LeftButton);
+    store->Release();
+    QTRY_COMPARE(status->text(), QStringLiteral("Хранилище отвечает, версия схемы 2."));
+    LetGo(*store);
 }
 
 QTEST_MAIN(TestDialogs)

@@ -324,8 +324,8 @@ void TestPage2::screenshots()
     // Two kept copies of the unit, listed against the page.
     const CBackupStore store(f.dir.filePath(QStringLiteral("backups")));
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    QVERIFY(store.Save(f.app->m_ParamDevice, CBackupStore::Origin::Read, nullptr, now.addDays(-1)));
-    QVERIFY(store.Save(f.app->m_ParamDevice, CBackupStore::Origin::Written, nullptr, now));
+    QVERIFY(store.Save(f.app->m_ParamDevice, CBackupStore::Origin::Read, now.addDays(-1)));
+    QVERIFY(store.Save(f.app->m_ParamDevice, CBackupStore::Origin::Written, now));
     QList<ImageDiff::PageValue> unreadable;
     CDlgHistory history(*f.app, page.PageImage(unreadable),
                         store.History(UnitFingerprint(f.app->m_ParamDevice)).Value());

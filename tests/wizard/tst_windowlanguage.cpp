@@ -2,6 +2,7 @@
 // context menu for the next start.
 
 #include "app/DravoApp.h"
+#include "app/WindowSettings.h"
 #include "link/DeviceMessages.h"
 #include "model/Language.h"
 #include "model/ParamRules.h"
@@ -186,7 +187,7 @@ void TestWindowLanguage::textsInBothLanguages()
 
 void TestWindowLanguage::languageMenuKeepsTheNextStart()
 {
-    QCOMPARE(Language::Stored(), QString());
+    QCOMPARE(CWindowSettings().Language(), QString());
     EmptyRig rig;
     const auto checked = [&rig] {
         QMenu menu;
@@ -209,7 +210,7 @@ void TestWindowLanguage::languageMenuKeepsTheNextStart()
         QVERIFY(english);
         english->trigger();
     }
-    QCOMPARE(Language::Stored(), QStringLiteral("en"));
+    QCOMPARE(CWindowSettings().Language(), QStringLiteral("en"));
     // Said in the language in use, which stays until the next start.
     QCOMPARE(Language::Current(), Language::Code::Russian);
     QCOMPARE(rig.reporter.messages.size(), 1);
@@ -231,7 +232,7 @@ void TestWindowLanguage::languageMenuKeepsTheNextStart()
         QVERIFY(russian);
         russian->trigger();
     }
-    QCOMPARE(Language::Stored(), QStringLiteral("ru"));
+    QCOMPARE(CWindowSettings().Language(), QStringLiteral("ru"));
     QCOMPARE(rig.reporter.messages.size(), 2);
     QCOMPARE(rig.reporter.messages[1].text,
              QStringLiteral("The language will change the next time the program starts."));

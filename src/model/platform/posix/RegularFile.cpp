@@ -1,4 +1,4 @@
-#include "RegularFile.h"
+#include "model/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -6,10 +6,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-CResult OpenRegularFile(QFile& file, const QString& path)
+CResult OpenRegularFile(QFile& file, const QString& path, RegularFile::Lock lock)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -20,6 +21,12 @@ CResult OpenRegularFile(QFile& file, const QString& path)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return CResult::Failed(QCoreApplication::translate("RegularFile", "это не обычный файл"));
+    }
+    // A writer's lock is the file's own (flock), so it goes with the descriptor.
+    if (lock == RegularFile::Lock::Shared && ::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        return CResult::Failed(
+            QCoreApplication::translate("RegularFile", "файл занят другой программой"));
     }
     // A regular file never blocks; the flag goes so that reads behave as usual.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -1,0 +1,78 @@
+#include "FallbackStore.h"
+
+#include <QCoreApplication>
+
+CFallbackStore::CFallbackStore(std::shared_ptr<const IStore> primary, CBackupStore local)
+    : m_Primary(std::move(primary)), m_Local(std::move(local))
+{
+}
+
+CResult CFallbackStore::KeptHere(const CResult& failure, const CResult& saved) const
+{
+    // One text for copies and records alike, so that a batch says it once a unit.
+    if (saved)
+        return CResult::Failed(
+            failure.Message() + QLatin1Char('\n') +
+                QCoreApplication::translate("FallbackStore",
+                                            "Копии и записи сохраняются на этой станции в %1; "
+                                            "«dravo-cli store sync» передаст их в базу.")
+                    .arg(m_Local.Root()),
+            CReporter::Kind::Warning);
+    return CResult::Failed(failure.Message() + QLatin1Char('\n') + saved.Message(),
+                           CReporter::Kind::Warning);
+}
+
+CResult CFallbackStore::ListedHere(const CResult& failure)
+{
+    return CResult::Failed(
+        failure.Message() + QLatin1Char('\n') +
+            QCoreApplication::translate("FallbackStore", "Показаны копии этой станции."),
+        CReporter::Kind::Warning);
+}
+
+CResult CFallbackStore::KeepAt(const CParamDravo& image, Origin origin, const QDateTime& utc) const
+{
+    const CResult kept = m_Primary->KeepAt(image, origin, utc);
+    if (kept)
+        return kept;
+    // The same time as the store would have had, so that a sync knows it.
+    return KeptHere(kept, m_Local.Remember(image, origin, utc));
+}
+
+CResult CFallbackStore::AppendRecord(const Record& record) const
+{
+    // Whoever sends it later sends it as this station's.
+    Record r = record;
+    if (r.station.isEmpty())
+        r.station = StationName();
+    if (r.user.isEmpty())
+        r.user = UserName();
+    const CResult kept = m_Primary->AppendRecord(r);
+    if (kept)
+        return kept;
+    return KeptHere(kept, m_Local.AppendRecord(r));
+}
+
+CResultOf<QStringList> CFallbackStore::StoredUnits() const
+{
+    const CResultOf<QStringList> units = m_Primary->StoredUnits();
+    if (units)
+        return units;
+    return {m_Local.Units(), ListedHere(units)};
+}
+
+CResultOf<QList<IStore::Copy>> CFallbackStore::History(const QString& unit) const
+{
+    const CResultOf<QList<Copy>> copies = m_Primary->History(unit);
+    if (copies)
+        return copies;
+    return {m_Local.History(unit).Value(), ListedHere(copies)};
+}
+
+QString CFallbackStore::WhileDown() const
+{
+    return QCoreApplication::translate("FallbackStore",
+                                       "Пока база не отвечает, копии сохраняются на этой "
+                                       "станции в %1; «dravo-cli store sync» передаст их.")
+        .arg(m_Local.Root());
+}
