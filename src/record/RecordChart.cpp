@@ -81,7 +81,7 @@ bool Crosses(const QRectF& box, const QPointF& a, const QPointF& b)
 
 } // namespace
 
-void Draw(QPainter& p, const RecordContent& c)
+void Draw(QPainter& p, const RecordContent& c, const QRectF& plot)
 {
     const CParamDravo& image = c.image;
     const int index = FindSensor(c.sensors, image);
@@ -103,22 +103,22 @@ void Draw(QPainter& p, const RecordContent& c)
                                : QCoreApplication::translate("RecordChart", "Вход, %1").arg(inUnit);
     const QString yTitle =
         QCoreApplication::translate("RecordChart", "Выход ЦАП, %1").arg(out.OutUnit);
-    Text(p, {kPlot.left(), kPlot.bottom() + 6.5, kPlot.width(), 5.0}, Qt::AlignCenter, xTitle,
+    Text(p, {plot.left(), plot.bottom() + 6.5, plot.width(), 5.0}, Qt::AlignCenter, xTitle,
          Font(9.5, true));
     p.save();
-    p.translate(Mm(kChartFrame.left() + 1.5, kPlot.center().y()));
+    p.translate(Mm(kChartFrame.left() + 1.5, plot.center().y()));
     p.rotate(-90);
     p.setFont(Font(9.5, true));
     p.setPen(Qt::black);
-    p.drawText(QRectF(-kPlot.height() / 2 * kPerMm, 0, kPlot.height() * kPerMm, 5.0 * kPerMm),
+    p.drawText(QRectF(-plot.height() / 2 * kPerMm, 0, plot.height() * kPerMm, 5.0 * kPerMm),
                Qt::AlignCenter, yTitle);
     p.restore();
 
     if (!std::isfinite(inLow) || !std::isfinite(inHigh) || inLow == inHigh) {
         p.setPen(Pen(Qt::black, 0.3));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(Mm(kPlot));
-        Text(p, kPlot.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
+        p.drawRect(Mm(plot));
+        Text(p, plot.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
              QCoreApplication::translate(
                  "RecordChart",
                  "Характеристика не построена: границы преобразования совпадают или не "
@@ -131,8 +131,8 @@ void Draw(QPainter& p, const RecordContent& c)
     const Axis y(std::min<double>(out.OutLow, alarmOnScale ? alarm : out.OutLow),
                  std::max<double>(out.OutHigh, alarmOnScale ? alarm : out.OutHigh), 5);
     const auto at = [&](double vx, double vy) {
-        return QPointF(kPlot.left() + (vx - x.lo) / (x.hi - x.lo) * kPlot.width(),
-                       kPlot.bottom() - (vy - y.lo) / (y.hi - y.lo) * kPlot.height());
+        return QPointF(plot.left() + (vx - x.lo) / (x.hi - x.lo) * plot.width(),
+                       plot.bottom() - (vy - y.lo) / (y.hi - y.lo) * plot.height());
     };
     const auto mm = [](const QPointF& pt) { return Mm(pt.x(), pt.y()); };
 
@@ -142,22 +142,22 @@ void Draw(QPainter& p, const RecordContent& c)
         const QPointF a = at(t, y.lo);
         p.setPen(Pen(kGrid, 0.15));
         p.drawLine(mm(a), mm(at(t, y.hi)));
-        Text(p, {a.x() - 12.0, kPlot.bottom() + 1.0, 24.0, 4.5}, Qt::AlignHCenter | Qt::AlignTop,
+        Text(p, {a.x() - 12.0, plot.bottom() + 1.0, 24.0, 4.5}, Qt::AlignHCenter | Qt::AlignTop,
              Number(t), tickFont, kMuted);
     }
     for (double t : y.Ticks()) {
         const QPointF a = at(x.lo, t);
         p.setPen(Pen(kGrid, 0.15));
         p.drawLine(mm(a), mm(at(x.hi, t)));
-        Text(p, {kPlot.left() - 19.0, a.y() - 2.25, 18.0, 4.5}, Qt::AlignRight | Qt::AlignVCenter,
+        Text(p, {plot.left() - 19.0, a.y() - 2.25, 18.0, 4.5}, Qt::AlignRight | Qt::AlignVCenter,
              Number(t), tickFont, kMuted);
     }
     p.setPen(Pen(Qt::black, 0.3));
     p.setBrush(Qt::NoBrush);
-    p.drawRect(Mm(kPlot));
+    p.drawRect(Mm(plot));
 
     p.save();
-    p.setClipRect(Mm(kPlot));
+    p.setClipRect(Mm(plot));
     p.setRenderHint(QPainter::Antialiasing);
 
     // Guides from each end of the line to both axes: which input gives which output.
@@ -165,8 +165,8 @@ void Draw(QPainter& p, const RecordContent& c)
     const QPointF high = at(inHigh, out.OutHigh);
     for (const QPointF& end : {low, high}) {
         p.setPen(Pen(kMuted, 0.2, Qt::DotLine));
-        p.drawLine(mm(end), mm(QPointF(end.x(), kPlot.bottom())));
-        p.drawLine(mm(end), mm(QPointF(kPlot.left(), end.y())));
+        p.drawLine(mm(end), mm(QPointF(end.x(), plot.bottom())));
+        p.drawLine(mm(end), mm(QPointF(plot.left(), end.y())));
     }
 
     // The failure level, dashed.
@@ -181,11 +181,11 @@ void Draw(QPainter& p, const RecordContent& c)
     if (alarmOnScale) {
         alarmY = at(x.lo, alarm).y();
         p.setPen(Pen(failure, 0.5, Qt::DashLine));
-        p.drawLine(mm(QPointF(kPlot.left(), alarmY)), mm(QPointF(kPlot.right(), alarmY)));
+        p.drawLine(mm(QPointF(plot.left(), alarmY)), mm(QPointF(plot.right(), alarmY)));
     } else {
         alarmText += QCoreApplication::translate("RecordChart", " (вне шкалы)");
         alarmY =
-            !std::isfinite(alarm) || alarm > out.OutHigh ? kPlot.top() + 5.0 : kPlot.bottom() - 1.0;
+            !std::isfinite(alarm) || alarm > out.OutHigh ? plot.top() + 5.0 : plot.bottom() - 1.0;
     }
 
     // The characteristic with its two ends marked.
@@ -227,9 +227,9 @@ void Draw(QPainter& p, const RecordContent& c)
     // covers neither an end label nor, if it can be helped, the line.
     const double w = TextWidth(p, labelFont, alarmText) + 1.5;
     QList<QRectF> places;
-    for (const double bx : {kPlot.right() - 1.5 - w, kPlot.left() + 1.5})
+    for (const double bx : {plot.right() - 1.5 - w, plot.left() + 1.5})
         for (const double by : {alarmY - 5.5, alarmY + 1.0})
-            if (const QRectF box(bx, by, w, 4.5); kPlot.contains(box))
+            if (const QRectF box(bx, by, w, 4.5); plot.contains(box))
                 places << box;
     const auto freeOfLabels = [&](const QRectF& box) {
         return std::none_of(taken.cbegin(), taken.cend(),
@@ -244,7 +244,7 @@ void Draw(QPainter& p, const RecordContent& c)
     if (place == places.cend())
         place = best(false);
     const QRectF alarmBox = place != places.cend() ? *place
-                            : places.isEmpty()     ? QRectF(kPlot.right() - 1.5 - w, alarmY, w, 4.5)
+                            : places.isEmpty()     ? QRectF(plot.right() - 1.5 - w, alarmY, w, 4.5)
                                                    : places.first();
     label(alarmBox, alarmText, failure);
 }

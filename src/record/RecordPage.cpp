@@ -28,12 +28,10 @@ using namespace RecordPaint;
 using RecordRows::Row;
 
 constexpr double kRowHeight = 5.2;
-// The least a row may take when more rows must fit.
-constexpr double kRowHeightMin = 4.2;
 
 // Rows of caption and value, in one column or side by side in several.
 // Returns where the next thing may start.
-double Rows(QPainter& p, double y, const QList<QList<Row>>& columns, double rowHeight = kRowHeight)
+double Rows(QPainter& p, double y, const QList<QList<Row>>& columns)
 {
     const QFont captionFont = Font(9.5);
     const QFont valueFont = Font(10, true);
@@ -54,29 +52,28 @@ double Rows(QPainter& p, double y, const QList<QList<Row>>& columns, double rowH
         double ry = y;
         for (const Row& r : rows) {
             const double valueWidth = TextWidth(p, valueFont, r.value) + 1.0;
-            Text(p, {x, ry, captionWidth + 1.0, rowHeight}, Qt::AlignLeft | Qt::AlignVCenter,
+            Text(p, {x, ry, captionWidth + 1.0, kRowHeight}, Qt::AlignLeft | Qt::AlignVCenter,
                  r.caption, captionFont, kMuted);
-            Text(p, {valueX, ry, valueWidth, rowHeight}, Qt::AlignLeft | Qt::AlignVCenter, r.value,
+            Text(p, {valueX, ry, valueWidth, kRowHeight}, Qt::AlignLeft | Qt::AlignVCenter, r.value,
                  valueFont);
             end = std::max(end, valueX + valueWidth);
-            ry += rowHeight;
+            ry += kRowHeight;
         }
         x = end + 6.0;
         height = std::max(height, rows.size());
     }
-    return y + double(height) * rowHeight + 3.0;
+    return y + double(height) * kRowHeight + 3.0;
 }
 
 // A section: its title over a rule, then its rows.
-double Section(QPainter& p, double y, const QString& title, const QList<QList<Row>>& columns,
-               double rowHeight = kRowHeight)
+double Section(QPainter& p, double y, const QString& title, const QList<QList<Row>>& columns)
 {
     Text(p, {kLeft, y, kRight - kLeft, 6.0}, Qt::AlignLeft | Qt::AlignVCenter, title,
          Font(11.5, true));
     y += 6.5;
     p.setPen(Pen(kMuted, 0.2));
     p.drawLine(Mm(kLeft, y), Mm(kRight, y));
-    return Rows(p, y + 1.2, columns, rowHeight);
+    return Rows(p, y + 1.2, columns);
 }
 
 // ---- the QR code ---------------------------------------------------------
@@ -152,17 +149,19 @@ void Paint(QPainter& p, const RecordContent& c)
     y = Rows(p, y + 1.2, RecordRows::Heading(c)) + 1.0;
     y = Section(p, y, QCoreApplication::translate("RecordPage", "Преобразователь"),
                 RecordRows::Converter(c));
-    // The settings closer together when there are more of them than the
-    // room above the characteristic takes, so that they never run into it.
-    const QList<Row> settings = RecordRows::Settings(c);
-    const double room = kChartFrame.top() - 7.0 - (y + 6.5 + 1.2 + 3.0);
-    const double rowHeight = std::clamp(room / double(settings.size()), kRowHeightMin, kRowHeight);
-    Section(p, y, QCoreApplication::translate("RecordPage", "Настройки"), {settings}, rowHeight);
+    y = Section(p, y, QCoreApplication::translate("RecordPage", "Настройки"),
+                {RecordRows::Settings(c)});
 
-    Text(p, {kLeft, kChartFrame.top() - 7.0, kRight - kLeft, 6.0}, Qt::AlignLeft | Qt::AlignVCenter,
+    // The characteristic under the settings however many the record lists:
+    // more than its place leaves room for take from the plot's height.
+    const double below = std::max(0.0, y - (kChartFrame.top() - 7.0));
+    QRectF plot = kPlot;
+    plot.setTop(kPlot.top() + below);
+    Text(p, {kLeft, kChartFrame.top() - 7.0 + below, kRight - kLeft, 6.0},
+         Qt::AlignLeft | Qt::AlignVCenter,
          QCoreApplication::translate("RecordPage", "Характеристика преобразования"),
          Font(11.5, true));
-    RecordChart::Draw(p, c);
+    RecordChart::Draw(p, c, plot);
 
     // The page and the copy kept: the unit and the hash, as text and as a QR code.
     const double checkTop = kQr.top();
