@@ -118,6 +118,25 @@
     </message>
 </context>
 <context>
+    <name>OutputFile</name>
+    <message>
+        <source>это ссылка, которая никуда не ведёт</source>
+        <translation>it is a link that leads nowhere</translation>
+    </message>
+    <message>
+        <source>это не обычный файл</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>его никто не читает</source>
+        <translation>nothing reads it</translation>
+    </message>
+    <message>
+        <source>это ссылка</source>
+        <translation>it is a link</translation>
+    </message>
+</context>
+<context>
     <name>ParamRules</name>
     <message>
         <source>Униполярный 0 - 5 В</source>

@@ -5,6 +5,7 @@
 #include "RecordPaint.h"
 #include "RecordRows.h"
 
+#include "model/OutputFile.h"
 #include "model/ConverterIdentity.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QBuffer>
 
 #include <algorithm>
 
@@ -206,9 +207,10 @@ CResult WritePdf(const QString& path, const RecordContent& content)
     // Fonts come from the platform integration, which only a QGuiApplication has.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return failed(QStringLiteral("no QGuiApplication"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
+    // Drawn in memory, then written whole where the user points, never
+    // through a link standing there.
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&file);
         SetUpPage(writer);
@@ -224,8 +226,8 @@ CResult WritePdf(const QString& path, const RecordContent& content)
         if (!painter.end())
             return failed(QCoreApplication::translate("RecordPage", "PDF не создаётся"));
     }
-    if (!file.commit())
-        return failed(file.errorString());
+    if (const CResult written = OutputFile::WriteWhole(path, file.data()); !written)
+        return failed(written.Message());
     return CResult();
 }
 
