@@ -12,14 +12,12 @@
 #include <csignal>
 #include <cstring>
 
-#include <sys/socket.h>
-
 namespace FuzzEntries {
 namespace {
 
 // A stop asked for before the write, as SIGTERM reaches the program: through
-// its own handlers, told through their descriptor so that nothing ends the
-// process. The handlers the process had are put back at once.
+// its own handlers, kept and told to nobody so that nothing ends the process.
+// The handlers the process had are put back at once.
 void RequestStop()
 {
     constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
@@ -27,13 +25,10 @@ void RequestStop()
     for (size_t i = 0; i < std::size(kSignals); ++i)
         ::sigaction(kSignals[i], nullptr, &saved[i]);
     StopSignals::Install();
-    const int fd = StopSignals::NotifyOnly();
+    StopSignals::NotifyOnly(nullptr, {});
     ::raise(SIGTERM);
     for (size_t i = 0; i < std::size(kSignals); ++i)
         ::sigaction(kSignals[i], &saved[i], nullptr);
-    char told[16];
-    while (fd >= 0 && ::recv(fd, told, sizeof told, MSG_DONTWAIT) > 0) {
-    }
     FUZZ_CHECK(StopSignals::StopRequested());
 }
 

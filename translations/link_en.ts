@@ -583,6 +583,10 @@ Converter version: %1. Loader version: %2.</translation>
         <source>Ошибка установки тайм-аутов &lt;%1&gt;</source>
         <translation>Error setting the time-outs of port &lt;%1&gt;</translation>
     </message>
+    <message>
+        <source>Ошибка настройки буфера приёма/передачи &lt;%1&gt;</source>
+        <translation>Error setting the receive/transmit buffers of port &lt;%1&gt;</translation>
+    </message>
 </context>
 <context>
     <name>StopSignals</name>

@@ -3,9 +3,9 @@
 #include "CliContext.h"
 #include "Commands.h"
 
-#include "link/SerialPort.h"
 #include "link/StopSignals.h"
 #include "link/Trace.h"
+#include "link/platform/Console.h"
 #include "model/DataFiles.h"
 #include "startup/CommonOptions.h"
 #include "store/StoreChoice.h"
@@ -15,7 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <unistd.h>
+#include <cstdio>
 
 namespace {
 
@@ -180,14 +180,15 @@ int RunCliMain(CliContext& ctx, const QStringList& arguments, QIODevice* out, QI
     if (out) {
         ctx.outCount.SetTarget(out);
     } else {
-        ctx.stdoutFile.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered,
+        ctx.stdoutFile.open(Console::Descriptor(stdout),
+                            QIODevice::WriteOnly | QIODevice::Unbuffered,
                             QFileDevice::DontCloseHandle);
         ctx.outCount.SetTarget(&ctx.stdoutFile);
     }
     ctx.out.setDevice(&ctx.outCount);
     if (err)
         ctx.err.setDevice(err);
-    ctx.errIsTerminal = !err && ::isatty(STDERR_FILENO) == 1;
+    ctx.errIsTerminal = !err && Console::IsTerminal(stderr);
     if (!parser.parse(global))
         return UsageError(ctx, parser.errorText());
     if (!language)
@@ -226,7 +227,7 @@ int RunCliMain(CliContext& ctx, const QStringList& arguments, QIODevice* out, QI
         if (a == QLatin1String("--json")) {
             ctx.json = true;
         } else if (a == QLatin1String("--rs485")) {
-            CSerialPort::SetKernelRs485(true);
+            CommonOptions::ApplyRs485();
         } else if (a == QLatin1String("--trace") && k + 1 < args.size()) {
             tracePath = args[++k];
         } else if (a == QLatin1String("--net-latency") && k + 1 < args.size()) {

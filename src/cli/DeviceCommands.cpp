@@ -5,8 +5,9 @@
 #include "link/DeviceOps.h"
 #include "link/DeviceSearch.h"
 #include "link/Port.h"
+#include "link/PortList.h"
 #include "link/PortUrl.h"
-#include "link/SerialPort.h"
+#include "link/platform/AdapterLookup.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -2,8 +2,7 @@
 
 #include "CliContext.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
+#include "link/platform/Console.h"
 
 namespace {
 
@@ -14,7 +13,7 @@ constexpr int kBarWidth = 24;
 } // namespace
 
 CProvisionDisplay::CProvisionDisplay(QTextStream& stream, FILE* file)
-    : m_Out(stream), m_File(file), m_Live(::isatty(::fileno(file)) == 1)
+    : m_Out(stream), m_File(file), m_Live(Console::IsTerminal(file))
 {
 }
 
@@ -87,8 +86,8 @@ void CProvisionDisplay::Finished(const ProvisionRecord& record)
         m_Out << Printable(record.port + QStringLiteral(": ") + row.text) << Qt::endl;
         return;
     }
-    const bool ok = record.result == ProvisionResult::Ok ||
-                    record.result == ProvisionResult::Unverified;
+    const bool ok =
+        record.result == ProvisionResult::Ok || record.result == ProvisionResult::Unverified;
     row.text = Bar(ok ? 1 : 0, 1, kBarWidth) + QStringLiteral("  ") + FinishedText(record);
     Redraw(true);
 }
@@ -129,7 +128,7 @@ void CProvisionDisplay::Bell()
     if (m_Live) {
         m_Out << '\a';
         m_Out.flush();
-    } else if (::isatty(STDERR_FILENO) == 1) {
+    } else if (Console::IsTerminal(stderr)) {
         std::fputc('\a', stderr);
         std::fflush(stderr);
     }
@@ -147,10 +146,8 @@ void CProvisionDisplay::Clear()
 
 int CProvisionDisplay::Columns() const
 {
-    winsize ws{};
-    if (::ioctl(::fileno(m_File), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0)
-        return ws.ws_col;
-    return 80;
+    const int columns = Console::Columns(m_File);
+    return columns > 0 ? columns : 80;
 }
 
 void CProvisionDisplay::Erase()

@@ -6,9 +6,11 @@
 #include "link/DeviceSearch.h"
 #include "link/HotplugWatcher.h"
 #include "link/Port.h"
+#include "link/PortAccess.h"
+#include "link/PortList.h"
 #include "link/PortUrl.h"
-#include "link/SerialPort.h"
 #include "link/StopSignals.h"
+#include "link/platform/PortNodes.h"
 #include "record/RecordPage.h"
 
 #include <QCoreApplication>
@@ -17,15 +19,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
-#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
 #include <set>
 #include <utility>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -67,35 +65,20 @@ CProvisionRun::~CProvisionRun()
 
 bool CProvisionRun::NodeOf(const QString& path, PortNode& node)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat link
-    {
-    };
-    struct stat target
-    {
-    };
-    if (::lstat(name.constData(), &link) != 0 || ::stat(name.constData(), &target) != 0 ||
-        !S_ISCHR(target.st_mode))
+    const std::optional<::PortNode> found = ::NodeOf(path);
+    if (!found || !found->character)
         return false;
-    node = {quint64(link.st_dev), quint64(link.st_ino), quint64(target.st_dev),
-            quint64(target.st_ino), quint64(target.st_rdev)};
+    node = {found->linkDevice, found->linkInode, found->nodeDevice, found->nodeInode,
+            found->device};
     return true;
 }
 
 void CProvisionRun::InstallInterruptHandler()
 {
-    // Ctrl-C, SIGTERM and SIGHUP come here as a byte: the units that have
+    // Ctrl-C, SIGTERM and SIGHUP come here: the units that have
     // not begun their write stop at their next request, the ones being
     // written are waited for. A second Ctrl-C ends the program at once.
-    const int fd = StopSignals::NotifyOnly();
-    if (fd < 0)
-        return;
-    m_Interrupt = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(m_Interrupt, &QSocketNotifier::activated, this, [this, fd] {
-        char b[16];
-        [[maybe_unused]] const ssize_t n = ::read(fd, b, sizeof b);
-        OnInterrupt();
-    });
+    StopSignals::NotifyOnly(this, [this] { OnInterrupt(); });
 }
 
 void CProvisionRun::Start()

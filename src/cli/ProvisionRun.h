@@ -16,7 +16,6 @@
 #include <tuple>
 
 class CHotplugWatcher;
-class QSocketNotifier;
 class QTimer;
 class QThread;
 struct CliContext;
@@ -104,7 +103,6 @@ private:
     QMap<QString, PortProbe> m_Skipped;
     QTimer* m_BusyPoll = nullptr;
     CHotplugWatcher* m_Watcher = nullptr;
-    QSocketNotifier* m_Interrupt = nullptr;
     bool m_Stopping = false;
     bool m_Finished = false;
     int m_Status = 1;

@@ -15,11 +15,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QSocketNotifier>
 
 #include <clocale>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 // Enough for a search and a read and write or two.
@@ -142,17 +140,11 @@ int main(int argc, char* argv[])
     // does: after a write that runs, never in its middle. A second Ctrl-C
     // ends it at once.
     StopSignals::Install();
-    const int stopFd = StopSignals::NotifyOnly();
 
     CMessageBoxReporter reporter;
     CDravoDlg wizard(app, reporter);
     QObject::connect(&wizard, &QDialog::finished, &application, &QCoreApplication::quit);
-    QSocketNotifier stop(stopFd, QSocketNotifier::Read);
-    QObject::connect(&stop, &QSocketNotifier::activated, &wizard, [&wizard, stopFd] {
-        char b[16];
-        [[maybe_unused]] const ssize_t n = ::read(stopFd, b, sizeof b);
-        wizard.OnCancel();
-    });
+    StopSignals::NotifyOnly(&wizard, [&wizard] { wizard.OnCancel(); });
     wizard.show();
     return application.exec();
 }

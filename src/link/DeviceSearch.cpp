@@ -2,13 +2,15 @@
 
 #include "DeviceOps.h"
 #include "Port.h"
+#include "PortAccess.h"
+#include "PortList.h"
 #include "PortUrl.h"
-#include "SerialPort.h"
+#include "platform/AdapterLookup.h"
+#include "platform/PortNodes.h"
 
 #include "model/ProgressSink.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QThread>
@@ -17,8 +19,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-#include <sys/stat.h>
 
 QStringList SearchResult::OpenedPorts() const
 {
@@ -120,8 +120,7 @@ QString SearchStatusText(const SearchResult& result, const QString& selected)
             .arg(selected, answered.join(QStringLiteral(", ")));
     if (answered.size() == 1)
         return SearchStatusText(selected);
-    return QCoreApplication::translate("DeviceSearch",
-                                       "Приборы ответили на портах: %1; выбран %2")
+    return QCoreApplication::translate("DeviceSearch", "Приборы ответили на портах: %1; выбран %2")
         .arg(answered.join(QStringLiteral(", ")), selected);
 }
 
@@ -142,9 +141,8 @@ void Probe(PortProbe& probe, const QHash<quint64, PortHolder>& held)
         probe.status.holder = held.value(device);
         return;
     }
-    CPort port;
-    // The search looked into /proc once for all ports.
-    port.SetLookForHolders(false);
+    // The search looked for holders once for all ports.
+    CPort port(HolderLook::Skip);
     probe.opened = port.Open(probe.port).Ok();
     if (!probe.opened) {
         probe.status = port.OpenStatus();
@@ -167,11 +165,8 @@ void Probe(PortProbe& probe, const QHash<quint64, PortHolder>& held)
 // holding it.
 QString DeviceKey(const QString& path)
 {
-    struct stat st
-    {
-    };
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode))
-        return QStringLiteral("dev:%1").arg(quint64(st.st_rdev));
+    if (const quint64 device = DeviceNumber(path))
+        return QStringLiteral("dev:%1").arg(device);
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return QStringLiteral("path:") + (canonical.isEmpty() ? path : canonical);
 }
@@ -210,8 +205,8 @@ SearchResult SearchDevice(const QStringList& ports, IPort& port, CProgressSink* 
     std::mutex mutex;
     std::condition_variable changed;
     int done = 0;
-    // QThread rather than std::thread: QSerialPort wants a thread with an
-    // event dispatcher for its notifiers.
+    // QThread rather than std::thread: a serial line may want a thread with
+    // an event dispatcher for its notifiers (QSerialPort does).
     std::vector<std::unique_ptr<QThread>> threads;
     for (const QList<int>& group : groups) {
         threads.emplace_back(QThread::create([&, group] {

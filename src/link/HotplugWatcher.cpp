@@ -1,17 +1,13 @@
 #include "HotplugWatcher.h"
 
+#include "PortList.h"
 #include "PortUrl.h"
-#include "SerialPort.h"
+#include "platform/DeviceEvents.h"
+#include "platform/PortNodes.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QSocketNotifier>
 #include <QTimer>
-
-#include <libudev.h>
-#include <sys/stat.h>
 
 CHotplugWatcher::CHotplugWatcher(const QStringList& patterns, QObject* parent)
     : QObject(parent), m_Patterns(patterns)
@@ -28,48 +24,13 @@ CHotplugWatcher::CHotplugWatcher(const QStringList& patterns, QObject* parent)
     connect(m_Poll, &QTimer::timeout, this, &CHotplugWatcher::CheckPorts);
     m_Poll->start();
 
-    StartMonitor();
+    // Events are let settle: a device node and its link appear some time
+    // after the event.
+    m_Events = WatchDeviceEvents(this, [this] { m_Settle->start(); });
     WatchPatternFolders();
 }
 
-CHotplugWatcher::~CHotplugWatcher()
-{
-    delete m_Notifier;
-    if (m_Monitor)
-        udev_monitor_unref(m_Monitor);
-    if (m_Udev)
-        udev_unref(m_Udev);
-}
-
-void CHotplugWatcher::StartMonitor()
-{
-    m_Udev = udev_new();
-    if (!m_Udev)
-        return;
-    // Without udevd nobody relays the events under the "udev" name: listen
-    // to the kernel's own then (containers, minimal systems).
-    const bool udevd = QFileInfo::exists(QStringLiteral("/run/udev/control"));
-    const char* source = udevd ? "udev" : "kernel";
-    m_Monitor = udev_monitor_new_from_netlink(m_Udev, source);
-    if (!m_Monitor)
-        return;
-    if (udev_monitor_filter_add_match_subsystem_devtype(m_Monitor, "tty", nullptr) < 0 ||
-        udev_monitor_enable_receiving(m_Monitor) < 0) {
-        udev_monitor_unref(m_Monitor);
-        m_Monitor = nullptr;
-        return;
-    }
-    m_Notifier = new QSocketNotifier(udev_monitor_get_fd(m_Monitor), QSocketNotifier::Read);
-    connect(m_Notifier, &QSocketNotifier::activated, this, &CHotplugWatcher::OnMonitorReadable);
-}
-
-void CHotplugWatcher::OnMonitorReadable()
-{
-    // Drain what is there; what changed is read from the list once settled.
-    while (udev_device* dev = udev_monitor_receive_device(m_Monitor))
-        udev_device_unref(dev);
-    m_Settle->start();
-}
+CHotplugWatcher::~CHotplugWatcher() = default;
 
 void CHotplugWatcher::WatchPatternFolders()
 {
@@ -96,7 +57,7 @@ void CHotplugWatcher::WatchPatternFolders()
 QStringList CHotplugWatcher::KnownPorts() const
 {
     QStringList paths;
-    for (const PortNode& node : m_Known)
+    for (const ListedPort& node : m_Known)
         paths << node.path;
     return paths;
 }
@@ -105,34 +66,26 @@ QStringList CHotplugWatcher::KnownPorts() const
 // same name (a new device node, or a link renamed over the old one), and
 // they keep a link whose device has gone: a path that leads to no device is
 // no port, and a path whose node changed is one port gone and one arrived.
-QList<CHotplugWatcher::PortNode> CHotplugWatcher::PresentPorts(const QStringList& patterns)
+QList<CHotplugWatcher::ListedPort> CHotplugWatcher::PresentPorts(const QStringList& patterns)
 {
-    QList<PortNode> nodes;
+    QList<ListedPort> nodes;
     for (const QString& path : GetPortList(patterns)) {
         if (IsPortUrl(path))
             continue;
-        const QByteArray name = QFile::encodeName(path);
-        struct stat link
-        {
-        };
-        struct stat target
-        {
-        };
-        if (::lstat(name.constData(), &link) != 0 || ::stat(name.constData(), &target) != 0)
-            continue;
-        nodes.append({path, quint64(link.st_dev), quint64(link.st_ino), quint64(target.st_rdev)});
+        if (const std::optional<PortNode> node = NodeOf(path))
+            nodes.append({path, node->linkDevice, node->linkInode, node->device});
     }
     return nodes;
 }
 
 void CHotplugWatcher::CheckPorts()
 {
-    const QList<PortNode> now = PresentPorts(m_Patterns);
+    const QList<ListedPort> now = PresentPorts(m_Patterns);
     bool removed = false;
     bool arrived = false;
-    for (const PortNode& p : m_Known)
+    for (const ListedPort& p : m_Known)
         removed = removed || !now.contains(p);
-    for (const PortNode& p : now)
+    for (const ListedPort& p : now)
         arrived = arrived || !m_Known.contains(p);
     m_Known = now;
     if (removed)

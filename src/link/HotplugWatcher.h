@@ -5,19 +5,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class IDeviceEvents;
 class QFileSystemWatcher;
-class QSocketNotifier;
 class QTimer;
 
-struct udev;
-struct udev_monitor;
-
 // Tells when a serial port arrived or went away. Three sources end in one
-// diff of the port list: the kernel's tty events (through udevd where it
-// runs, straight from the kernel where it does not), a watch on the folders
-// of the --ports patterns (a simulator's link appearing or vanishing), and a
-// slow poll as a safety net. Events are let settle before the list is read,
-// because a device node and its link appear some time after the event.
+// diff of the port list: the system's device events (platform/DeviceEvents.h:
+// the kernel's tty events on Linux), a watch on the folders of the --ports
+// patterns (a simulator's link appearing or vanishing), and a slow poll as a
+// safety net. Events are let settle before the list is read, because a
+// device node and its link appear some time after the event.
 class CHotplugWatcher : public QObject
 {
     Q_OBJECT
@@ -30,7 +29,7 @@ public:
     explicit CHotplugWatcher(const QStringList& patterns, QObject* parent = nullptr);
     ~CHotplugWatcher() override;
 
-    // "udev", "kernel", or empty when no netlink monitor could be made.
+    // The local ports of the last look.
     QStringList KnownPorts() const;
 
 public slots:
@@ -45,25 +44,21 @@ signals:
 
 private:
     // A listed path and what it names at the time of the look.
-    struct PortNode
+    struct ListedPort
     {
         QString path;
         quint64 linkDevice = 0; // the path's own node: a link renamed over
         quint64 linkInode = 0;  // or a node made anew is another port
         quint64 device = 0;     // the device it leads to
-        bool operator==(const PortNode&) const = default;
+        bool operator==(const ListedPort&) const = default;
     };
-    static QList<PortNode> PresentPorts(const QStringList& patterns);
+    static QList<ListedPort> PresentPorts(const QStringList& patterns);
 
-    void StartMonitor();
-    void OnMonitorReadable();
     void WatchPatternFolders();
 
     QStringList m_Patterns;
-    QList<PortNode> m_Known;
-    udev* m_Udev = nullptr;
-    udev_monitor* m_Monitor = nullptr;
-    QSocketNotifier* m_Notifier = nullptr;
+    QList<ListedPort> m_Known;
+    std::unique_ptr<IDeviceEvents> m_Events;
     QFileSystemWatcher* m_Folders = nullptr;
     QTimer* m_Settle = nullptr;
     QTimer* m_Poll = nullptr;

@@ -6,6 +6,15 @@
 
 #include <QString>
 
+// Whether a local port's Open looks for other holders of its device before
+// taking it; Skip when the caller has just looked for all its ports at once.
+// Means nothing to a network port.
+enum class HolderLook
+{
+    Look,
+    Skip,
+};
+
 // A port the converter is reached through: a local serial device or a port
 // behind a serial device server (rfc2217://, socket://). The device
 // operations, the search, the write road and provisioning work through this

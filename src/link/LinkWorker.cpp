@@ -2,7 +2,7 @@
 
 #include "DeviceOps.h"
 #include "Port.h"
-#include "SerialPort.h"
+#include "PortList.h"
 #include "model/ProgressSink.h"
 #include "model/Store.h"
 

@@ -6,7 +6,6 @@
 
 #include <QString>
 
-#include <atomic>
 #include <memory>
 
 struct NetPortLink;
@@ -22,11 +21,11 @@ struct NetPortLink;
 //
 // Write discards what has been received, then sends the request. ReadExact
 // waits for exactly the count asked for, within the read time-out plus
-// --net-latency plus the request's time on the server's line at 9600 baud
-// (as long as a local port's write waits for it to leave, which the network
-// write does not). A connection that the server closes fails the
-// exchange at once and leaves the port not open, as an unplugged adapter
-// does. Every wait is bounded; no Qt event loop is needed.
+// --net-latency (LineSettings, taken at Open) plus the request's time on the
+// server's line at 9600 baud (as long as a local port's write waits for it to
+// leave, which the network write does not). A connection that the server
+// closes fails the exchange at once and leaves the port not open, as an
+// unplugged adapter does. Every wait is bounded; no Qt event loop is needed.
 //
 // Each port has its own gensio event loop, served only by the thread that
 // uses the port, so that ports on many threads at once (the search,
@@ -59,11 +58,6 @@ public:
     PortStatus OpenStatus() const override { return m_Status; }
     LineFault LastFault() const override { return m_LastFault; }
 
-    // Added to every read time-out of every network port opened from now on
-    // (--net-latency MS), for links slower than a local network.
-    static void SetLatency(int ms) { s_LatencyMs = ms < 0 ? 0 : ms; }
-    static int Latency() { return s_LatencyMs; }
-
     // What can be told of `name` without connecting (the `ports` command): an
     // invalid URL fails, a name that does not resolve is Unresolved,
     // otherwise Unknown. Sends nothing to the server.
@@ -75,8 +69,6 @@ private:
     void NoteClosed();
     void Release();
 
-    static std::atomic<int> s_LatencyMs;
-
     std::unique_ptr<NetPortLink> m_Link;
     QString m_PortName;
     PortStatus m_Status;
@@ -84,4 +76,5 @@ private:
     int m_ReadTimeoutMs = 0;
     int m_WriteTimeoutMs = 0; // 0: the next Write fixes it from its length
     int m_RequestWireMs = 0;  // the last request's time on the server's line
+    int m_LatencyMs = 0;      // LineSettings' netLatencyMs when the port was opened
 };

@@ -1,10 +1,11 @@
 #include "Port.h"
 
 #include "NetPort.h"
+#include "PortAccess.h"
 #include "PortUrl.h"
 #include "SerialPort.h"
 
-CPort::CPort() = default;
+CPort::CPort(HolderLook look) : m_HolderLook(look) {}
 
 CPort::~CPort() = default;
 
@@ -19,11 +20,9 @@ CResult CPort::Open(const QString& name)
         if (network)
             m_Impl = std::make_unique<CNetPort>();
         else
-            m_Impl = std::make_unique<CSerialPort>();
+            m_Impl = std::make_unique<CSerialPort>(m_HolderLook);
         m_Network = network;
     }
-    if (!m_Network)
-        static_cast<CSerialPort&>(*m_Impl).m_LookForHolders = m_LookForHolders;
     return m_Impl->Open(name);
 }
 

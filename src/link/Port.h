@@ -14,7 +14,7 @@
 class CPort final : public IPort
 {
 public:
-    CPort();
+    explicit CPort(HolderLook look = HolderLook::Look);
     ~CPort() override;
     CPort(const CPort&) = delete;
     CPort& operator=(const CPort&) = delete;
@@ -29,10 +29,6 @@ public:
     PortStatus OpenStatus() const override;
     LineFault LastFault() const override;
 
-    // A local port's Open looks into /proc for other holders; off when the
-    // caller has just done so. Means nothing to a network port.
-    void SetLookForHolders(bool on) { m_LookForHolders = on; }
-
     // What can be told of a port without opening it (`dravo-cli ports`):
     // CheckPortAccess for a local port, CNetPort::CheckAccess for a URL.
     static PortStatus CheckAccess(const QString& name);
@@ -40,6 +36,6 @@ public:
 private:
     std::unique_ptr<IPort> m_Impl;
     bool m_Network = false;
-    bool m_LookForHolders = true;
+    HolderLook m_HolderLook;
     PortStatus m_Status; // before the first Open
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QHash>
-#include <QList>
 #include <QString>
 
 // Where a port ended when we tried it, in words a technician can act on.
@@ -28,8 +26,11 @@ enum class PortState
 struct PortHolder
 {
     qint64 pid = 0;
-    QString name; // the program's name as /proc tells it; empty when unknown
+    QString name; // the program's name as the system tells it; empty when unknown
 };
+
+// ModemManager probes fresh ports for a while; it gets a hint of its own.
+bool IsModemManager(const PortHolder& holder);
 
 // Why a port is in its state: what the open said and who holds it.
 struct PortStatus
@@ -67,41 +68,3 @@ QString Reason(const PortStatus& status);
 QString Key(PortState state);
 
 } // namespace PortStatusText
-
-// Other processes that have the device behind `path` open, found through
-// /proc/<pid>/fd (only the processes we may look into). Opens nothing.
-QList<PortHolder> PortHolders(const QString& path);
-// The device number behind `path`; 0 when it leads to no character device.
-quint64 DeviceNumber(const QString& path);
-// For many devices in one look at /proc: the first other process holding
-// each one that is held. A holder seen only for a moment (udev, a simulator
-// clearing its line) is let go: what is held is looked at again shortly.
-QHash<quint64, PortHolder> HoldersOf(const QList<quint64>& devices);
-
-// Whether `path` can be opened by us and is free, without opening it (an open
-// raises DTR and RTS on a real port). State: Free, Busy, NoPermission,
-// Vanished, NotSerial, or Failed for a path that is no device.
-// `lookForHolders` false: the caller has looked into /proc itself.
-PortStatus CheckPortAccess(const QString& path, bool lookForHolders = true);
-
-// A port found busy is free again: nobody else has it open and it is not
-// held exclusively. Cheap, and disturbs no holder: a look into /proc, and an
-// open that an exclusive holder refuses at once (closed again right away).
-bool PortLooksFree(const QString& path);
-
-// The terminals that are no serial ports, by device number: the process's
-// own terminal (/dev/tty), the console, the pseudo-terminal multiplexer and
-// the virtual consoles. Opening one as a port would set the user's terminal
-// to 9600 8N2 and write to it.
-bool IsNonSerialTerminal(quint64 device);
-
-// The status of an open that failed with `error` (an errno value).
-PortStatus StatusOfOpenError(int error);
-// Busy, by a holder we cannot see (none found in /proc).
-PortStatus BusyByUnknownHolder();
-// Whether a process named ModemManager runs (/proc/*/comm is readable by
-// everyone, even where its /proc/<pid>/fd is not).
-bool ModemManagerRuns();
-
-// What sysfs and /dev/serial/by-id tell about the adapter behind `path`.
-PortAdapter AdapterOf(const QString& path);

@@ -1,52 +1,38 @@
 #include "StopSignals.h"
 
+#include "platform/StopSource.h"
+
 #include <QCoreApplication>
 #include <QString>
 
 #include <atomic>
-#include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
-
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 std::atomic<int> s_Sections{0};
 std::atomic<int> s_Received{0};
 std::atomic<bool> s_NotifyOnly{false};
-int s_Fds[2] = {-1, -1};
 // The note for a held signal, made before any handler can run: a handler may
 // only write bytes it already has.
 char s_HeldNote[512];
-size_t s_HeldNoteSize = 0;
+int s_HeldNoteSize = 0;
 
-void Die(int sig)
+// Runs in the signal handler: atomics and the stop source only.
+void OnStop(int stop)
 {
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
-}
-
-void OnSignal(int sig)
-{
-    const int saved = errno;
     int none = 0;
-    const bool first = s_Received.compare_exchange_strong(none, sig);
-    if (!first && sig == SIGINT) {
+    const bool first = s_Received.compare_exchange_strong(none, stop);
+    if (!first && stop == StopSignals::kInterrupt) {
         // Asked twice: the user means it.
-        Die(sig);
+        StopSource::EndAsDefault(stop);
     } else if (s_NotifyOnly.load()) {
-        const char b = char(sig);
-        [[maybe_unused]] const ssize_t n = ::write(s_Fds[0], &b, 1);
+        StopSource::TellChannel(stop);
     } else if (s_Sections.load() == 0) {
-        Die(sig);
+        StopSource::EndAsDefault(stop);
     } else if (first && s_HeldNoteSize > 0) {
-        [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, s_HeldNote, s_HeldNoteSize);
+        StopSource::WriteError(s_HeldNote, s_HeldNoteSize);
     }
-    errno = saved;
 }
 
 } // namespace
@@ -61,32 +47,22 @@ void PrepareNote()
                                     "Ctrl-C: прервать сразу.")
             .toUtf8() +
         '\n';
-    s_HeldNoteSize = size_t(qMin<qsizetype>(note.size(), sizeof s_HeldNote));
-    std::memcpy(s_HeldNote, note.constData(), s_HeldNoteSize);
+    s_HeldNoteSize = int(qMin<qsizetype>(note.size(), sizeof s_HeldNote));
+    std::memcpy(s_HeldNote, note.constData(), size_t(s_HeldNoteSize));
 }
 
 void Install()
 {
     PrepareNote();
-    ::signal(SIGPIPE, SIG_IGN);
-    struct sigaction sa
-    {
-    };
-    sa.sa_handler = OnSignal;
-    sigemptyset(&sa.sa_mask);
-    for (int sig : kSignals)
-        sigaddset(&sa.sa_mask, sig);
-    sa.sa_flags = SA_RESTART;
-    for (int sig : kSignals)
-        ::sigaction(sig, &sa, nullptr);
+    StopSource::Install(OnStop);
 }
 
-int NotifyOnly()
+bool NotifyOnly(QObject* context, std::function<void()> onStop)
 {
-    if (s_Fds[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s_Fds) == 0)
-        ::fcntl(s_Fds[0], F_SETFL, O_NONBLOCK);
-    s_NotifyOnly = s_Fds[0] >= 0;
-    return s_Fds[1];
+    if (!StopSource::OpenChannel(context, std::move(onStop)))
+        return false;
+    s_NotifyOnly = true;
+    return true;
 }
 
 bool IsNotifyOnly()
@@ -107,11 +83,11 @@ int ExitStatus(int signal)
 const char* Name(int signal)
 {
     switch (signal) {
-    case SIGINT:
+    case kInterrupt:
         return "SIGINT";
-    case SIGTERM:
+    case kTerminate:
         return "SIGTERM";
-    case SIGHUP:
+    case kHangUp:
         return "SIGHUP";
     default:
         return "?";

@@ -1,10 +1,21 @@
 #pragma once
 
+#include <functional>
+
+class QObject;
+
 // SIGINT, SIGTERM and SIGHUP never leave a converter half written: while an
 // image is being written and read back they are held, and the program ends
 // once the image is whole (proved, or failed). SIGPIPE is ignored, so that a
-// reader that went away costs an output, never a write.
+// reader that went away costs an output, never a write. How the system
+// delivers a stop is platform/StopSource.h's.
 namespace StopSignals {
+
+// The stops by their POSIX numbers, which make the exit status (128 + the
+// number) on every system; Windows' console events are told as these.
+constexpr int kHangUp = 1;
+constexpr int kInterrupt = 2;
+constexpr int kTerminate = 15;
 
 // Installs the handlers once for the process. Outside a write a signal ends
 // the program at once, as it would by default; inside one it is held (a
@@ -13,12 +24,13 @@ void Install();
 // Makes the note again in the language chosen since.
 void PrepareNote();
 
-// From now on the program ends itself: every signal is told through the
-// descriptor returned (one byte each, for a socket notifier) instead, and a
-// write asked for after it does not start. A second SIGINT still ends the
-// program at once. For the window and the batch provisioning, which end
-// after their own summary.
-int NotifyOnly();
+// From now on the program ends itself: every signal calls `onStop` on
+// `context`'s thread instead (a context of nullptr: nobody is told, the stop
+// is only kept), and a write asked for after it does not start. A second
+// SIGINT still ends the program at once. For the window and the batch
+// provisioning, which end after their own summary. False when stops cannot
+// be told here; then nothing changes.
+bool NotifyOnly(QObject* context, std::function<void()> onStop);
 bool IsNotifyOnly();
 
 // The first stop signal that arrived; 0 when none did.

@@ -1,33 +1,20 @@
 #include "RecordContent.h"
 
 #include "Version.h"
+#include "model/Account.h"
 #include "model/ConverterIdentity.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QSysInfo>
 
-#include <pwd.h>
-#include <unistd.h>
-
-namespace {
-
-QString UserName()
-{
-    // The account, not what the environment claims: a record names who made it.
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name && *pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
-    return qEnvironmentVariable("USER");
-}
-
-} // namespace
-
 void RecordContent::StampHere()
 {
     program =
         QCoreApplication::applicationName() + QLatin1Char(' ') + QString::fromLatin1(DRAVO_VERSION);
     station = QSysInfo::machineHostName();
-    user = UserName();
+    // The account, not what the environment claims: a record names who made it.
+    user = AccountName();
     time = QDateTime::currentDateTime();
 }
 

@@ -1,6 +1,7 @@
 // dravo-sim: a Dravo converter simulated on a pseudo-terminal, for demos
 // without hardware, tests and benchmarks.
 
+#include "PortLink.h"
 #include "PtyServer.h"
 #include "SimConfig.h"
 #include "SimDevice.h"
@@ -8,6 +9,7 @@
 
 #include "link/Protocol.h"
 #include "link/Trace.h"
+#include "link/platform/Console.h"
 #include "model/DataFiles.h"
 #include "model/DemoTemplate.h"
 #include "model/ImageFile.h"
@@ -17,15 +19,10 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -158,44 +155,6 @@ bool Option(const QCommandLineParser& p, const Number& n, qint64& out, QString& 
     return ParseNumber(p.value(name), n, out, error);
 }
 
-// PATH becomes a symbolic link to the port; an existing link is replaced, any
-// other file is left alone.
-bool MakeLink(const QString& path, const QString& target, QString& error)
-{
-    const QByteArray p = QFile::encodeName(path);
-    struct stat st
-    {
-    };
-    if (lstat(p.constData(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-        error =
-            Tr(QT_TRANSLATE_NOOP("SimMain", "--link: %1 уже есть и не является символьной ссылкой"))
-                .arg(path);
-        return false;
-    }
-    // Made aside and renamed over, so that the path never stops existing for
-    // a program that watches it.
-    const QByteArray tmp = p + ".dravo-sim-" + QByteArray::number(qint64(getpid()));
-    ::unlink(tmp.constData());
-    if (symlink(QFile::encodeName(target).constData(), tmp.constData()) != 0 ||
-        rename(tmp.constData(), p.constData()) != 0) {
-        error = Tr(QT_TRANSLATE_NOOP("SimMain", "--link: не удалось создать %1: %2"))
-                    .arg(path, QString::fromLocal8Bit(strerror(errno)));
-        ::unlink(tmp.constData());
-        return false;
-    }
-    return true;
-}
-
-// Only our own link: another simulator may have taken the path over since.
-void RemoveLink(const QString& path, const QString& target)
-{
-    const QByteArray p = QFile::encodeName(path);
-    char buf[4096];
-    const ssize_t n = readlink(p.constData(), buf, sizeof buf - 1);
-    if (n > 0 && QByteArray(buf, n) == QFile::encodeName(target))
-        ::unlink(p.constData());
-}
-
 int Fail(int code, const QString& text)
 {
     std::fprintf(stderr, "dravo-sim: %s\n", qUtf8Printable(text));
@@ -291,7 +250,7 @@ int main(int argc, char** argv)
     cfg.Log = parser.isSet(QStringLiteral("log"));
     // The exchanges in the same form as the host programs' --trace.
     if (cfg.Log)
-        Trace::OpenDescriptor(STDERR_FILENO);
+        Trace::OpenDescriptor(Console::Descriptor(stderr));
     cfg.SavePath = parser.value(QStringLiteral("save"));
 
     CParamDravo image;
@@ -330,15 +289,16 @@ int main(int argc, char** argv)
     if (!server.Open(error))
         return Fail(ExitFailure, error);
     const QString link = parser.value(QStringLiteral("link"));
-    if (!link.isEmpty() && !MakeLink(link, server.SlavePath(), error))
-        return Fail(ExitUsage, error);
+    if (!link.isEmpty())
+        if (const CResult linked = MakePortLink(link, server.SlavePath()); !linked)
+            return Fail(ExitUsage, linked.Message());
 
     std::printf("%s\n", qUtf8Printable(server.SlavePath()));
     std::fflush(stdout);
 
     const bool ok = server.Run(error);
     if (!link.isEmpty())
-        RemoveLink(link, server.SlavePath());
+        RemovePortLink(link, server.SlavePath());
     if (!ok)
         return Fail(ExitFailure, error);
     return ExitOk;

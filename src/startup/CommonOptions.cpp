@@ -1,8 +1,7 @@
 #include "CommonOptions.h"
 
 #include "Version.h"
-#include "link/NetPort.h"
-#include "link/SerialPort.h"
+#include "link/LineSettings.h"
 #include "link/Trace.h"
 #include "model/DataFiles.h"
 #include "model/Language.h"
@@ -101,11 +100,19 @@ CResult ChooseLanguage(const std::function<void(QCommandLineParser&)>& addOption
 
 CResult ApplyLine(const QCommandLineParser& parser)
 {
-    CSerialPort::SetKernelRs485(parser.isSet(QStringLiteral("rs485")));
+    LineSettings line;
+    line.kernelRs485 = parser.isSet(QStringLiteral("rs485"));
+    LineSettings::Set(line);
     if (parser.isSet(QStringLiteral("net-latency")))
         return ApplyNetLatency(parser.value(QStringLiteral("net-latency")));
-    CNetPort::SetLatency(0);
     return CResult();
+}
+
+void ApplyRs485()
+{
+    LineSettings line = LineSettings::Current();
+    line.kernelRs485 = true;
+    LineSettings::Set(line);
 }
 
 CResult ApplyNetLatency(const QString& value)
@@ -120,7 +127,9 @@ CResult ApplyNetLatency(const QString& value)
                                         "--net-latency: \"%1\" не число миллисекунд от 0 до %2.")
                 .arg(value)
                 .arg(kMaxMs));
-    CNetPort::SetLatency(ms);
+    LineSettings line = LineSettings::Current();
+    line.netLatencyMs = ms;
+    LineSettings::Set(line);
     return CResult();
 }
 

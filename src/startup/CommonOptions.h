@@ -19,10 +19,12 @@ QStringList PortPatterns(const QCommandLineParser& parser);
 // folder of the program.
 QString DataDir(const QCommandLineParser& parser);
 // --rs485: ports are opened in the kernel's RS-485 mode from now on;
-// --net-latency MS: added to every read time-out of a network port. Fails,
-// saying why, for a --net-latency that is not a number of milliseconds.
+// --net-latency MS: added to every read time-out of a network port. Both go
+// into LineSettings, which the ports take as they open. Fails, saying why,
+// for a --net-latency that is not a number of milliseconds.
 CResult ApplyLine(const QCommandLineParser& parser);
-// The same for a --net-latency met where the parser does not see it.
+// The same for a --rs485 or a --net-latency met where the parser does not see it.
+void ApplyRs485();
 CResult ApplyNetLatency(const QString& value);
 // --lang ru|en, else `stored` (the configurator's saved choice), else the
 // user's locale: installs that language's texts. Fails, saying why, for an

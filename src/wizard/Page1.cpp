@@ -4,6 +4,7 @@
 #include "app/DravoApp.h"
 #include "link/DeviceSearch.h"
 #include "link/HotplugWatcher.h"
+#include "link/PortAccess.h"
 #include "ui/DataExchange.h"
 #include "ui/PageKeys.h"
 #include "ui/PlainText.h"

@@ -134,7 +134,7 @@ private slots:
 
         QCOMPARE(port.IsOpen(), leftOpen >= 0);
         if (leftOpen >= 0) {
-            QCOMPARE(port.m_PortName, set.ports[leftOpen]);
+            QCOMPARE(port.PortName(), set.ports[leftOpen]);
             QCOMPARE(port.ReadTimeout(), kSearchTimeoutMs);
         }
 
@@ -167,7 +167,7 @@ private slots:
         QVERIFY(r.connected);
         QCOMPARE(r.chosen, set.ports[0]);
         QCOMPARE(int(r.deviceVersion), 310);
-        QCOMPARE(port.m_PortName, set.ports[0]);
+        QCOMPARE(port.PortName(), set.ports[0]);
     }
 
     void selectPort_data()

@@ -7,14 +7,18 @@
 #include "support/SimProcess.h"
 
 #include "link/DeviceSearch.h"
+#include "link/NaturalOrder.h"
+#include "link/PortAccess.h"
+#include "link/PortList.h"
 #include "link/PortStatus.h"
 #include "link/SerialPort.h"
+#include "link/platform/HolderScan.h"
 
 #include <QFile>
-#include <QLockFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -168,7 +172,7 @@ private slots:
 
         // Next on that port is refused too, with the same reason.
         QVERIFY(!port.Open(sim.Port()));
-        QCOMPARE(port.m_OpenStatus.state, PortState::Busy);
+        QCOMPARE(port.OpenStatus().state, PortState::Busy);
 
         // The versions reply is 4 bytes; give a reply time to arrive.
         QTest::qWait(300);
@@ -183,7 +187,7 @@ private slots:
         const QString missing = dir.filePath(QStringLiteral("none"));
         CSerialPort port;
         QVERIFY(!port.Open(missing));
-        QCOMPARE(port.m_OpenStatus.state, PortState::Vanished);
+        QCOMPARE(port.OpenStatus().state, PortState::Vanished);
         QCOMPARE(CheckPortAccess(missing).state, PortState::Vanished);
         // A simulator's link left behind by one that has gone.
         const QString dangling = dir.filePath(QStringLiteral("dangling"));
@@ -233,8 +237,7 @@ private slots:
         fake.kill();
         fake.waitForFinished();
         QCOMPARE(busy.state, PortState::Busy);
-        QCOMPARE(PortStatusText::Hint(busy).contains(QStringLiteral("ModemManager")),
-                 modemManager);
+        QCOMPARE(PortStatusText::Hint(busy).contains(QStringLiteral("ModemManager")), modemManager);
     }
 
     // Another program holds the port's lock file: busy, and said so, not the
@@ -247,8 +250,8 @@ private slots:
         const QString name =
             QFileInfo(sim.Port()).canonicalFilePath().mid(5).replace(QLatin1Char('/'), u'_');
         QString lockPath;
-        for (const char* dir : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp",
-                                "/tmp"}) {
+        for (const char* dir :
+             {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp"}) {
             const QFileInfo info{QString::fromLatin1(dir)};
             if (info.isDir() && info.isWritable()) {
                 lockPath = QLatin1String(dir) + QStringLiteral("/LCK..") + name;
@@ -260,9 +263,9 @@ private slots:
         QVERIFY(lock.tryLock());
         CSerialPort port;
         QVERIFY(!port.Open(sim.Port()));
-        QCOMPARE(port.m_OpenStatus.state, PortState::Busy);
-        QVERIFY(port.m_OpenStatus.locked);
-        QVERIFY(!PortStatusText::Hint(port.m_OpenStatus).contains(QStringLiteral("dialout")));
+        QCOMPARE(port.OpenStatus().state, PortState::Busy);
+        QVERIFY(port.OpenStatus().locked);
+        QVERIFY(!PortStatusText::Hint(port.OpenStatus()).contains(QStringLiteral("dialout")));
         lock.unlock();
         QVERIFY(port.Open(sim.Port()));
     }

@@ -1,8 +1,8 @@
 // Port names that are URLs: what is a URL, how one is taken apart, and where
 // URLs stand in the port list among globbed paths.
 
+#include "link/PortList.h"
 #include "link/PortUrl.h"
-#include "link/SerialPort.h"
 
 #include <QFile>
 #include <QTemporaryDir>

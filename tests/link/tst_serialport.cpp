@@ -3,6 +3,8 @@
 #include "support/SimProcess.h"
 
 #include "link/FrameCodec.h"
+#include "link/OutputDrain.h"
+#include "link/PortList.h"
 #include "link/SerialPort.h"
 
 #include <QFile>
@@ -37,7 +39,7 @@ private slots:
     {
         CSerialPort port;
         QVERIFY(!port.IsOpen());
-        QVERIFY(port.m_PortName.isEmpty());
+        QVERIFY(port.PortName().isEmpty());
         QCOMPARE(port.ReadTimeout(), 0);
         QCOMPARE(port.WriteTimeout(), 0);
     }
@@ -55,7 +57,7 @@ private slots:
         QVERIFY(none);
         QVERIFY(!none.HasMessage());
         QVERIFY(port.IsOpen());
-        QCOMPARE(port.m_PortName, sim.Port());
+        QCOMPARE(port.PortName(), sim.Port());
     }
 
     void closedPortCallsFailQuietly()
@@ -79,10 +81,10 @@ private slots:
         QVERIFY(opened);
         QVERIFY(!opened.HasMessage());
         QVERIFY(port.IsOpen());
-        QCOMPARE(port.m_PortName, sim.Port());
+        QCOMPARE(port.PortName(), sim.Port());
         QVERIFY(port.Close());
         QVERIFY(!port.IsOpen());
-        QVERIFY(port.m_PortName.isEmpty());
+        QVERIFY(port.PortName().isEmpty());
     }
 
     void openMissingPortFails()
@@ -105,7 +107,7 @@ private slots:
         QVERIFY(port.Open(sim.Port()));
         QVERIFY(!port.Open(Path(QStringLiteral("absent"))));
         QVERIFY(!port.IsOpen());
-        QVERIFY(port.m_PortName.isEmpty());
+        QVERIFY(port.PortName().isEmpty());
         // The first is free again.
         CSerialPort other;
         QVERIFY(other.Open(sim.Port()));

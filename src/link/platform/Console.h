@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdio>
+
+// The process's standard streams as the system sees them, for the command
+// line programs: whether one is a terminal (live lines are drawn only
+// there), how wide it is, and its descriptor for QFile.
+namespace Console {
+
+bool IsTerminal(FILE* stream);
+// The terminal's width in columns; 0 when it cannot be told.
+int Columns(FILE* stream);
+// The C runtime's descriptor of `stream` (QFile::open takes one).
+int Descriptor(FILE* stream);
+
+} // namespace Console
