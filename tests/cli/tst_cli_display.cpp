@@ -185,6 +185,42 @@ private slots:
                                              .arg(kUnits)));
     }
 
+    // --jobs 3 over five units: two wait their turn, and the pipe says so
+    // once for each; every unit is done.
+    void jobsLetTheRestWait()
+    {
+        QProcess cli;
+        cli.start(CSimProcess::BinDir() + QStringLiteral("/dravo-cli"),
+                  {QStringLiteral("--no-backup"), QStringLiteral("--ports"),
+                   m_Dir.filePath(QStringLiteral("p0[0-4]")), QStringLiteral("provision"),
+                   QStringLiteral("--in"), m_Golden, QStringLiteral("--jobs"),
+                   QStringLiteral("3")});
+        QVERIFY(cli.waitForFinished(120000));
+        const QString out = QString::fromUtf8(cli.readAllStandardOutput());
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(out.count(QStringLiteral(": ждёт очереди")), 2);
+        QCOMPARE(out.count(QStringLiteral(": готово")), 5);
+        QVERIFY(out.contains(QStringLiteral("Итого приборов: 5")));
+    }
+
+    void jobsMustBeANumber_data()
+    {
+        QTest::addColumn<QString>("jobs");
+        QTest::newRow("zero") << QStringLiteral("0");
+        QTest::newRow("words") << QStringLiteral("many");
+        QTest::newRow("negative") << QStringLiteral("-2");
+    }
+    void jobsMustBeANumber()
+    {
+        QFETCH(QString, jobs);
+        QProcess cli;
+        cli.start(CSimProcess::BinDir() + QStringLiteral("/dravo-cli"),
+                  Args() << QStringLiteral("--jobs") << jobs);
+        QVERIFY(cli.waitForFinished(60000));
+        QCOMPARE(cli.exitCode(), 2);
+        QVERIFY(QString::fromUtf8(cli.readAllStandardError()).contains(QStringLiteral("--jobs")));
+    }
+
     // In a pipe every unit's end is one line, printed once.
     void pipeGetsEachEndOnce()
     {
