@@ -81,8 +81,8 @@ int main(int argc, char** argv)
         // The child's own descriptors at start are about 20.
         const int atOnce = FileBudget::PortsAtOnce(kSmallLimit, 20);
         const int turns = int(std::ceil(double(big) / atOnce));
-        const double a = ProvisionSeconds(alone, golden, {QStringLiteral("--no-backup")},
-                                          kSmallLimit);
+        const double a =
+            ProvisionSeconds(alone, golden, {QStringLiteral("--no-backup")}, kSmallLimit);
         const double b =
             ProvisionSeconds(all.mid(0, big), golden, {QStringLiteral("--no-backup")}, kSmallLimit);
         if (a < 0 || b < 0) {

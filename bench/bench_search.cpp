@@ -39,7 +39,7 @@ quint16 SilentListener(std::vector<int>& kept)
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::listen(fd, 16) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        ::listen(fd, 1000) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
         return 0;
     kept.push_back(fd);
     return ntohs(a.sin_port);

@@ -49,7 +49,31 @@ int TopDescriptor()
     return top;
 }
 
+// The library's own registration of a descriptor, wrapped so that a loop
+// remembers the last one handed to it (in the loop's other_data, which the
+// library leaves to its users).
+using SetHandlers = int (*)(gensio_iod*, void*, void (*)(gensio_iod*, void*),
+                            void (*)(gensio_iod*, void*), void (*)(gensio_iod*, void*),
+                            void (*)(gensio_iod*, void*));
+SetHandlers g_SetHandlers = nullptr;
+
+int RememberingSetHandlers(gensio_iod* iod, void* data, void (*read)(gensio_iod*, void*),
+                           void (*write)(gensio_iod*, void*), void (*except)(gensio_iod*, void*),
+                           void (*cleared)(gensio_iod*, void*))
+{
+    gensio_os_funcs* o = iod->f;
+    const int rv = g_SetHandlers(iod, data, read, write, except, cleared);
+    if (rv == 0 && o->iod_get_fd)
+        o->other_data = reinterpret_cast<void*>(intptr_t(o->iod_get_fd(iod)) + 1);
+    return rv;
+}
+
 } // namespace
+
+long long GensioLoopSocket(gensio_os_funcs* loop)
+{
+    return loop && loop->other_data ? reinterpret_cast<intptr_t>(loop->other_data) - 1 : -1;
+}
 
 int AllocateGensioLoop(gensio_os_funcs** loop)
 {
@@ -57,14 +81,19 @@ int AllocateGensioLoop(gensio_os_funcs** loop)
     const int rv = gensio_unix_funcs_alloc(nullptr, 0, loop);
     if (rv)
         return rv;
-    const int top = TopDescriptor();
-    if (top < 0)
-        return 0;
     gensio_os_funcs* o = *loop;
-    gensio_iod* iod = nullptr;
-    // Never cleared, never released: the loop lives as long as the program.
-    if (o->add_iod(o, GENSIO_IOD_SOCKET, top, &iod) != 0 ||
-        o->set_fd_handlers(iod, nullptr, nullptr, nullptr, nullptr, nullptr) != 0)
-        return GE_NOMEM;
+    const int top = TopDescriptor();
+    if (top >= 0) {
+        gensio_iod* iod = nullptr;
+        // Never cleared, never released: the loop lives as long as the program.
+        if (o->add_iod(o, GENSIO_IOD_SOCKET, top, &iod) != 0 ||
+            o->set_fd_handlers(iod, nullptr, nullptr, nullptr, nullptr, nullptr) != 0)
+            return GE_NOMEM;
+    }
+    // Every loop of the library has the same registration: kept once for all.
+    if (!g_SetHandlers)
+        g_SetHandlers = o->set_fd_handlers;
+    if (o->set_fd_handlers == g_SetHandlers)
+        o->set_fd_handlers = RememberingSetHandlers;
     return 0;
 }
