@@ -6,6 +6,7 @@
 #include "link/DeviceMessages.h"
 #include "link/StopSignals.h"
 #include "link/Trace.h"
+#include "link/platform/FileLimit.h"
 #include "startup/CommonOptions.h"
 #include "store/BackupStore.h"
 #include "store/StoreChoice.h"
@@ -82,6 +83,9 @@ int RunWithoutDisplay(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    // Every port, connection and thread takes descriptors: as many as the
+    // system lets the program have, before it opens anything.
+    FileLimit::RaiseToMost();
     if (AsksOnlyForText(argc, argv) || !DisplayAvailable(argc, argv))
         return RunWithoutDisplay(argc, argv);
 

@@ -44,6 +44,9 @@ struct PortStatus
     // runs, and it is the one that takes fresh ports for a while.
     bool modemManagerRuns = false;
     bool network = false; // a port behind a serial device server
+    // Failed: this process had no descriptor left to open it with, whatever
+    // the port or the server is like.
+    bool outOfFiles = false;
 };
 
 // The adapter behind a port, where the system knows it (USB adapters).
@@ -66,5 +69,7 @@ QString Sentence(const PortStatus& status);
 QString Reason(const PortStatus& status);
 // The state's key for --json.
 QString Key(PortState state);
+// What an open that found no descriptor left says: the lack is ours, not the port's.
+QString TooManyFiles();
 
 } // namespace PortStatusText
