@@ -18,8 +18,8 @@ qintptr SocketOf(const QSqlDriver* driver)
 {
     const QVariant handle = driver->handle();
     // Named as the driver declared it, or as Qt spells the struct behind it.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 &&
-                              qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return -1;
     PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
     return connection ? qintptr(PQsocket(connection)) : -1;
