@@ -307,6 +307,30 @@
         <source>снова прочитана %1</source>
         <translation>read again %1</translation>
     </message>
+    <message>
+        <source>пишется</source>
+        <translation>writing</translation>
+    </message>
+    <message>
+        <source>записана без проверки</source>
+        <translation>written, not verified</translation>
+    </message>
+    <message>
+        <source>не записана</source>
+        <translation>not written</translation>
+    </message>
+    <message>
+        <source>прервана</source>
+        <translation>interrupted</translation>
+    </message>
+    <message>
+        <source>заменена</source>
+        <translation>superseded</translation>
+    </message>
+    <message>
+        <source>записано блоков %1 из %2</source>
+        <translation>%1 of %2 blocks written</translation>
+    </message>
 </context>
 <context>
     <name>ImageReport</name>
@@ -515,10 +539,6 @@
         <translation>store sync: the copies are kept in the folder %1, there is nothing to send (a database is given with --store postgresql://...)</translation>
     </message>
     <message>
-        <source>Передано в %1 из %2: копий %3, записей о настройке %4.</source>
-        <translation>Sent to %1 from %2: %3 copies, %4 provisioning records.</translation>
-    </message>
-    <message>
         <source>Не прочитаны и не переданы файлы копий: %1.</source>
         <translation>Copy files that could not be read and were not sent: %1.</translation>
     </message>
@@ -553,6 +573,10 @@
     <message>
         <source>store: лишний аргумент: %1</source>
         <translation>store: unexpected argument: %1</translation>
+    </message>
+    <message>
+        <source>Передано в %1 из %2: копий %3, записей о настройке %4, записей журнала записей %5.</source>
+        <translation>Sent to %1 from %2: %3 copies, %4 provisioning records, %5 write journal records.</translation>
     </message>
 </context>
 </TS>

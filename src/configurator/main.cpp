@@ -35,6 +35,7 @@ void AddOptions(QCommandLineParser& parser)
     CommonOptions::AddTrace(parser);
     CommonOptions::AddBackupDir(parser);
     CommonOptions::AddStore(parser);
+    CommonOptions::AddStoreTimeout(parser);
 }
 
 // --help and --version print text and end: they need no window.
@@ -108,6 +109,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(DeviceMessages::AppCaption());
     if (const CResult line = CommonOptions::ApplyLine(parser); !line) {
         std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(line.Message()));
+        return 2;
+    }
+    if (const CResult bound = CommonOptions::ApplyStoreTimeout(parser); !bound) {
+        std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(bound.Message()));
         return 2;
     }
     // The window's exchange log shows the recent trace, file or not.
