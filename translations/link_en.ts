@@ -510,6 +510,14 @@ Converter version: %1. Loader version: %2.</translation>
         <source>Порт занят другой программой; Windows не называет, какой.</source>
         <translation>The port is busy: another program has it, and Windows does not say which.</translation>
     </message>
+    <message>
+        <source>Программе не хватило дескрипторов файлов: закройте лишние программы, поднимите предел (ulimit -n) или уменьшите --jobs.</source>
+        <translation>The program ran out of file descriptors: close programs you do not need, raise the limit (ulimit -n) or lower --jobs.</translation>
+    </message>
+    <message>
+        <source>слишком много открытых файлов</source>
+        <translation>too many open files</translation>
+    </message>
 </context>
 <context>
     <name>PortUrl</name>

@@ -47,5 +47,13 @@
         <source>Хранить копии и записи о настройке в STORE: папка (файловое хранилище) или база данных предприятия, postgresql://[user@]host[:port]/dbname, пароль к которой берётся из %1 или PGPASSWORD (по умолчанию $DRAVO_STORE, иначе файловое хранилище в папке --backup-dir).</source>
         <translation>Keep the copies and provisioning records in STORE: a folder (the file store), or a plant&apos;s database, postgresql://[user@]host[:port]/dbname, whose password comes from %1 or PGPASSWORD (default: $DRAVO_STORE, else the file store in the --backup-dir folder).</translation>
     </message>
+    <message>
+        <source>Ждать хранилище не дольше SECONDS секунд на обращение (база данных или занятая папка прибора; по умолчанию %1): дольше не задерживается ни чтение, ни запись, а копия сохраняется в папке --backup-dir.</source>
+        <translation>Wait for the store at most SECONDS seconds a call (the database, or a converter&apos;s folder held by another program; default %1): no read or write is delayed longer, and the copy is kept in the --backup-dir folder.</translation>
+    </message>
+    <message>
+        <source>--store-timeout: &quot;%1&quot; не число секунд от %2 до %3.</source>
+        <translation>--store-timeout: &quot;%1&quot; is not a number of seconds from %2 to %3.</translation>
+    </message>
 </context>
 </TS>

@@ -1,9 +1,11 @@
 #include "Commands.h"
 
+#include "model/ImageFields.h"
+
 #include <QCoreApplication>
 
 // The help texts are marked here and translated when shown, once the
-// language is chosen.
+// language is chosen; a help's %1 is the list of the fields that set may change.
 const QList<CliCommand>& AllCommands()
 {
     static const QList<CliCommand> commands = {
@@ -54,10 +56,9 @@ const QList<CliCommand>& AllCommands()
                            "затем чтение назад и сравнение"),
          RunWrite},
         {"set", "set --port P NAME=VALUE... [--no-verify] | set --file FILE NAME=VALUE...",
-         QT_TRANSLATE_NOOP("Commands",
-                           "изменить поля: RangeLow RangeHigh DacAlarm DacMode ColdJunction "
-                           "PeakFilterBand LpfTimeConst DacCalLow DacCalHigh; с --file в файле "
-                           "образа, с теми же проверками"),
+         // %1: the fields that set may change, from the catalogue.
+         QT_TRANSLATE_NOOP("Commands", "изменить поля: %1; с --file в файле образа, с теми же "
+                                       "проверками"),
          RunSet},
         // The template's stretches of the image (CopyTemplateData): the
         // sensor, its limits, the compensation and the peak filter's band.
@@ -75,13 +76,16 @@ const QList<CliCommand>& AllCommands()
                            "--restore вернуть прежние настройки прибора (код 1: прерванной "
                            "записи нет, 2: прежние неизвестны)"),
          RunResume},
-        {"provision", "provision --in FILE [--report CSV] [--records DIR] [--watch] [--no-verify]",
+        {"provision",
+         "provision --in FILE [--report CSV] [--records DIR] [--watch] [--no-verify] [--jobs N]",
          QT_TRANSLATE_NOOP("Commands",
                            "настройки из FILE во все найденные приборы сразу, каждый со своими "
                            "собственными байтами, с проверкой для каждого прибора, затем чтение "
                            "назад и сравнение; --report дописывает строку на прибор; --records "
                            "пишет протокол (PDF) каждого проверенного прибора в DIR; --watch "
-                           "остаётся и берёт каждый подключённый прибор (Ctrl-C: итог)"),
+                           "остаётся и берёт каждый подключённый прибор (Ctrl-C: итог); --jobs "
+                           "не больше N приборов одновременно (по умолчанию столько, сколько "
+                           "позволяет предел открытых файлов), остальные ждут очереди"),
          RunProvision},
     };
     return commands;
@@ -89,5 +93,8 @@ const QList<CliCommand>& AllCommands()
 
 QString CommandHelp(const CliCommand& command)
 {
-    return QCoreApplication::translate("Commands", command.help);
+    const QString help = QCoreApplication::translate("Commands", command.help);
+    return help.contains(QLatin1String("%1"))
+               ? help.arg(ImageFields::SettableKeys().join(QLatin1Char(' ')))
+               : help;
 }

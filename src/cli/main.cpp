@@ -4,6 +4,7 @@
 
 #include "link/StopSignals.h"
 #include "link/platform/Console.h"
+#include "link/platform/FileLimit.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -12,6 +13,9 @@
 
 int main(int argc, char** argv)
 {
+    // Every port, connection and thread takes descriptors: as many as the
+    // system lets the program have, before it opens anything.
+    FileLimit::RaiseToMost();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

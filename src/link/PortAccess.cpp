@@ -82,6 +82,12 @@ PortStatus StatusOfOpenError(int error)
     case EBUSY:
         status = BusyByUnknownHolder();
         break;
+    case EMFILE:
+    case ENFILE:
+        status.state = PortState::Failed;
+        status.outOfFiles = true;
+        status.systemError = PortStatusText::TooManyFiles();
+        return status;
     default:
         status.state = PortState::Failed;
         break;

@@ -46,6 +46,9 @@ struct PortStatus
     // Busy on a system that never tells who holds a port (Windows).
     bool holderHidden = false;
     bool network = false; // a port behind a serial device server
+    // Failed: this process had no descriptor left to open it with, whatever
+    // the port or the server is like.
+    bool outOfFiles = false;
 };
 
 // The adapter behind a port, where the system knows it (USB adapters).
@@ -68,5 +71,7 @@ QString Sentence(const PortStatus& status);
 QString Reason(const PortStatus& status);
 // The state's key for --json.
 QString Key(PortState state);
+// What an open that found no descriptor left says: the lack is ours, not the port's.
+QString TooManyFiles();
 
 } // namespace PortStatusText

@@ -10,6 +10,7 @@
 #include "link/Protocol.h"
 #include "link/Trace.h"
 #include "link/platform/Console.h"
+#include "link/platform/FileLimit.h"
 #include "model/DataFiles.h"
 #include "model/DemoTemplate.h"
 #include "model/ImageFile.h"
@@ -165,6 +166,9 @@ int Fail(int code, const QString& text)
 
 int main(int argc, char** argv)
 {
+    // Every port, connection and thread takes descriptors: as many as the
+    // system lets the program have, before it opens anything.
+    FileLimit::RaiseToMost();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dravo-sim"));
 

@@ -468,7 +468,7 @@ void CDravoDlg::ChooseStore(const QString& address)
     m_App.m_StoreAddress = address.trimmed();
     CWindowSettings().SetStoreAddress(m_App.m_StoreAddress);
     // Asked off this thread: a database that does not answer takes its
-    // connect time-out, which the window does not wait out.
+    // bound (StoreBound), which the window does not wait out.
     const std::shared_ptr<const IStore> chosen = m_App.m_Store;
     setCursor(Qt::BusyCursor);
     Background::Run(
