@@ -33,7 +33,8 @@ while IFS= read -r -d '' file; do
   case "$file" in
     */platform/linux/*) forbidden="$windows" ;;
     */platform/posix/*) forbidden="$linux|$windows" ;;
-    */platform/windows/*) forbidden="$posix|$linux" ;;
+    # fcntl.h is also the C runtime's own on Windows (_O_BINARY).
+    */platform/windows/*) forbidden=$(echo "$posix|$linux" | sed 's/fcntl\\\.h|//') ;;
     *) forbidden="$posix|$linux|$windows" ;;
   esac
   hits=$(grep -inE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($forbidden)[>\"]" "$file" || true)

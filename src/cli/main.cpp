@@ -5,13 +5,14 @@
 #include "link/StopSignals.h"
 #include "link/platform/Console.h"
 #include "link/platform/FileLimit.h"
+#include "link/platform/ProcessEnd.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <memory>
 
-int main(int argc, char** argv)
+static int Run(int argc, char** argv)
 {
     // Every port, connection and thread takes descriptors: as many as the
     // system lets the program have, before it opens anything.
@@ -40,4 +41,9 @@ int main(int argc, char** argv)
     // A stop never cuts a write in half; a closed pipe costs output only.
     StopSignals::Install();
     return CliMain(QCoreApplication::arguments());
+}
+
+int main(int argc, char** argv)
+{
+    EndProcess(Run(argc, argv));
 }

@@ -44,6 +44,20 @@ start_sim() { # NAME ARGS...
   pids+=($!)
 }
 
+display=
+if command -v Xvfb >/dev/null; then
+  for n in $(seq 90 130); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    pids+=($!)
+    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+    display=":$n"
+    break
+  done
+fi
+# Every Windows program of the run, the tests' windows among them, draws there.
+[ -z "$display" ] || export DISPLAY=$display
+
 say "making a Wine prefix in $work"
 wineboot -i >/dev/null 2>&1
 # A window in a fresh prefix hangs unless the first wineserver goes.
@@ -82,23 +96,10 @@ wineserver -k 2>/dev/null || true
 wineserver -p >/dev/null 2>&1
 wine reg query 'HKLM\Software\Wine\Ports' >/dev/null 2>&1 </dev/null
 
-display=
-if command -v Xvfb >/dev/null; then
-  for n in $(seq 90 130); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
-    display=":$n"
-    break
-  done
-fi
-
 mkdir -p "$build/test-files"
 export DRAVO_WIN_CONVERTER=COM11 DRAVO_WIN_SECOND=COM10 DRAVO_WIN_SILENT=COM2
 export DRAVO_WIN_CONVERTER_IMAGE="Z:$work/com11.img"
 export DRAVO_WIN_FILES="Z:$build/test-files"
 export DRAVO_WIN_LINUX_BIN="Z:$linux_bin"
-[ -z "$display" ] || export DRAVO_WIN_DISPLAY=$display
 say "converters on COM11, COM10; nothing on COM2; display ${display:-none}"
 ctest --test-dir "$build/tests/windows" --output-on-failure "$@"

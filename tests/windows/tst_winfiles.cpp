@@ -2,6 +2,7 @@
 // (nothing, a file, a folder, a file another handle locks, a file named like
 // a device) and what each operation of the file seams makes of it.
 
+#include "model/OutputFile.h"
 #include "model/RegularFile.h"
 #include "store/FolderLock.h"
 #include "store/StoreFiles.h"
@@ -233,11 +234,12 @@ private slots:
         int seenBySecond = -1;
         std::unique_ptr<QThread> other;
         {
-            const CFolderLock first(dir);
+            const CFolderLock first(dir, 10000);
+            QVERIFY(first.Held());
             other.reset(QThread::create([&] {
                 second.release();
-                const CFolderLock lock(dir);
-                seenBySecond = step.load();
+                const CFolderLock lock(dir, 10000);
+                seenBySecond = lock.Held() ? step.load() : -2;
             }));
             other->start();
             second.acquire();
@@ -247,6 +249,73 @@ private slots:
         }
         QVERIFY(other->wait(10000));
         QCOMPARE(seenBySecond, 1);
+    }
+
+    void folderLockWaitsOnlySoLong()
+    {
+        const QString dir = m_Dir.filePath(QStringLiteral("stuck"));
+        QVERIFY(QDir().mkpath(dir));
+        const CFolderLock first(dir, 0);
+        QVERIFY(first.Held());
+        bool held = true;
+        std::unique_ptr<QThread> other(
+            QThread::create([&] { held = CFolderLock(dir, 100).Held(); }));
+        other->start();
+        QVERIFY(other->wait(10000));
+        // The other holder went on without the lock.
+        QVERIFY(!held);
+    }
+
+    void outputFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<At>("at");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("nothing there") << "out.img" << At::Nothing << true;
+        QTest::newRow("a file") << "out.img" << At::File << true;
+        QTest::newRow("a folder") << "out.img" << At::Folder << false;
+        QTest::newRow("a device's name") << "PRN" << At::Nothing << true;
+    }
+
+    // A whole file, a file opened from its start and one appended to.
+    void outputFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(At, at);
+        QFETCH(bool, written);
+        const QString path = Place(name, at);
+        const QString dir = QFileInfo(path).path();
+        QCOMPARE(OutputFile::CheckWritable(path).Ok(), written);
+        const CResult whole = OutputFile::WriteWhole(path, "whole");
+        QCOMPARE(whole.Ok(), written);
+        if (!written) {
+            QVERIFY(!whole.Message().isEmpty());
+            QFile file;
+            QVERIFY(!OutputFile::Open(file, path, OutputFile::Mode::Append));
+            return;
+        }
+        QCOMPARE(Read(path), QByteArray("whole"));
+        QFile file;
+        QVERIFY(OutputFile::Open(file, path, OutputFile::Mode::Append));
+        QCOMPARE(file.write("+"), qint64(1));
+        file.close();
+        QCOMPARE(Read(path), QByteArray("whole+"));
+        QVERIFY(OutputFile::Open(file, path, OutputFile::Mode::Truncate));
+        QCOMPARE(file.write("new"), qint64(3));
+        file.close();
+        QCOMPARE(Read(path), QByteArray("new"));
+        QCOMPARE(Leftovers(dir, name), QStringList());
+    }
+
+    // A log goes to Windows' own streams as they are; a file's content never.
+    void outputStreams()
+    {
+        QFile file;
+        QVERIFY(OutputFile::Open(file, QStringLiteral("NUL"), OutputFile::Mode::Stream));
+        QCOMPARE(file.write("trace\n"), qint64(6));
+        file.close();
+        QVERIFY(!OutputFile::WriteWhole(QStringLiteral("NUL"), "x"));
+        QVERIFY(!OutputFile::Open(file, QStringLiteral("NUL"), OutputFile::Mode::Truncate));
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -61,6 +62,14 @@ int Columns(FILE* stream)
     return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
+int Rows(FILE* stream)
+{
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(HandleOf(stream), &info))
+        return 0;
+    return info.srWindow.Bottom - info.srWindow.Top + 1;
+}
+
 int Descriptor(FILE* stream)
 {
     return _fileno(stream);
@@ -70,6 +79,12 @@ void Prepare()
 {
     if (s_Prepared.exchange(true))
         return;
+    // What the programs print is UTF-8 with "\n" line ends, as on Linux:
+    // the C runtime's text mode would turn each line end into "\r\n" in a
+    // file or pipe and, in some runtimes, a console's bytes into characters
+    // one by one instead of letting the console decode them.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     if (const UINT page = GetConsoleOutputCP();
         page && page != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
         s_OutputCodePage = page;

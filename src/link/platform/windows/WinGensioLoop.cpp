@@ -11,3 +11,10 @@ int AllocateGensioLoop(gensio_os_funcs** loop)
 {
     return gensio_win_funcs_alloc(loop);
 }
+
+long long GensioLoopSocket(gensio_os_funcs*)
+{
+    // The Windows loop keeps its sockets to itself: the connection's is
+    // found by its ports (TcpTuning::FindSocket).
+    return -1;
+}

@@ -36,24 +36,26 @@ uint PortOf(const sockaddr_storage& a)
 
 } // namespace
 
+bool IsSocketOf(qintptr socket, uint localPort, uint serverPort)
+{
+    if (socket == kNoSocket || !StartWinsock())
+        return false;
+    const SOCKET s = SOCKET(socket);
+    int type = 0;
+    int tl = sizeof type;
+    sockaddr_storage local{}, peer{};
+    int ll = sizeof local, pl = sizeof peer;
+    return getsockopt(s, SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &tl) == 0 &&
+           type == SOCK_STREAM && getsockname(s, reinterpret_cast<sockaddr*>(&local), &ll) == 0 &&
+           getpeername(s, reinterpret_cast<sockaddr*>(&peer), &pl) == 0 &&
+           PortOf(local) == localPort && PortOf(peer) == serverPort;
+}
+
 qintptr FindSocket(uint localPort, uint serverPort)
 {
-    if (!StartWinsock())
-        return kNoSocket;
-    for (qintptr value = 4; value < kLastHandle; value += 4) {
-        const SOCKET s = SOCKET(value);
-        int type = 0;
-        int tl = sizeof type;
-        if (getsockopt(s, SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &tl) != 0 ||
-            type != SOCK_STREAM)
-            continue;
-        sockaddr_storage local{}, peer{};
-        int ll = sizeof local, pl = sizeof peer;
-        if (getsockname(s, reinterpret_cast<sockaddr*>(&local), &ll) == 0 &&
-            getpeername(s, reinterpret_cast<sockaddr*>(&peer), &pl) == 0 &&
-            PortOf(local) == localPort && PortOf(peer) == serverPort)
+    for (qintptr value = 4; value < kLastHandle; value += 4)
+        if (IsSocketOf(value, localPort, serverPort))
             return value;
-    }
     return kNoSocket;
 }
 

@@ -89,6 +89,13 @@ CResult Replace(const QString& dir, const QString& path, const QByteArray& bytes
     return failed;
 }
 
+CResult SyncFolder(const QString&)
+{
+    // Every move into the folder was made with MOVEFILE_WRITE_THROUGH: it is
+    // on the disk when the move returns, and Windows flushes no folder itself.
+    return CResult();
+}
+
 CResult OpenForAppend(QFile& file, const QString& path)
 {
     const std::wstring name = NativePath(path);
