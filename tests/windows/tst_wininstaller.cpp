@@ -1,0 +1,133 @@
+// The installer under Wine: a silent install per machine (the programs and
+// only their DLLs, translations, the licence and the README's Windows part
+// in Program Files, the Start menu's entries, the entry in Apps & features
+// with the tree's version), the installed programs reading, writing and
+// proving a converter on a COM port, and a silent uninstall that takes all
+// of it away and leaves the user's copies.
+
+#include "ConfiguratorRun.h"
+#include "WinPrograms.h"
+#include "WineRig.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kUninstallKey = QStringLiteral(
+    "HKEY_LOCAL_"
+    "MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\DravoConfigurator");
+
+QString InstallDir()
+{
+    return qEnvironmentVariable("ProgramW6432", qEnvironmentVariable("ProgramFiles")) +
+           QStringLiteral("/Dravo Configurator");
+}
+
+QString StartMenu()
+{
+    return qEnvironmentVariable("ProgramData") +
+           QStringLiteral("/Microsoft/Windows/Start Menu/Programs");
+}
+
+QString UserCopies()
+{
+    return qEnvironmentVariable("LOCALAPPDATA") + QStringLiteral("/dravo-configurator/backups");
+}
+
+} // namespace
+
+class TestWinInstaller : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_Dir;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_Dir.isValid());
+        if (!QFileInfo::exists(QStringLiteral(DRAVO_INSTALLER)))
+            QSKIP("no installer: scripts/windows.sh installer makes it");
+    }
+
+    void installsSilentlyPerMachine()
+    {
+        const WinRun r = RunWindowsProgram(QStringLiteral(DRAVO_INSTALLER), {QStringLiteral("/S")});
+        QCOMPARE(r.status, 0);
+        const QDir dir(InstallDir());
+        for (const char* file :
+             {"dravo-configurator.exe", "dravo-cli.exe", "uninstall.exe", "Qt6Core.dll", "qt.conf",
+              "LICENSE.txt", "README.txt", "platforms/qwindows.dll", "sqldrivers/qsqlpsql.dll",
+              "translations/qtbase_ru.qm"})
+            QVERIFY2(dir.exists(QLatin1String(file)), file);
+        // Only what the programs import: no Qt module they do without.
+        QVERIFY(!dir.exists(QStringLiteral("Qt6Network.dll")));
+        for (const char* entry : {"Конфигуратор Dravo.lnk", "Dravo Configurator (demo).lnk"})
+            QVERIFY2(QFileInfo::exists(StartMenu() + QLatin1Char('/') + QString::fromUtf8(entry)),
+                     entry);
+        const QSettings key(kUninstallKey, QSettings::NativeFormat);
+        QCOMPARE(key.value(QStringLiteral("DisplayName")).toString(),
+                 QStringLiteral("Dravo Configurator"));
+        QCOMPARE(key.value(QStringLiteral("DisplayVersion")).toString(),
+                 QStringLiteral(DRAVO_VERSION_TEXT));
+        QVERIFY(key.value(QStringLiteral("QuietUninstallString")).toString().contains("/S"));
+    }
+
+    void installedCliReadsInRussian()
+    {
+        WINE_RIG_PORT(com, "CONVERTER");
+        // The copies go where they go for every user: %LOCALAPPDATA%.
+        const WinRun r = RunWindowsProgram(InstallDir() + QStringLiteral("/dravo-cli.exe"),
+                                           {QStringLiteral("--lang"), QStringLiteral("ru"),
+                                            QStringLiteral("read"), QStringLiteral("--port"), com});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains("Термопара ТХА (K)"), r.out.constData());
+        QVERIFY(!QDir(UserCopies()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    void installedWindowReadsWritesAndProves()
+    {
+        WINE_RIG_PORT(com, "CONVERTER");
+        if (WineRig::Path("FILES").isEmpty() || qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("no X server for the window: run under tests/windows/run.sh with Xvfb installed");
+        const QString image = WineRig::Path("CONVERTER_IMAGE");
+        const QString lpf = ConfiguratorRun::Kept(image).LpfTimeConst() == 6.5f
+                                ? QStringLiteral("5.5")
+                                : QStringLiteral("6.5");
+        ConfiguratorRun::Options o;
+        o.exe = InstallDir() + QStringLiteral("/dravo-configurator.exe");
+        o.port = com;
+        o.trace = m_Dir.filePath(QStringLiteral("installed.log"));
+        o.backups = m_Dir.filePath(QStringLiteral("backups"));
+        o.files = WineRig::Path("FILES");
+        o.name = QStringLiteral("installed");
+        o.lpf = lpf;
+        ConfiguratorRun::Drive(o);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(ConfiguratorRun::Kept(image).LpfTimeConst(), lpf.toFloat());
+    }
+
+    void uninstallsSilentlyAndKeepsTheCopies()
+    {
+        const QStringList copies = QDir(UserCopies()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        // The uninstaller runs on from a copy of itself and ends on its own.
+        const WinRun r = RunWindowsProgram(InstallDir() + QStringLiteral("/uninstall.exe"),
+                                           {QStringLiteral("/S")});
+        QCOMPARE(r.status, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(InstallDir()), 60000);
+        for (const char* entry : {"Конфигуратор Dravo.lnk", "Dravo Configurator (demo).lnk"})
+            QVERIFY(!QFileInfo::exists(StartMenu() + QLatin1Char('/') + QString::fromUtf8(entry)));
+        QVERIFY(!QSettings(kUninstallKey, QSettings::NativeFormat)
+                     .contains(QStringLiteral("DisplayName")));
+        QCOMPARE(QDir(UserCopies()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), copies);
+    }
+};
+
+QTEST_MAIN(TestWinInstaller)
+#include "tst_wininstaller.moc"
