@@ -118,6 +118,18 @@ Write these settings to it, keeping its own converter data?</translation>
         <source>Ничего не записано.</source>
         <translation>Nothing was written.</translation>
     </message>
+    <message>
+        <source>Ошибка открытия порта!
+%1</source>
+        <translation>Error opening the port!
+%1</translation>
+    </message>
+    <message>
+        <source>Не выбран порт: список портов пуст.
+Подключите адаптер прибора и нажмите &quot;Повторить поиск&quot; (F5); порты системы перечисляет dravo-cli ports.</source>
+        <translation>No port chosen: the port list is empty.
+Connect the converter&apos;s adapter and press &quot;Search again&quot; (F5); dravo-cli ports lists the system&apos;s ports.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceOps</name>
@@ -290,6 +302,13 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Ошибка установки тайм-аутов &lt;%1&gt;</source>
         <translation>Error setting the time-outs &lt;%1&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>Port</name>
+    <message>
+        <source>Порт %1 в демонстрации не открывается.</source>
+        <translation>Port %1 is not opened in a demo.</translation>
     </message>
 </context>
 <context>
@@ -497,6 +516,54 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Сервер закрыл соединение.</source>
         <translation>The server closed the connection.</translation>
+    </message>
+    <message>
+        <source>порт не найден</source>
+        <translation>port not found</translation>
+    </message>
+    <message>
+        <source>не открывается в демонстрации</source>
+        <translation>not opened in a demo</translation>
+    </message>
+    <message>
+        <source>С настоящими приборами программа работает без --demo.</source>
+        <translation>The program works with real converters without --demo.</translation>
+    </message>
+    <message>
+        <source>demo: - это демонстрационный прибор; он открывается только с параметром --demo: dravo-cli --demo ..., dravo-configurator --demo.</source>
+        <translation>demo: is the demo converter; it opens only with --demo: dravo-cli --demo ..., dravo-configurator --demo.</translation>
+    </message>
+    <message>
+        <source>%1 - имя порта в Windows; в Linux последовательные порты называются /dev/ttyS0, /dev/ttyUSB0, /dev/ttyACM0. Порты системы перечисляет dravo-cli ports.</source>
+        <translation>%1 is a port name of Windows; on Linux serial ports are named /dev/ttyS0, /dev/ttyUSB0, /dev/ttyACM0. dravo-cli ports lists the system&apos;s ports.</translation>
+    </message>
+    <message>
+        <source>Порт за сервером последовательных портов называют адресом со схемой: rfc2217://%1 или socket://%1.</source>
+        <translation>A port behind a serial device server is named by an address with its scheme: rfc2217://%1 or socket://%1.</translation>
+    </message>
+    <message>
+        <source>Имя без пути ищется в /dev, а /dev/%1 нет. Порты системы перечисляет dravo-cli ports.</source>
+        <translation>A name without a path is looked for in /dev, and there is no /dev/%1. dravo-cli ports lists the system&apos;s ports.</translation>
+    </message>
+    <message>
+        <source>Проверьте, что адаптер подключен. Порты системы перечисляет dravo-cli ports; адаптеры USB называются обычно /dev/ttyUSB0 или /dev/ttyACM0.</source>
+        <translation>Check that the adapter is plugged in. dravo-cli ports lists the system&apos;s ports; USB adapters are usually named /dev/ttyUSB0 or /dev/ttyACM0.</translation>
+    </message>
+    <message>
+        <source>Порт не найден.</source>
+        <translation>The port was not found.</translation>
+    </message>
+    <message>
+        <source>Порт %1 не найден.</source>
+        <translation>Port %1 was not found.</translation>
+    </message>
+    <message>
+        <source>Порт %1 в демонстрации не открывается: открывается только демонстрационный прибор demo:.</source>
+        <translation>Port %1 is not opened in a demo: only the demo converter demo: is.</translation>
+    </message>
+    <message>
+        <source>Порты системы перечисляет dravo-cli ports.</source>
+        <translation>dravo-cli ports lists the system&apos;s ports.</translation>
     </message>
 </context>
 <context>

@@ -436,8 +436,13 @@ int RunSensor(CliContext& ctx, const QStringList& args)
     CParamDravo scratch;
     if (const CResult tried =
             LoadSensorTemplate(index, ctx.sensors, ctx.dataDir, {scratch, scratch}, nullptr);
-        !tried)
-        return ctx.Refuse(ExitUsage, tried.Message());
+        !tried) {
+        // Where it was looked for and what to do: the message alone names the file.
+        const QString advice = TemplateFailureAdvice(tried, index, ctx.sensors, ctx.dataDir);
+        return ctx.Refuse(ExitUsage, advice.isEmpty()
+                                         ? tried.Message()
+                                         : tried.Message() + QLatin1Char(' ') + advice);
+    }
     if (!a.file.isEmpty())
         return EditImageFile(ctx, a.file, [&](CParamDravo& work, int& st) {
             // The file's own bytes stay, as a converter's would.

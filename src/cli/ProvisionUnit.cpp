@@ -98,6 +98,7 @@ QString CheckName(ParamRules::ParamCheck check)
     case C::DacMode:
         return QStringLiteral("DacMode");
     case C::UnknownSensor:
+    case C::DemoData:
         return QStringLiteral("Sensor");
     case C::RangeLow:
         return QStringLiteral("RangeLow");

@@ -3,6 +3,7 @@
 #include "CliMain.h"
 
 #include "link/StopSignals.h"
+#include "startup/QtNotes.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -11,6 +12,8 @@
 
 int main(int argc, char** argv)
 {
+    // Qt's notes about the session (no runtime folder as root) are not ours to show.
+    QtNotes::Quieten();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -1,7 +1,7 @@
 #include "PortList.h"
 
 #include "NaturalOrder.h"
-#include "PortUrl.h"
+#include "PortKinds.h"
 #include "platform/PortEnumeration.h"
 
 #include <algorithm>
@@ -15,8 +15,8 @@ QStringList GetPortList(const QStringList& patterns)
         return ports;
     }
     for (const QString& pattern : patterns) {
-        // A server's port is no path: never globbed, never looked for.
-        if (IsPortUrl(pattern)) {
+        // A server's port or the demo's is no path: never globbed, never looked for.
+        if (PortKinds::IsPathless(pattern)) {
             ports << pattern;
             continue;
         }

@@ -6,6 +6,8 @@
 #include "JournalledWrite.h"
 #include "StopSignals.h"
 
+#include "PortKinds.h"
+#include "model/DemoTemplate.h"
 #include "model/ProgressSink.h"
 #include "model/Store.h"
 
@@ -163,6 +165,7 @@ Result Write(IPort& port, const Request& request, CProgressSink* progress)
         r.lost = true;
         r.lostStatus = port.OpenStatus();
     }
+    r.portOpen = port.IsOpen();
     return r;
 }
 
@@ -192,6 +195,18 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
     MergeDeviceData(r.written, found.device);
     r.check = ParamRules::CheckForConverter(r.written, found.device, request.sensors);
     if (!r.check.Passed()) {
+        r.outcome = Outcome::Refused;
+        return r;
+    }
+    // The demo's made-up sensor data never goes into a converter that holds
+    // real data: a demo template copied among the real ones, or an image
+    // saved in a demo and opened later, is refused here, whoever writes it.
+    // A converter that holds demo data already is a simulated one, and in a
+    // demo run every port is the demo converter.
+    if (PortKinds::Only().isEmpty() && CarriesDemoSensorData(r.written) &&
+        !CarriesDemoSensorData(request.read.device)) {
+        r.check = {ParamRules::ParamCheck::DemoData, DemoDataRefusedText(),
+                   ParamRules::ParamField::Sensor};
         r.outcome = Outcome::Refused;
         return r;
     }

@@ -1,6 +1,9 @@
 #include "DemoTemplate.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
+#include <cstring>
 
 CParamDravo DemoTemplate(const tagSTSENSORS& rec, int index)
 {
@@ -33,4 +36,32 @@ CParamDravo DemoTemplate(const tagSTSENSORS& rec, int index)
     // Bytes a template load never takes: a fresh converter's defaults.
     img.SetDacMode(5);
     return img;
+}
+
+namespace {
+// The sensor words and table: bytes a template brings and no setting touches.
+constexpr int kSensorDataFirst = 152;
+} // namespace
+
+bool CarriesDemoSensorData(const CParamDravo& image)
+{
+    // The pattern depends only on the record's position, never on its texts.
+    const tagSTSENSORS any{};
+    for (int index = 0; index < kSensorCount; ++index) {
+        const CParamDravo demo = DemoTemplate(any, index);
+        if (std::memcmp(image.data() + kSensorDataFirst, demo.data() + kSensorDataFirst,
+                        size_t(CParamDravo::Size - kSensorDataFirst)) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString DemoDataRefusedText()
+{
+    return QCoreApplication::translate(
+        "DemoTemplate",
+        "В образе данные датчика из демонстрационного шаблона: они выдуманы, это не шаблон "
+        "производителя, и в прибор, который хранит настоящие данные датчика, они не "
+        "записываются. Смените датчик с шаблонами производителя или возьмите образ, "
+        "прочитанный из настоящего прибора.");
 }

@@ -91,6 +91,7 @@ enum class ParamCheck
     DacCalibration, // present, but outside the bounds of the DAC mode
     BandTooSmall,   // a warning: the band becomes 0 and the write goes on
     BandTooLarge,
+    DemoData, // the demo's made-up sensor data, on its way into a real converter
     Ok,
 };
 

@@ -524,7 +524,13 @@ void CPage2::OnChangeSensor()
     const CResult loaded =
         LoadSensorTemplate(dlg.m_nSensor, m_App.m_Sensors, m_App.m_ProgramDir, target, &progress);
     if (!loaded) {
-        loaded.ShowTo(m_Reporter);
+        // Where the file was looked for and what to do, below the message.
+        const QString advice =
+            TemplateFailureAdvice(loaded, dlg.m_nSensor, m_App.m_Sensors, m_App.m_ProgramDir);
+        if (advice.isEmpty())
+            loaded.ShowTo(m_Reporter);
+        else
+            m_Reporter.ReportDetailed(QString(), loaded.Message(), advice, loaded.Kind());
         return;
     }
     m_App.DeriveSensorIndex();

@@ -46,6 +46,8 @@ kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null || true
 grep -q "RangeLow" "$tmp/read.out" || fail "dravo-cli read printed no fields: $(cat "$tmp/read.out")"
 
 for f in usr/share/applications/dravo-configurator.desktop \
+         usr/share/applications/dravo-configurator-demo.desktop \
+         usr/share/dravo-configurator/demo/README \
          usr/share/icons/hicolor/scalable/apps/dravo-configurator.svg \
          usr/share/man/man1/dravo-cli.1.gz usr/share/man/man1/dravo-configurator.1.gz \
          usr/share/man/man1/dravo-sim.1.gz usr/share/bash-completion/completions/dravo-cli \
@@ -53,8 +55,22 @@ for f in usr/share/applications/dravo-configurator.desktop \
          usr/share/dravo-configurator/ImgEEPROM/README; do
   [ -f "$root/$f" ] || fail "the package lacks /$f"
 done
-# The demo templates are not a manufacturer's: never in the package.
-if find "$root" -iname '*.dat' | grep -q .; then fail "the package holds template images"; fi
+# The demo templates are not a manufacturer's: never among the real
+# converters' templates, only in the demo's own folder.
+if find "$root" -iname '*.dat' -not -path "$root/usr/share/dravo-configurator/demo/ImgEEPROM/*" | grep -q .; then
+  fail "the package holds template images outside the demo's folder"
+fi
+[ "$(find "$root/usr/share/dravo-configurator/demo/ImgEEPROM" -iname '*.dat' | wc -l)" -eq 36 ] ||
+  fail "the package lacks the demo's 36 templates"
+# The demo converter inside the programs, from the package: its image kept
+# in the user's data folder, a sensor changed with the demo's templates.
+export XDG_DATA_HOME="$tmp/xdg"
+"$root/usr/bin/dravo-cli" --demo --demo-fast sensor --port demo: 30 >"$tmp/demo.out" 2>&1 ||
+  { cat "$tmp/demo.out"; fail "dravo-cli --demo sensor exited non-zero"; }
+"$root/usr/bin/dravo-cli" --demo --demo-fast read --port demo: >"$tmp/demo.out" 2>&1 ||
+  { cat "$tmp/demo.out"; fail "dravo-cli --demo read exited non-zero"; }
+grep -q "^Sensor: *30 " "$tmp/demo.out" || fail "the demo converter did not keep its new sensor: $(cat "$tmp/demo.out")"
+unset XDG_DATA_HOME
 zcat "$root/usr/share/man/man1/dravo-cli.1.gz" | grep -q -- 'EXIT STATUS' || fail "dravo-cli's manual page has no exit status"
 # The manual pages come from the English help, read as UTF-8: no text turned
 # into "?", no build machine's home folder, the window's Russian button names

@@ -207,8 +207,10 @@ private slots:
         QTest::addColumn<QString>("port");
         QTest::addColumn<bool>("silent");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no such port")
-            << QStringLiteral("/dev/none") << false << DeviceMessages::OpenFailed();
+        // Not found, said so: neither faulty nor busy.
+        QTest::newRow("no such port") << QStringLiteral("/dev/none") << false
+                                      << QStringLiteral("Ошибка открытия порта!\nПорт /dev/none не "
+                                                        "найден.");
         QTest::newRow("nothing answers") << kPortB << false << DeviceMessages::VersionsFailed();
         QTest::newRow("versions, then silence")
             << kPortA << true << DeviceMessages::ImageReadFailed();
