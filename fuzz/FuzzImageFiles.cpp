@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 
 #include "cli/ImageReport.h"
+#include "model/ImageFields.h"
 #include "model/ImageFile.h"
 #include "model/TemplateImage.h"
 
@@ -70,7 +71,8 @@ int ImageFiles(const uint8_t* data, size_t size)
     FUZZ_CHECK(!QJsonDocument(json).toJson().isEmpty());
     FUZZ_CHECK(json.value(QStringLiteral("SensorIndex")).toInt() == FindSensor(sensors, shown));
     const QString text = ImageReport::ToText(shown, sensors);
-    FUZZ_CHECK(text.count(QLatin1Char('\n')) == 14);
+    // A line for each field of the catalogue, and the sensor's.
+    FUZZ_CHECK(text.count(QLatin1Char('\n')) == ImageFields::All().size() + 1);
     return 0;
 }
 

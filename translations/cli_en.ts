@@ -152,10 +152,6 @@
         <translation>FILE&apos;s configuration into the converter, keeping the converter&apos;s own bytes; then read back and compared</translation>
     </message>
     <message>
-        <source>изменить поля: RangeLow RangeHigh DacAlarm DacMode ColdJunction PeakFilterBand LpfTimeConst DacCalLow DacCalHigh; с --file в файле образа, с теми же проверками</source>
-        <translation>change fields: RangeLow RangeHigh DacAlarm DacMode ColdJunction PeakFilterBand LpfTimeConst DacCalLow DacCalHigh; with --file in an image file, with the same checks</translation>
-    </message>
-    <message>
         <source>сменить датчик на запись INDEX каталога: из её шаблона берутся тип датчика, границы преобразования (RangeLow, RangeHigh), ColdJunction и PeakFilterBand; DacMode, DacAlarm, DacCalLow, DacCalHigh, LpfTimeConst и собственные байты прибора остаются; с --file в файле образа</source>
         <translation>change the sensor to catalog record INDEX: its template brings the sensor type, the conversion limits (RangeLow, RangeHigh), ColdJunction and PeakFilterBand; DacMode, DacAlarm, DacCalLow, DacCalHigh, LpfTimeConst and the converter&apos;s own bytes stay; with --file in an image file</translation>
     </message>
@@ -166,6 +162,10 @@
     <message>
         <source>дописать запись, прерванную на полпути (программа завершилась, пропало питание), через ту же проверку и контрольное чтение; с --restore вернуть прежние настройки прибора (код 1: прерванной записи нет, 2: прежние неизвестны)</source>
         <translation>finish a write that was cut short (the program ended, the power went) through the same checks and read-back; with --restore put the converter&apos;s earlier settings back (status 1: no interrupted write, 2: the earlier settings are not known)</translation>
+    </message>
+    <message>
+        <source>изменить поля: %1; с --file в файле образа, с теми же проверками</source>
+        <translation>change fields: %1; with --file in an image file, with the same checks</translation>
     </message>
 </context>
 <context>
@@ -189,22 +189,6 @@
     <message>
         <source> Проверено чтением.</source>
         <translation> Verified by reading back.</translation>
-    </message>
-    <message>
-        <source>set: не задано ни одного поля (ИМЯ=ЗНАЧЕНИЕ)</source>
-        <translation>set: no field given (NAME=VALUE)</translation>
-    </message>
-    <message>
-        <source>set: ожидалось ИМЯ=ЗНАЧЕНИЕ: %1</source>
-        <translation>set: expected NAME=VALUE: %1</translation>
-    </message>
-    <message>
-        <source>set: %1: не число: %2</source>
-        <translation>set: %1: not a number: %2</translation>
-    </message>
-    <message>
-        <source>set: %1: нужно целое число: %2</source>
-        <translation>set: %1: a whole number is needed: %2</translation>
     </message>
     <message>
         <source>Файл %1 изменён.</source>
@@ -233,14 +217,6 @@
     <message>
         <source>Значения полей не изменились.</source>
         <translation>No field value changed.</translation>
-    </message>
-    <message>
-        <source>set: ColdJunction: %1 или %2</source>
-        <translation>set: ColdJunction: %1 or %2</translation>
-    </message>
-    <message>
-        <source>set: неизвестное поле %1 (поля: %2).</source>
-        <translation>set: unknown field %1 (fields: %2).</translation>
     </message>
 </context>
 <context>
@@ -325,18 +301,6 @@
     <message>
         <source>нет в каталоге</source>
         <translation>not in the catalog</translation>
-    </message>
-    <message>
-        <source>не задана</source>
-        <translation>not set</translation>
-    </message>
-    <message>
-        <source>DacAlarm:       %1 мА</source>
-        <translation>DacAlarm:       %1 mA</translation>
-    </message>
-    <message>
-        <source>LpfTimeConst:   %1 сек.</source>
-        <translation>LpfTimeConst:   %1 s</translation>
     </message>
 </context>
 <context>
@@ -491,6 +455,33 @@
     <message>
         <source>Прежние настройки прибора %1 неизвестны: вернуть их нельзя.</source>
         <translation>The earlier settings of converter %1 are not known: they cannot be put back.</translation>
+    </message>
+</context>
+<context>
+    <name>SetAssignments</name>
+    <message>
+        <source>set: %1: %2 или %3</source>
+        <translation>set: %1: %2 or %3</translation>
+    </message>
+    <message>
+        <source>set: не задано ни одного поля (ИМЯ=ЗНАЧЕНИЕ)</source>
+        <translation>set: no field given (NAME=VALUE)</translation>
+    </message>
+    <message>
+        <source>set: ожидалось ИМЯ=ЗНАЧЕНИЕ: %1</source>
+        <translation>set: expected NAME=VALUE: %1</translation>
+    </message>
+    <message>
+        <source>set: неизвестное поле %1 (поля: %2).</source>
+        <translation>set: unknown field %1 (fields: %2).</translation>
+    </message>
+    <message>
+        <source>set: %1: не число: %2</source>
+        <translation>set: %1: not a number: %2</translation>
+    </message>
+    <message>
+        <source>set: %1: нужно целое число: %2</source>
+        <translation>set: %1: a whole number is needed: %2</translation>
     </message>
 </context>
 <context>

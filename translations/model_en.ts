@@ -9,7 +9,74 @@
     </message>
 </context>
 <context>
-    <name>ImageDiff</name>
+    <name>ImageFields</name>
+    <message>
+        <source>Границы преобразования:</source>
+        <comment>page</comment>
+        <translation>Conversion limits:</translation>
+    </message>
+    <message>
+        <source>Нижняя граница преобразования:</source>
+        <translation>Lower conversion limit:</translation>
+    </message>
+    <message>
+        <source>Верхняя граница преобразования:</source>
+        <translation>Upper conversion limit:</translation>
+    </message>
+    <message>
+        <source>Калибровки ЦАП:</source>
+        <comment>page</comment>
+        <translation>DAC calibrations:</translation>
+    </message>
+    <message>
+        <source>Калибровка ЦАП:</source>
+        <translation>DAC calibration:</translation>
+    </message>
+    <message>
+        <source>Значение выхода ЦАП при аварии:</source>
+        <comment>page</comment>
+        <translation>DAC alarm level:</translation>
+    </message>
+    <message>
+        <source>Значение выхода ЦАП при аварии:</source>
+        <translation>DAC output on failure:</translation>
+    </message>
+    <message>
+        <source>Режим работы ЦАП:</source>
+        <comment>page</comment>
+        <translation>DAC mode:</translation>
+    </message>
+    <message>
+        <source>Режим работы ЦАП:</source>
+        <translation>DAC mode:</translation>
+    </message>
+    <message>
+        <source>Холодный спай:</source>
+        <comment>page</comment>
+        <translation>Cold junction:</translation>
+    </message>
+    <message>
+        <source>Холодный спай:</source>
+        <translation>Cold junction:</translation>
+    </message>
+    <message>
+        <source>Полоса пикового фильтра:</source>
+        <comment>page</comment>
+        <translation>Peak filter band:</translation>
+    </message>
+    <message>
+        <source>Полоса пикового фильтра:</source>
+        <translation>Peak filter band:</translation>
+    </message>
+    <message>
+        <source>Постоянная времени НЧ-фильтра:</source>
+        <comment>page</comment>
+        <translation>Low-pass filter time constant:</translation>
+    </message>
+    <message>
+        <source>Постоянная времени НЧ-фильтра:</source>
+        <translation>Low-pass filter time constant:</translation>
+    </message>
     <message>
         <source>не задана</source>
         <translation>not set</translation>
@@ -55,6 +122,25 @@
     <message>
         <source>не число</source>
         <translation>not a number</translation>
+    </message>
+</context>
+<context>
+    <name>OutputFile</name>
+    <message>
+        <source>это ссылка, которая никуда не ведёт</source>
+        <translation>it is a link that leads nowhere</translation>
+    </message>
+    <message>
+        <source>это не обычный файл</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>его никто не читает</source>
+        <translation>nothing reads it</translation>
+    </message>
+    <message>
+        <source>это ссылка</source>
+        <translation>it is a link</translation>
     </message>
 </context>
 <context>

@@ -2,111 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
 <context>
-    <name>RecordPage</name>
-    <message>
-        <source>код %1</source>
-        <translation>code %1</translation>
-    </message>
-    <message>
-        <source>Программа:</source>
-        <translation>Program:</translation>
-    </message>
-    <message>
-        <source>Дата и время:</source>
-        <translation>Date and time:</translation>
-    </message>
-    <message>
-        <source>Рабочее место:</source>
-        <translation>Station:</translation>
-    </message>
-    <message>
-        <source>Пользователь:</source>
-        <translation>User:</translation>
-    </message>
-    <message>
-        <source>не известна</source>
-        <translation>unknown</translation>
-    </message>
-    <message>
-        <source>Прибор (отпечаток):</source>
-        <translation>Unit (fingerprint):</translation>
-    </message>
-    <message>
-        <source>Версия прибора:</source>
-        <translation>Device version:</translation>
-    </message>
-    <message>
-        <source>Версия загрузчика:</source>
-        <translation>Loader version:</translation>
-    </message>
-    <message>
-        <source>Порт:</source>
-        <translation>Port:</translation>
-    </message>
-    <message>
-        <source>Файл образа:</source>
-        <translation>Image file:</translation>
-    </message>
-    <message>
-        <source>нет в каталоге</source>
-        <translation>not in the catalog</translation>
-    </message>
-    <message>
-        <source> (фильтр отключён)</source>
-        <translation> (filter off)</translation>
-    </message>
-    <message>
-        <source>нижняя %1, верхняя %2</source>
-        <translation>low %1, high %2</translation>
-    </message>
-    <message>
-        <source>не задана</source>
-        <translation>not set</translation>
-    </message>
-    <message>
-        <source>Тип датчика:</source>
-        <translation>Sensor type:</translation>
-    </message>
-    <message>
-        <source>Нижняя граница преобразования:</source>
-        <translation>Lower conversion limit:</translation>
-    </message>
-    <message>
-        <source>Верхняя граница преобразования:</source>
-        <translation>Upper conversion limit:</translation>
-    </message>
-    <message>
-        <source>Режим работы ЦАП:</source>
-        <translation>DAC mode:</translation>
-    </message>
-    <message>
-        <source>Значение выхода ЦАП при аварии:</source>
-        <translation>DAC output on failure:</translation>
-    </message>
-    <message>
-        <source>Холодный спай:</source>
-        <translation>Cold junction:</translation>
-    </message>
-    <message>
-        <source>учитывается</source>
-        <translation>compensated</translation>
-    </message>
-    <message>
-        <source>не учитывается</source>
-        <translation>not compensated</translation>
-    </message>
-    <message>
-        <source>Полоса пикового фильтра:</source>
-        <translation>Peak filter band:</translation>
-    </message>
-    <message>
-        <source>Постоянная времени НЧ-фильтра:</source>
-        <translation>Low-pass filter time constant:</translation>
-    </message>
-    <message>
-        <source>Калибровка ЦАП:</source>
-        <translation>DAC calibration:</translation>
-    </message>
+    <name>RecordChart</name>
     <message>
         <source>Вход</source>
         <translation>Input</translation>
@@ -131,6 +27,9 @@
         <source> (вне шкалы)</source>
         <translation> (off the scale)</translation>
     </message>
+</context>
+<context>
+    <name>RecordPage</name>
     <message>
         <source>Протокол настройки преобразователя</source>
         <translation>Converter configuration record</translation>
@@ -170,6 +69,81 @@
     <message>
         <source>PDF не создаётся</source>
         <translation>the PDF cannot be made</translation>
+    </message>
+</context>
+<context>
+    <name>RecordRows</name>
+    <message>
+        <source>код %1</source>
+        <translation>code %1</translation>
+    </message>
+    <message>
+        <source>учитывается</source>
+        <translation>compensated</translation>
+    </message>
+    <message>
+        <source>не учитывается</source>
+        <translation>not compensated</translation>
+    </message>
+    <message>
+        <source>не задана</source>
+        <translation>not set</translation>
+    </message>
+    <message>
+        <source>нижняя %1, верхняя %2</source>
+        <translation>low %1, high %2</translation>
+    </message>
+    <message>
+        <source> (фильтр отключён)</source>
+        <translation> (filter off)</translation>
+    </message>
+    <message>
+        <source>Программа:</source>
+        <translation>Program:</translation>
+    </message>
+    <message>
+        <source>Дата и время:</source>
+        <translation>Date and time:</translation>
+    </message>
+    <message>
+        <source>Рабочее место:</source>
+        <translation>Station:</translation>
+    </message>
+    <message>
+        <source>Пользователь:</source>
+        <translation>User:</translation>
+    </message>
+    <message>
+        <source>не известна</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>Прибор (отпечаток):</source>
+        <translation>Unit (fingerprint):</translation>
+    </message>
+    <message>
+        <source>Порт:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Файл образа:</source>
+        <translation>Image file:</translation>
+    </message>
+    <message>
+        <source>Версия прибора:</source>
+        <translation>Device version:</translation>
+    </message>
+    <message>
+        <source>Версия загрузчика:</source>
+        <translation>Loader version:</translation>
+    </message>
+    <message>
+        <source>Тип датчика:</source>
+        <translation>Sensor type:</translation>
+    </message>
+    <message>
+        <source>нет в каталоге</source>
+        <translation>not in the catalog</translation>
     </message>
     <message>
         <source>Код датчика:</source>

@@ -24,14 +24,6 @@
         <translation>%1, with other sensor data</translation>
     </message>
     <message>
-        <source>мА</source>
-        <translation>mA</translation>
-    </message>
-    <message>
-        <source>сек.</source>
-        <translation>s</translation>
-    </message>
-    <message>
         <source>не задана</source>
         <translation>not set</translation>
     </message>

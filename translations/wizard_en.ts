@@ -180,42 +180,6 @@ socket://HOST:PORT — the port is already set up on the server: 9600 baud, 8 da
         <translation>Change...</translation>
     </message>
     <message>
-        <source>мА</source>
-        <translation>mA</translation>
-    </message>
-    <message>
-        <source>Границы преобразования:</source>
-        <translation>Conversion limits:</translation>
-    </message>
-    <message>
-        <source>Значение выхода ЦАП при аварии:</source>
-        <translation>DAC alarm level:</translation>
-    </message>
-    <message>
-        <source>Режим работы ЦАП:</source>
-        <translation>DAC mode:</translation>
-    </message>
-    <message>
-        <source>Холодный спай:</source>
-        <translation>Cold junction:</translation>
-    </message>
-    <message>
-        <source>Полоса пикового фильтра:</source>
-        <translation>Peak filter band:</translation>
-    </message>
-    <message>
-        <source>Постоянная времени НЧ-фильтра:</source>
-        <translation>Low-pass filter time constant:</translation>
-    </message>
-    <message>
-        <source>сек.</source>
-        <translation>s</translation>
-    </message>
-    <message>
-        <source>Калибровки ЦАП:</source>
-        <translation>DAC calibrations:</translation>
-    </message>
-    <message>
         <source>Калибровка ЦАП...</source>
         <translation>DAC calibration...</translation>
     </message>

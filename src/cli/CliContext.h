@@ -23,9 +23,12 @@ enum CliExit : int
 };
 
 // Text from outside (a USB adapter's strings, a process name, a catalog
-// name, a file name) as the terminal may show it: control characters (C0
-// but the line feed and tab, DEL, C1) escaped as \xHH, so that no string a
-// device or a file chose can move the cursor or rewrite the screen.
+// name, a file name, a station's name from the register) as the terminal may
+// show it: control characters (C0 but the line feed and tab, DEL, C1)
+// escaped as \xHH, and the invisible format characters (bidirectional
+// controls, zero-width characters, the byte-order mark) as \uHHHH, so that no
+// string a device, a file or another station chose can move the cursor,
+// rewrite the screen or turn a line around.
 QString Printable(const QString& text);
 // A message box text as one terminal line, printable.
 QString OneLine(const QString& text);

@@ -1,9 +1,11 @@
 #include "Commands.h"
 
+#include "model/ImageFields.h"
+
 #include <QCoreApplication>
 
 // The help texts are marked here and translated when shown, once the
-// language is chosen.
+// language is chosen; a help's %1 is the list of the fields that set may change.
 const QList<CliCommand>& AllCommands()
 {
     static const QList<CliCommand> commands = {
@@ -54,10 +56,9 @@ const QList<CliCommand>& AllCommands()
                            "затем чтение назад и сравнение"),
          RunWrite},
         {"set", "set --port P NAME=VALUE... [--no-verify] | set --file FILE NAME=VALUE...",
-         QT_TRANSLATE_NOOP("Commands",
-                           "изменить поля: RangeLow RangeHigh DacAlarm DacMode ColdJunction "
-                           "PeakFilterBand LpfTimeConst DacCalLow DacCalHigh; с --file в файле "
-                           "образа, с теми же проверками"),
+         // %1: the fields that set may change, from the catalogue.
+         QT_TRANSLATE_NOOP("Commands", "изменить поля: %1; с --file в файле образа, с теми же "
+                                       "проверками"),
          RunSet},
         // The template's stretches of the image (CopyTemplateData): the
         // sensor, its limits, the compensation and the peak filter's band.
@@ -89,5 +90,8 @@ const QList<CliCommand>& AllCommands()
 
 QString CommandHelp(const CliCommand& command)
 {
-    return QCoreApplication::translate("Commands", command.help);
+    const QString help = QCoreApplication::translate("Commands", command.help);
+    return help.contains(QLatin1String("%1"))
+               ? help.arg(ImageFields::SettableKeys().join(QLatin1Char(' ')))
+               : help;
 }

@@ -5,6 +5,7 @@
 #include "CommandOutput.h"
 #include "CommandSession.h"
 #include "ImageReport.h"
+#include "SetAssignments.h"
 
 #include "link/DeviceMessages.h"
 #include "model/ImageFile.h"
@@ -100,191 +101,6 @@ bool CheckFileImage(CliContext& ctx, CParamDravo& image, const CParamDravo& befo
     if (r.ClearBand()) {
         ctx.err << OneLine(r.text) << Qt::endl;
         image.SetPeakFilterBand(0.0f);
-    }
-    return true;
-}
-
-// ---- set ---------------------------------------------------------------
-
-enum class FieldKind
-{
-    Float,
-    DacMode,
-    ColdJunction,
-    Calibration
-};
-
-struct SettableField
-{
-    const char* name;
-    FieldKind kind;
-    int offset;
-};
-
-const SettableField kSettable[] = {
-    {"RangeLow", FieldKind::Float, CParamDravo::OffRangeLow},
-    {"RangeHigh", FieldKind::Float, CParamDravo::OffRangeHigh},
-    {"DacAlarm", FieldKind::Float, CParamDravo::OffDacAlarm},
-    {"DacMode", FieldKind::DacMode, CParamDravo::OffDacMode},
-    {"ColdJunction", FieldKind::ColdJunction, CParamDravo::OffColdJunction},
-    {"PeakFilterBand", FieldKind::Float, CParamDravo::OffPeakFilterBand},
-    {"LpfTimeConst", FieldKind::Float, CParamDravo::OffLpfTimeConst},
-    {"DacCalLow", FieldKind::Calibration, CParamDravo::OffDacCalLow},
-    {"DacCalHigh", FieldKind::Calibration, CParamDravo::OffDacCalHigh},
-};
-
-struct Assignment
-{
-    const SettableField* field;
-    double value;
-};
-
-QString SettableNames()
-{
-    QStringList names;
-    for (const SettableField& f : kSettable)
-        names << QLatin1String(f.name);
-    return names.join(QStringLiteral(", "));
-}
-
-// The value refused before any converter or file is read, when no converter
-// could take it; empty when it is left to the checks against the image.
-// `status` is the one the same refusal has after a read.
-QString RefusedEverywhere(const SettableField& field, double v, int& status)
-{
-    status = ExitCheck;
-    if (field.offset == CParamDravo::OffDacAlarm && !ParamRules::DacAlarmAllowed(float(v)))
-        return ParamRules::DacAlarmText();
-    if (field.offset == CParamDravo::OffLpfTimeConst && !ParamRules::LpfTimeAllowed(float(v)))
-        return ParamRules::LpfTimeText();
-    if (field.kind == FieldKind::DacMode && !ParamRules::DacModeExists(int(v)))
-        return ParamRules::DacModeRefusedText(int(v), ParamRules::OfferedDacModes(0, 255));
-    if (field.kind == FieldKind::ColdJunction && v > 1) {
-        status = ExitUsage;
-        return QCoreApplication::translate("ConfigCommands", "set: ColdJunction: %1 или %2")
-            .arg(ParamRules::ColdJunctionLabel(0), ParamRules::ColdJunctionLabel(1));
-    }
-    return QString();
-}
-
-// The NAME=VALUE items, each checked as far as it can be without an image:
-// every refusal here comes before anything is read or sent.
-bool ParseAssignments(CliContext& ctx, const QStringList& items, QList<Assignment>& out,
-                      int& status)
-{
-    if (items.isEmpty()) {
-        status = ctx.Refuse(
-            ExitUsage, QCoreApplication::translate("ConfigCommands",
-                                                   "set: не задано ни одного поля (ИМЯ=ЗНАЧЕНИЕ)"));
-        return false;
-    }
-    for (const QString& item : items) {
-        const qsizetype eq = item.indexOf(QLatin1Char('='));
-        if (eq <= 0) {
-            status = ctx.Refuse(ExitUsage, QCoreApplication::translate(
-                                               "ConfigCommands", "set: ожидалось ИМЯ=ЗНАЧЕНИЕ: %1")
-                                               .arg(item));
-            return false;
-        }
-        const QString typed = item.left(eq);
-        const QString text = item.mid(eq + 1);
-        const SettableField* field = nullptr;
-        for (const SettableField& f : kSettable)
-            if (typed.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0)
-                field = &f;
-        if (!field) {
-            status =
-                ctx.Refuse(ExitUsage, QCoreApplication::translate(
-                                          "ConfigCommands", "set: неизвестное поле %1 (поля: %2).")
-                                          .arg(typed, SettableNames()));
-            return false;
-        }
-        // The field's own spelling in every message.
-        const QString name = QLatin1String(field->name);
-        double v = 0;
-        if (!NumberText::ParseStrictDouble(text, v)) {
-            status = ctx.Refuse(
-                ExitUsage, QCoreApplication::translate("ConfigCommands", "set: %1: не число: %2")
-                               .arg(name, text));
-            return false;
-        }
-        const bool integral =
-            field->kind == FieldKind::DacMode || field->kind == FieldKind::ColdJunction;
-        if (integral && (v != std::floor(v) || v < 0 || v > 255)) {
-            status = ctx.Refuse(ExitUsage, QCoreApplication::translate(
-                                               "ConfigCommands", "set: %1: нужно целое число: %2")
-                                               .arg(name, text));
-            return false;
-        }
-        if (field->kind == FieldKind::Float || field->kind == FieldKind::Calibration) {
-            if (!std::isfinite(float(v))) {
-                status = ctx.Refuse(ExitUsage, QCoreApplication::translate("ConfigCommands",
-                                                                           "set: %1: не число: %2")
-                                                   .arg(name, text));
-                return false;
-            }
-        }
-        int refusal = ExitOk;
-        if (const QString refused = RefusedEverywhere(*field, v, refusal); !refused.isEmpty()) {
-            status = ctx.Refuse(refusal, refused);
-            return false;
-        }
-        out.append({field, v});
-    }
-    return true;
-}
-
-// Applies the assignments to the working image with the rules of the page
-// and the calibration dialog. False (status 3) when a value is not allowed
-// on this converter.
-bool ApplyAssignments(CliContext& ctx, const QList<Assignment>& items, CParamDravo& work,
-                      int& status)
-{
-    // The DAC mode first: the calibration bounds depend on it.
-    for (const Assignment& a : items) {
-        if (a.field->kind != FieldKind::DacMode)
-            continue;
-        const QList<int> offered =
-            ParamRules::OfferedDacModes(work.DacModeMin(), work.DacModeMax());
-        if (!offered.contains(int(a.value))) {
-            status = ctx.Refuse(ExitCheck, ParamRules::DacModeRefusedText(int(a.value), offered));
-            return false;
-        }
-        work.SetDacMode(quint8(a.value));
-    }
-    const ParamRules::DacCalibrationBounds bounds = ParamRules::CalibrationBounds(work.DacMode());
-    bool calibrationTouched = false;
-    float calLow = 0, calHigh = 0;
-    ParamRules::ProposeCalibration(work, bounds, calLow, calHigh);
-    for (const Assignment& a : items) {
-        switch (a.field->kind) {
-        case FieldKind::Float:
-            work.SetFloat(a.field->offset, float(a.value));
-            break;
-        case FieldKind::ColdJunction:
-            work.SetColdJunction(quint8(a.value));
-            break;
-        case FieldKind::Calibration:
-            calibrationTouched = true;
-            (a.field->offset == CParamDravo::OffDacCalLow ? calLow : calHigh) = float(a.value);
-            break;
-        case FieldKind::DacMode:
-            break;
-        }
-    }
-    if (calibrationTouched) {
-        const int bad = ParamRules::CheckCalibration(calLow, calHigh, bounds);
-        if (bad != 0) {
-            const float min = bad == 1 ? bounds.CalLowMin : bounds.CalHighMin;
-            const float max = bad == 1 ? bounds.CalLowMax : bounds.CalHighMax;
-            status = ctx.Refuse(
-                ExitCheck, QStringLiteral("%1: ").arg(bad == 1 ? QStringLiteral("DacCalLow")
-                                                               : QStringLiteral("DacCalHigh")) +
-                               ParamRules::CalibrationRangeText(min, max));
-            return false;
-        }
-        work.SetDacCalLow(calLow);
-        work.SetDacCalHigh(calHigh);
     }
     return true;
 }
@@ -392,18 +208,23 @@ int RunSet(CliContext& ctx, const QStringList& args)
             {QStringLiteral("--port"), QStringLiteral("--file"), QStringLiteral("--no-verify")}, a,
             status))
         return status;
-    QList<Assignment> items;
-    if (!ParseAssignments(ctx, a.positional, items, status))
-        return status;
+    QList<SetAssignments::Assignment> items;
+    if (const CResultOf<int> parsed = SetAssignments::Parse(a.positional, items); !parsed)
+        return ctx.Refuse(parsed.Value(), parsed.Message());
+    // A value this converter does not take is refused (status 3) before the write.
+    const auto apply = [&](CParamDravo& work, int& st) {
+        const CResult applied = SetAssignments::Apply(items, work);
+        if (!applied)
+            st = ctx.Refuse(ExitCheck, applied.Message());
+        return applied.Ok();
+    };
     if (!a.file.isEmpty())
-        return EditImageFile(ctx, a.file, [&](CParamDravo& work, int& st) {
-            return ApplyAssignments(ctx, items, work, st);
-        });
+        return EditImageFile(ctx, a.file, apply);
     CCommandSession s(ctx);
     if (const int read = s.Read(a.port); read != ExitOk)
         return read;
     CParamDravo work = s.Converter().device;
-    if (!ApplyAssignments(ctx, items, work, status))
+    if (!apply(work, status))
         return status;
     return s.WriteChanges(work, !a.noVerify);
 }

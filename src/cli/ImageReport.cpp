@@ -3,9 +3,9 @@
 #include "CliContext.h"
 
 #include "model/ImageDiff.h"
+#include "model/ImageFields.h"
 #include "model/NumberText.h"
 #include "model/ParamDravo.h"
-#include "model/ParamRules.h"
 
 #include <QCoreApplication>
 #include <QJsonValue>
@@ -16,17 +16,8 @@
 namespace ImageReport {
 namespace {
 
-QJsonValue CalValue(const CParamDravo& image, int offset)
-{
-    if (CParamDravo::IsUnsetFloat(image.Raw32(offset)))
-        return QJsonValue::Null;
-    return FloatJson(image.Float(offset));
-}
-
-QString Text(float v)
-{
-    return NumberText::FormatValue(double(v));
-}
+using ImageFields::Field;
+using ImageFields::Kind;
 
 QJsonValue SensorJson(const SensorCatalog& sensors, const CParamDravo& image)
 {
@@ -34,35 +25,41 @@ QJsonValue SensorJson(const SensorCatalog& sensors, const CParamDravo& image)
     return index >= 0 ? QJsonValue(sensors[index].Name) : QJsonValue::Null;
 }
 
-QJsonValue FieldJson(const ImageDiff::Field& f, const CParamDravo& image)
+QJsonValue FieldJson(const Field& f, const CParamDravo& image)
 {
     switch (f.kind) {
-    case ImageDiff::FieldKind::Byte:
-    case ImageDiff::FieldKind::DacMode:
-    case ImageDiff::FieldKind::ColdJunction:
+    case Kind::Byte:
+    case Kind::DacMode:
+    case Kind::ModeBound:
+    case Kind::ColdJunction:
         return image.Byte(f.offset);
-    case ImageDiff::FieldKind::Calibration:
+    case Kind::Calibration:
         if (CParamDravo::IsUnsetFloat(image.Raw32(f.offset)))
             return QJsonValue::Null;
         break;
-    case ImageDiff::FieldKind::Float:
+    case Kind::Float:
         break;
     }
     return FloatJson(image.Float(f.offset));
 }
 
-// The list entry of a field that has one (DAC mode, cold junction); empty
-// otherwise. As the source has it: JSON is the same in every language.
-QString FieldName(const ImageDiff::Field& f, const CParamDravo& image)
+// A DAC mode and the cold junction carry their list entry beside the number
+// (a bound of the permitted modes does not).
+bool HasNamedEntry(const Field& f)
 {
-    switch (f.kind) {
-    case ImageDiff::FieldKind::DacMode:
-        return ParamRules::DacModeSourceText(image.Byte(f.offset));
-    case ImageDiff::FieldKind::ColdJunction:
-        return ParamRules::ColdJunctionSourceText(image.Byte(f.offset));
-    default:
-        return QString();
-    }
+    return f.kind == Kind::DacMode || f.kind == Kind::ColdJunction;
+}
+
+// What show gives of a field: the bounds of the permitted modes as bare
+// numbers, a calibration without the output's unit (the mode beside it says it).
+QString ShownValue(const Field& f, const CParamDravo& image, const SensorCatalog& sensors)
+{
+    if (f.kind == Kind::ModeBound)
+        return QString::number(image.Byte(f.offset));
+    const QString value = ImageFields::ValueText(f, image, image);
+    const QString unit =
+        f.kind == Kind::Calibration ? QString() : ImageFields::UnitText(f, image, sensors);
+    return unit.isEmpty() ? value : value + QLatin1Char(' ') + unit;
 }
 
 QString WithUnit(const QString& value, const QString& unit)
@@ -70,10 +67,15 @@ QString WithUnit(const QString& value, const QString& unit)
     return unit.isEmpty() ? value : value + QLatin1Char(' ') + unit;
 }
 
+// "Name:" padded to the column where the values start.
+QString Caption(const QString& name)
+{
+    return QStringLiteral("%1").arg(name + QLatin1Char(':'), -15);
+}
+
 QString Line(const QString& name, const QString& a, const QString& b)
 {
-    return Printable(QStringLiteral("%1 %2 -> %3")
-                         .arg(QStringLiteral("%1").arg(name + QLatin1Char(':'), -15), a, b));
+    return Printable(QStringLiteral("%1 %2 -> %3").arg(Caption(name), a, b));
 }
 
 } // namespace
@@ -90,25 +92,15 @@ QJsonObject ToJson(const CParamDravo& image, const SensorCatalog& sensors)
     const int index = FindSensor(sensors, image);
     const tagSTSENSORS* rec = index >= 0 ? &sensors[index] : nullptr;
     QJsonObject o;
-    o.insert(QStringLiteral("SensorClass"), image.SensorClass());
-    o.insert(QStringLiteral("SensorType"), image.SensorType());
     o.insert(QStringLiteral("SensorIndex"), index);
-    o.insert(QStringLiteral("Sensor"), rec ? QJsonValue(rec->Name) : QJsonValue::Null);
+    o.insert(ImageFields::SensorKey(), rec ? QJsonValue(rec->Name) : QJsonValue::Null);
     o.insert(QStringLiteral("Unit"), rec ? QJsonValue(rec->Unit) : QJsonValue::Null);
-    o.insert(QStringLiteral("RangeLow"), FloatJson(image.RangeLow()));
-    o.insert(QStringLiteral("RangeHigh"), FloatJson(image.RangeHigh()));
-    o.insert(QStringLiteral("DacCalLow"), CalValue(image, CParamDravo::OffDacCalLow));
-    o.insert(QStringLiteral("DacCalHigh"), CalValue(image, CParamDravo::OffDacCalHigh));
-    o.insert(QStringLiteral("DacAlarm"), FloatJson(image.DacAlarm()));
-    o.insert(QStringLiteral("DacModeMin"), image.DacModeMin());
-    o.insert(QStringLiteral("DacModeMax"), image.DacModeMax());
-    o.insert(QStringLiteral("DacMode"), image.DacMode());
-    o.insert(QStringLiteral("DacModeName"), ParamRules::DacModeSourceText(image.DacMode()));
-    o.insert(QStringLiteral("ColdJunction"), image.ColdJunction());
-    o.insert(QStringLiteral("ColdJunctionName"),
-             ParamRules::ColdJunctionSourceText(image.ColdJunction()));
-    o.insert(QStringLiteral("PeakFilterBand"), FloatJson(image.PeakFilterBand()));
-    o.insert(QStringLiteral("LpfTimeConst"), FloatJson(image.LpfTimeConst()));
+    for (const Field& f : ImageFields::All()) {
+        const QString key = QLatin1String(f.key);
+        o.insert(key, FieldJson(f, image));
+        if (HasNamedEntry(f))
+            o.insert(key + QStringLiteral("Name"), ImageFields::EntrySourceText(f, image));
+    }
     return o;
 }
 
@@ -120,32 +112,14 @@ QString SensorText(const SensorCatalog& sensors, int index)
 
 QString ToText(const CParamDravo& image, const SensorCatalog& sensors)
 {
-    const int index = FindSensor(sensors, image);
-    const tagSTSENSORS* rec = index >= 0 ? &sensors[index] : nullptr;
-    const QString unit = rec ? rec->Unit : QString();
-    const auto cal = [&](int offset) {
-        return CParamDravo::IsUnsetFloat(image.Raw32(offset))
-                   ? QCoreApplication::translate("ImageReport", "не задана")
-                   : Text(image.Float(offset));
-    };
     QStringList lines;
-    lines << QStringLiteral("SensorClass:    %1").arg(image.SensorClass())
-          << QStringLiteral("SensorType:     %1").arg(image.SensorType())
-          << QStringLiteral("Sensor:         %1").arg(SensorText(sensors, index))
-          << QStringLiteral("RangeLow:       %1 %2").arg(Text(image.RangeLow()), unit)
-          << QStringLiteral("RangeHigh:      %1 %2").arg(Text(image.RangeHigh()), unit)
-          << QStringLiteral("DacCalLow:      %1").arg(cal(CParamDravo::OffDacCalLow))
-          << QStringLiteral("DacCalHigh:     %1").arg(cal(CParamDravo::OffDacCalHigh))
-          << QCoreApplication::translate("ImageReport", "DacAlarm:       %1 мА")
-                 .arg(Text(image.DacAlarm()))
-          << QStringLiteral("DacModeMin:     %1").arg(image.DacModeMin())
-          << QStringLiteral("DacModeMax:     %1").arg(image.DacModeMax())
-          << QStringLiteral("DacMode:        %1").arg(ParamRules::DacModeLabel(image.DacMode()))
-          << QStringLiteral("ColdJunction:   %1")
-                 .arg(ParamRules::ColdJunctionLabel(image.ColdJunction()))
-          << QStringLiteral("PeakFilterBand: %1 %2").arg(Text(image.PeakFilterBand()), unit)
-          << QCoreApplication::translate("ImageReport", "LpfTimeConst:   %1 сек.")
-                 .arg(Text(image.LpfTimeConst()));
+    for (const Field& f : ImageFields::All()) {
+        lines << Caption(QLatin1String(f.key)) + QLatin1Char(' ') + ShownValue(f, image, sensors);
+        // The sensor's name follows its codes.
+        if (f.offset == CParamDravo::OffSensorType)
+            lines << Caption(ImageFields::SensorKey()) + QLatin1Char(' ') +
+                         SensorText(sensors, FindSensor(sensors, image));
+    }
     for (QString& l : lines)
         l = l.trimmed();
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
@@ -157,13 +131,13 @@ QStringList ChangeLines(const CParamDravo& a, const CParamDravo& b, const Sensor
     const int sensorA = FindSensor(sensors, a);
     const int sensorB = FindSensor(sensors, b);
     if (sensorA != sensorB)
-        lines << Line(QStringLiteral("Sensor"), SensorText(sensors, sensorA),
+        lines << Line(ImageFields::SensorKey(), SensorText(sensors, sensorA),
                       SensorText(sensors, sensorB));
-    for (const ImageDiff::Field* f : ImageDiff::DifferentFields(a, b))
+    for (const Field* f : ImageDiff::DifferentFields(a, b))
         lines << Line(
-            QLatin1String(f->name),
-            WithUnit(ImageDiff::ValueText(*f, a, b), ImageDiff::UnitText(*f, a, sensors)),
-            WithUnit(ImageDiff::ValueText(*f, b, a), ImageDiff::UnitText(*f, b, sensors)));
+            QLatin1String(f->key),
+            WithUnit(ImageFields::ValueText(*f, a, b), ImageFields::UnitText(*f, a, sensors)),
+            WithUnit(ImageFields::ValueText(*f, b, a), ImageFields::UnitText(*f, b, sensors)));
     return lines;
 }
 
@@ -171,21 +145,21 @@ QJsonArray ChangeJson(const CParamDravo& a, const CParamDravo& b, const SensorCa
 {
     QJsonArray list;
     if (FindSensor(sensors, a) != FindSensor(sensors, b))
-        list.append(QJsonObject{{QStringLiteral("field"), QStringLiteral("Sensor")},
+        list.append(QJsonObject{{QStringLiteral("field"), ImageFields::SensorKey()},
                                 {QStringLiteral("a"), SensorJson(sensors, a)},
                                 {QStringLiteral("b"), SensorJson(sensors, b)}});
-    for (const ImageDiff::Field* f : ImageDiff::DifferentFields(a, b)) {
-        QJsonObject o{{QStringLiteral("field"), QLatin1String(f->name)},
+    for (const Field* f : ImageDiff::DifferentFields(a, b)) {
+        QJsonObject o{{QStringLiteral("field"), QLatin1String(f->key)},
                       {QStringLiteral("a"), FieldJson(*f, a)},
                       {QStringLiteral("b"), FieldJson(*f, b)}};
-        const QString unitA = ImageDiff::UnitText(*f, a, sensors);
-        const QString unitB = ImageDiff::UnitText(*f, b, sensors);
+        const QString unitA = ImageFields::UnitText(*f, a, sensors);
+        const QString unitB = ImageFields::UnitText(*f, b, sensors);
         if (!unitA.isEmpty() || !unitB.isEmpty()) {
             o.insert(QStringLiteral("unitA"), unitA);
             o.insert(QStringLiteral("unitB"), unitB);
         }
-        const QString nameA = FieldName(*f, a);
-        const QString nameB = FieldName(*f, b);
+        const QString nameA = ImageFields::EntrySourceText(*f, a);
+        const QString nameB = ImageFields::EntrySourceText(*f, b);
         if (!nameA.isEmpty() || !nameB.isEmpty()) {
             o.insert(QStringLiteral("nameA"), nameA);
             o.insert(QStringLiteral("nameB"), nameB);

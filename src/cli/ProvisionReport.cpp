@@ -2,6 +2,8 @@
 
 #include "CommandOutput.h"
 
+#include "model/OutputFile.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -61,26 +63,27 @@ QString CsvRow(const ProvisionRecord& r)
 }
 
 namespace {
-CResult OpenForAppend(QFile& f)
+// Never blocking on a FIFO, never through a link: only a regular file of its own.
+CResult OpenForAppend(QFile& f, const QString& path)
 {
-    if (f.open(QIODevice::Append | QIODevice::Text))
-        return CResult();
-    return CResult::Failed(
-        QCoreApplication::translate("ProvisionReport", "Не удаётся открыть файл отчёта %1: %2")
-            .arg(f.fileName(), f.errorString()));
+    if (const CResult opened = OutputFile::Open(f, path, OutputFile::Mode::Append); !opened)
+        return CResult::Failed(
+            QCoreApplication::translate("ProvisionReport", "Не удаётся открыть файл отчёта %1: %2")
+                .arg(path, opened.Message()));
+    return CResult();
 }
 } // namespace
 
 CResult CanAppend(const QString& path)
 {
-    QFile f(path);
-    return OpenForAppend(f);
+    QFile f;
+    return OpenForAppend(f, path);
 }
 
 CResult Append(const QString& path, const ProvisionRecord& record)
 {
-    QFile f(path);
-    if (CResult opened = OpenForAppend(f); !opened)
+    QFile f;
+    if (CResult opened = OpenForAppend(f, path); !opened)
         return opened;
     QByteArray text;
     if (f.size() == 0)

@@ -8,6 +8,7 @@
 #include "link/SafeWrite.h"
 #include "link/StopSignals.h"
 #include "model/ConverterIdentity.h"
+#include "model/ImageFields.h"
 #include "model/ParamRules.h"
 #include "model/PartialWrite.h"
 #include "model/ProgressSink.h"
@@ -90,38 +91,10 @@ QString SensorHeld(const SensorCatalog& sensors, const CParamDravo& before,
         .arg(SensorName(sensors, r.written), SensorName(sensors, before));
 }
 
-// The name of the check in the terms of `dravo-cli set`.
-QString CheckName(ParamRules::ParamCheck check)
-{
-    using C = ParamRules::ParamCheck;
-    switch (check) {
-    case C::DacMode:
-        return QStringLiteral("DacMode");
-    case C::UnknownSensor:
-    case C::DemoData:
-        return QStringLiteral("Sensor");
-    case C::RangeLow:
-        return QStringLiteral("RangeLow");
-    case C::RangeHigh:
-        return QStringLiteral("RangeHigh");
-    case C::LpfTime:
-        return QStringLiteral("LpfTimeConst");
-    case C::DacAlarm:
-        return QStringLiteral("DacAlarm");
-    case C::DacCalibration:
-        return QStringLiteral("DacCalLow/DacCalHigh");
-    case C::BandTooSmall:
-    case C::BandTooLarge:
-        return QStringLiteral("PeakFilterBand");
-    case C::Ok:
-        break;
-    }
-    return QString();
-}
-
 QString CheckMessage(const ParamRules::ParamCheckResult& check)
 {
-    return CheckName(check.check) + QStringLiteral(": ") + OneLine(check.text);
+    // The check named in the terms of `dravo-cli set`.
+    return ImageFields::CheckKey(check.check) + QStringLiteral(": ") + OneLine(check.text);
 }
 
 // The report's message for how the write ended: the check to fix for a

@@ -1,7 +1,8 @@
 #include "Trace.h"
 
+#include "model/OutputFile.h"
+
 #include "FrameCodec.h"
-#include "platform/PathAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,8 +74,8 @@ void Put(State& s, const QString& port, const char* direction, const QString& ch
                              .arg(double(s.clock.nsecsElapsed()) / 1e6, 10, 'f', 1)
                              .arg(port, QLatin1String(direction), chars, meaning);
     if (!s.pendingPath.isEmpty()) {
-        auto file = std::make_unique<QFile>(s.pendingPath);
-        if (file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        auto file = std::make_unique<QFile>();
+        if (OutputFile::Open(*file, s.pendingPath, OutputFile::Mode::Stream))
             s.file = std::move(file);
         s.pendingPath.clear();
     }
@@ -150,11 +151,11 @@ QString ReplyMeaning(PortState& p, const QByteArray& bytes, int expected)
 
 CResult OpenFile(const QString& path)
 {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    auto file = std::make_unique<QFile>();
+    if (const CResult opened = OutputFile::Open(*file, path, OutputFile::Mode::Stream); !opened)
         return CResult::Failed(
             QCoreApplication::translate("Trace", "Не удалось открыть файл журнала %1: %2")
-                .arg(path, file->errorString()));
+                .arg(path, opened.Message()));
     State& s = Get();
     std::lock_guard lock(s.mutex);
     s.file = std::move(file);
@@ -164,16 +165,21 @@ CResult OpenFile(const QString& path)
 
 CResult OpenFileWithFirstLine(const QString& path)
 {
-    // Writable now: an existing file (or a device such as /dev/stdout) for
-    // writing, a new one in its folder.
+    // A terminal, a pipe or a FIFO (/dev/stdout among them) is opened now,
+    // without waiting: one that nobody reads is said at once, not found out
+    // by a program that hangs at its first exchange.
     const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return OpenFile(path);
+    // Writable now: an existing file for writing, a new one in its folder;
+    // a link that leads nowhere is refused, as a folder is.
     const CResult writable =
-        CheckWritable(info.exists() ? path : info.absoluteDir().absolutePath());
-    if (!writable || (info.exists() && info.isDir()))
+        info.isDir() ? CResult::Failed(QCoreApplication::translate("Trace", "это папка"))
+                     : OutputFile::CheckWritable(path);
+    if (!writable)
         return CResult::Failed(
             QCoreApplication::translate("Trace", "Не удалось открыть файл журнала %1: %2")
-                .arg(path, info.isDir() ? QCoreApplication::translate("Trace", "это папка")
-                                        : writable.Message()));
+                .arg(path, writable.Message()));
     State& s = Get();
     std::lock_guard lock(s.mutex);
     s.file.reset();

@@ -1,13 +1,9 @@
 #include "ImageDiff.h"
 
-#include "NumberText.h"
 #include "ParamDravo.h"
 #include "ParamRules.h"
 
-#include <QCoreApplication>
 #include <QStringList>
-
-#include <cmath>
 
 namespace ImageDiff {
 namespace {
@@ -16,7 +12,7 @@ namespace {
 constexpr int kOtherBytesFirst = 80;
 constexpr int kOtherBytesLast = 91;
 
-bool SameBytes(const Field& f, const CParamDravo& a, const CParamDravo& b)
+bool SameBytes(const ImageFields::Field& f, const CParamDravo& a, const CParamDravo& b)
 {
     for (int i = 0; i < f.Size(); ++i)
         if (a.Byte(f.offset + i) != b.Byte(f.offset + i))
@@ -24,40 +20,12 @@ bool SameBytes(const Field& f, const CParamDravo& a, const CParamDravo& b)
     return true;
 }
 
-const Field* FieldAt(int offset)
-{
-    for (const Field& f : Fields())
-        if (offset >= f.offset && offset < f.offset + f.Size())
-            return &f;
-    return nullptr;
-}
-
 } // namespace
 
-const QList<Field>& Fields()
+QList<const ImageFields::Field*> DifferentFields(const CParamDravo& a, const CParamDravo& b)
 {
-    static const QList<Field> fields{
-        {"SensorClass", CParamDravo::OffSensorClass, FieldKind::Byte, FieldUnit::None},
-        {"SensorType", CParamDravo::OffSensorType, FieldKind::Byte, FieldUnit::None},
-        {"RangeLow", CParamDravo::OffRangeLow, FieldKind::Float, FieldUnit::Sensor},
-        {"RangeHigh", CParamDravo::OffRangeHigh, FieldKind::Float, FieldUnit::Sensor},
-        {"DacCalLow", CParamDravo::OffDacCalLow, FieldKind::Calibration, FieldUnit::Output},
-        {"DacCalHigh", CParamDravo::OffDacCalHigh, FieldKind::Calibration, FieldUnit::Output},
-        {"DacAlarm", CParamDravo::OffDacAlarm, FieldKind::Float, FieldUnit::MilliAmp},
-        {"DacModeMin", CParamDravo::OffDacModeMin, FieldKind::DacMode, FieldUnit::None},
-        {"DacModeMax", CParamDravo::OffDacModeMax, FieldKind::DacMode, FieldUnit::None},
-        {"DacMode", CParamDravo::OffDacMode, FieldKind::DacMode, FieldUnit::None},
-        {"ColdJunction", CParamDravo::OffColdJunction, FieldKind::ColdJunction, FieldUnit::None},
-        {"PeakFilterBand", CParamDravo::OffPeakFilterBand, FieldKind::Float, FieldUnit::Sensor},
-        {"LpfTimeConst", CParamDravo::OffLpfTimeConst, FieldKind::Float, FieldUnit::Seconds},
-    };
-    return fields;
-}
-
-QList<const Field*> DifferentFields(const CParamDravo& a, const CParamDravo& b)
-{
-    QList<const Field*> differ;
-    for (const Field& f : Fields())
+    QList<const ImageFields::Field*> differ;
+    for (const ImageFields::Field& f : ImageFields::All())
         if (!SameBytes(f, a, b))
             differ << &f;
     return differ;
@@ -69,61 +37,10 @@ void OtherDifferentBytes(const CParamDravo& a, const CParamDravo& b, QList<int>&
     deviceOwned.clear();
     others.clear();
     for (int i = 0; i < CParamDravo::Size; ++i) {
-        if (a.Byte(i) == b.Byte(i) || FieldAt(i))
+        if (a.Byte(i) == b.Byte(i) || ImageFields::Containing(i))
             continue;
         (IsDeviceOwned(i) ? deviceOwned : others) << i;
     }
-}
-
-QString ValueText(const Field& field, const CParamDravo& image, const CParamDravo& other)
-{
-    switch (field.kind) {
-    case FieldKind::Byte:
-        return QString::number(image.Byte(field.offset));
-    case FieldKind::DacMode:
-        return ParamRules::DacModeLabel(image.Byte(field.offset));
-    case FieldKind::ColdJunction:
-        return ParamRules::ColdJunctionLabel(image.Byte(field.offset));
-    case FieldKind::Calibration:
-        if (CParamDravo::IsUnsetFloat(image.Raw32(field.offset)))
-            return QCoreApplication::translate("ImageDiff", "не задана");
-        break;
-    case FieldKind::Float:
-        break;
-    }
-    // Two values that differ must not read the same.
-    const float v = image.Float(field.offset);
-    const float w = other.Float(field.offset);
-    const QString text = NumberText::FormatValue(double(v));
-    if (std::isnan(v))
-        return text;
-    if (image.Raw32(field.offset) != other.Raw32(field.offset) &&
-        text == NumberText::FormatValue(double(w)))
-        return NumberText::FormatShortest(v);
-    return text;
-}
-
-QString UnitText(const Field& field, const CParamDravo& image, const SensorCatalog& sensors)
-{
-    // An unset value has no unit.
-    if (field.kind == FieldKind::Calibration &&
-        CParamDravo::IsUnsetFloat(image.Raw32(field.offset)))
-        return QString();
-    switch (field.unit) {
-    case FieldUnit::None:
-        return QString();
-    case FieldUnit::Sensor: {
-        const int index = FindSensor(sensors, image);
-        return index >= 0 ? sensors[index].Unit : QString();
-    }
-    case FieldUnit::Output:
-        return ParamRules::CalibrationBounds(image.DacMode()).OutUnit;
-    case FieldUnit::MilliAmp:
-        return QCoreApplication::translate("ImageDiff", "мА");
-    case FieldUnit::Seconds:
-        return QCoreApplication::translate("ImageDiff", "сек.");
-    }
-    return QString();
 }
 
 QString OffsetRuns(const QList<int>& offsets)
@@ -146,40 +63,32 @@ QList<PageValue> ChangedPageValues(const CParamDravo& image, const CParamDravo& 
     MergeDeviceData(sent, device);
     if (ParamRules::BandTooSmall(sent.PeakFilterBand(), sent.RangeLow(), sent.RangeHigh()))
         sent.SetPeakFilterBand(0.0f);
-    struct Shown
-    {
-        int offset;
-        PageValue value;
-    };
-    static const Shown shown[] = {
-        {CParamDravo::OffRangeLow, PageValue::RangeLow},
-        {CParamDravo::OffRangeHigh, PageValue::RangeHigh},
-        {CParamDravo::OffDacAlarm, PageValue::DacAlarm},
-        {CParamDravo::OffDacMode, PageValue::DacMode},
-        {CParamDravo::OffColdJunction, PageValue::ColdJunction},
-        {CParamDravo::OffPeakFilterBand, PageValue::FilterBand},
-        {CParamDravo::OffLpfTimeConst, PageValue::LpfTime},
-        {CParamDravo::OffDacCalLow, PageValue::DacCalLow},
-        {CParamDravo::OffDacCalHigh, PageValue::DacCalHigh},
-    };
-    bool changed[kPageValueCount] = {};
+    bool sensor = false;
+    bool otherBytes = false;
+    QList<const ImageFields::Field*> fields;
     for (int i = 0; i < CParamDravo::Size; ++i) {
         if (sent.Byte(i) == device.Byte(i))
             continue;
-        // Whatever has no field of its own came with the sensor, but for the
-        // stretch that is nobody's.
-        PageValue value = i >= kOtherBytesFirst && i <= kOtherBytesLast ? PageValue::OtherBytes
-                                                                       : PageValue::Sensor;
-        const Field* f = FieldAt(i);
-        for (const Shown& s : shown)
-            if (f && f->offset == s.offset)
-                value = s.value;
-        changed[int(value)] = true;
+        // Whatever has no field of its own on the page came with the sensor,
+        // but for the stretch that is nobody's.
+        const ImageFields::Field* f = ImageFields::Containing(i);
+        if (f && f->OnPage()) {
+            if (!fields.contains(f))
+                fields << f;
+        } else if (i >= kOtherBytesFirst && i <= kOtherBytesLast) {
+            otherBytes = true;
+        } else {
+            sensor = true;
+        }
     }
     QList<PageValue> list;
-    for (int v = 0; v < kPageValueCount; ++v)
-        if (changed[v])
-            list << PageValue(v);
+    if (sensor)
+        list << PageValue::Sensor;
+    for (const ImageFields::Field* f : ImageFields::OnPage())
+        if (fields.contains(f))
+            list << FieldValue(f->offset);
+    if (otherBytes)
+        list << PageValue::OtherBytes;
     return list;
 }
 

@@ -1,11 +1,11 @@
 #include "ImageFile.h"
 
+#include "OutputFile.h"
 #include "ParamDravo.h"
 #include "RegularFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -31,12 +31,10 @@ CResult ReadImageFile(const QString& path, CParamDravo& image)
 
 CResult CheckFileWritable(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (const CResult writable = OutputFile::CheckWritable(path); !writable)
         return CResult::Failed(
             QCoreApplication::translate("ImageFile", "Невозможно записать файл %1: %2")
-                .arg(path, file.errorString()));
-    file.cancelWriting();
+                .arg(path, writable.Message()));
     return CResult();
 }
 
@@ -73,13 +71,10 @@ CResult ReadImageData(QIODevice& file, const QString& path, CParamDravo& image)
 CResult WriteImageFile(const QString& path, const CParamDravo& image)
 {
     // Written whole or not at all: a half-written configuration is worse than none.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(image.data()), CParamDravo::Size) !=
-            CParamDravo::Size ||
-        !file.commit())
+    const QByteArray bytes(reinterpret_cast<const char*>(image.data()), CParamDravo::Size);
+    if (const CResult written = OutputFile::WriteWhole(path, bytes); !written)
         return CResult::Failed(
             QCoreApplication::translate("ImageFile", "Невозможно записать файл образа %1: %2")
-                .arg(path, file.errorString()));
+                .arg(path, written.Message()));
     return CResult();
 }

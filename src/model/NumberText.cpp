@@ -83,7 +83,9 @@ bool Convert(QStringView number, double& value)
     const double v = strtod_l(ascii.c_str(), nullptr, cLocale);
     if (!std::isfinite(v))
         return false;
-    value = v;
+    // "-0" is the number 0: a converter has no use for a negative zero, and
+    // the user would see it again as "-0".
+    value = v == 0.0 ? 0.0 : v;
     return true;
 }
 
@@ -91,6 +93,9 @@ bool Convert(QStringView number, double& value)
 
 QString FormatG(double value, int precision)
 {
+    // A zero is shown without a sign, whatever bytes it came from.
+    if (value == 0.0)
+        value = 0.0;
     char buf[64];
     const auto r =
         std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);

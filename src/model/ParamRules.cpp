@@ -1,5 +1,6 @@
 #include "ParamRules.h"
 
+#include "ImageFields.h"
 #include "NumberText.h"
 #include "ParamDravo.h"
 #include "SensorCatalog.h"
@@ -135,15 +136,11 @@ QString ColdJunctionLabel(quint8 value)
 ParamValues ParamValuesOf(const CParamDravo& image)
 {
     ParamValues v;
-    v.RangeLow = image.RangeLow();
-    v.RangeHigh = image.RangeHigh();
-    v.DacAlarm = image.DacAlarm();
-    v.FilterBand = image.PeakFilterBand();
-    v.LpfTime = image.LpfTimeConst();
+    for (const ImageFields::Field& f : ImageFields::All())
+        if (f.input)
+            v.*f.input = image.Float(f.offset);
     v.DacMode = image.EffectiveDacMode();
     v.HasDacCalibration = image.HasDacCalibration();
-    v.DacCalLow = image.DacCalLow();
-    v.DacCalHigh = image.DacCalHigh();
     return v;
 }
 
@@ -201,24 +198,25 @@ QString UnknownSensorText()
 
 ParamCheckResult CheckParams(const ParamValues& v, const tagSTSENSORS* rec)
 {
+    // The focus goes where the field of the check says.
+    const auto failed = [](ParamCheck check, const QString& text) {
+        return ParamCheckResult{check, text, ImageFields::FocusOf(check)};
+    };
     if (!rec)
-        return {ParamCheck::UnknownSensor, UnknownSensorText(), ParamField::Sensor};
+        return failed(ParamCheck::UnknownSensor, UnknownSensorText());
 
     // Written as "inside the bounds" so that a value that is not finite fails.
     const auto within = [&](float x) {
         return std::isfinite(x) && x >= rec->LimitLow && x <= rec->LimitHigh;
     };
     if (!within(v.RangeLow))
-        return {ParamCheck::RangeLow, RangeLimitsText(rec->LimitLow, rec->LimitHigh),
-                ParamField::RangeLow};
-    // The focus goes to the lower limit field here as well.
+        return failed(ParamCheck::RangeLow, RangeLimitsText(rec->LimitLow, rec->LimitHigh));
     if (!within(v.RangeHigh))
-        return {ParamCheck::RangeHigh, RangeLimitsText(rec->LimitLow, rec->LimitHigh),
-                ParamField::RangeLow};
+        return failed(ParamCheck::RangeHigh, RangeLimitsText(rec->LimitLow, rec->LimitHigh));
     if (!LpfTimeAllowed(v.LpfTime))
-        return {ParamCheck::LpfTime, LpfTimeText(), ParamField::LpfTime};
+        return failed(ParamCheck::LpfTime, LpfTimeText());
     if (!DacAlarmAllowed(v.DacAlarm))
-        return {ParamCheck::DacAlarm, DacAlarmText(), ParamField::DacAlarm};
+        return failed(ParamCheck::DacAlarm, DacAlarmText());
     // Before the band: its warning lets the write go on, and a calibration
     // left from another mode must not get through with it.
     if (v.HasDacCalibration) {
@@ -226,20 +224,20 @@ ParamCheckResult CheckParams(const ParamValues& v, const tagSTSENSORS* rec)
         const int bad = CheckCalibration(v.DacCalLow, v.DacCalHigh, b);
         if (bad != 0) {
             const bool low = bad == 1;
-            return {ParamCheck::DacCalibration,
-                    DacCalibrationText(low, low ? b.CalLowMin : b.CalHighMin,
-                                       low ? b.CalLowMax : b.CalHighMax),
-                    ParamField::DacCalibration};
+            return failed(ParamCheck::DacCalibration,
+                          DacCalibrationText(low, low ? b.CalLowMin : b.CalHighMin,
+                                             low ? b.CalLowMax : b.CalHighMax));
         }
     }
 
     const float span = std::fabs(v.RangeHigh - v.RangeLow);
     if (!std::isfinite(v.FilterBand))
-        return {ParamCheck::BandTooLarge, BandTooLargeText(), ParamField::FilterBand};
+        return failed(ParamCheck::BandTooLarge, BandTooLargeText());
+    // A warning: nothing to correct, so the focus stays.
     if (BandTooSmall(v.FilterBand, v.RangeLow, v.RangeHigh))
         return {ParamCheck::BandTooSmall, BandTooSmallText(), ParamField::None};
     if (v.FilterBand > span)
-        return {ParamCheck::BandTooLarge, BandTooLargeText(), ParamField::FilterBand};
+        return failed(ParamCheck::BandTooLarge, BandTooLargeText());
     return {};
 }
 
@@ -250,7 +248,7 @@ ParamCheckResult CheckForConverter(const CParamDravo& image, const CParamDravo& 
         return {ParamCheck::DacMode,
                 DacModeRefusedText(image.DacMode(),
                                    OfferedDacModes(converter.DacModeMin(), converter.DacModeMax())),
-                ParamField::DacMode};
+                ImageFields::FocusOf(ParamCheck::DacMode)};
     const int index = FindSensor(sensors, image);
     return CheckParams(ParamValuesOf(image), index >= 0 ? &sensors[index] : nullptr);
 }

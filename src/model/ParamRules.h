@@ -61,7 +61,8 @@ QString ColdJunctionLabel(quint8 value);
 
 // ---- CheckParams ----------------------------------------------------------
 
-// The values that the checks look at, as the page holds them after a save.
+// The values that the checks look at, as the page holds them after a save:
+// each float from the field of the catalogue (ImageFields) whose input it is.
 struct ParamValues
 {
     float RangeLow = 0.0f;
@@ -95,7 +96,8 @@ enum class ParamCheck
     Ok,
 };
 
-// The field that gets the keyboard focus after a failed check.
+// The field that gets the keyboard focus after a failed check (which one
+// for which check is the catalogue's, ImageFields).
 enum class ParamField
 {
     None,

@@ -27,7 +27,10 @@ struct BuiltIn
 // other temperature rows; Russian shows both as they stand, English has only
 // the Latin one.
 #define DEG_CYR QT_TRANSLATE_NOOP("SensorCatalog", "\u00B0\u0421")
+// Split, the string would no longer be the one translated.
+// clang-format off
 #define DEG_LAT QT_TRANSLATE_NOOP("SensorCatalog", "\u00B0" "C")
+// clang-format on
 #define MILLIAMP QT_TRANSLATE_NOOP("SensorCatalog", "мА")
 #define MILLIVOLT QT_TRANSLATE_NOOP("SensorCatalog", "мВ")
 #define VOLT QT_TRANSLATE_NOOP("SensorCatalog", "В")
@@ -179,12 +182,16 @@ bool IsUtf8(const QByteArray& bytes)
     return !decoder.hasError();
 }
 
-float ParseLimit(const QString& line)
+// A limit's line must start with a number: a file whose records have none
+// there is not a catalog (a log, a binary file, lines out of step), and its
+// sensors would all have the limits 0..0.
+bool ParseLimit(const QString& line, float& limit)
 {
     double v = 0.0;
     if (!NumberText::ParseLeadingDouble(line, v))
-        return 0.0f;
-    return float(v);
+        return false;
+    limit = float(v);
+    return true;
 }
 
 } // namespace
@@ -242,8 +249,11 @@ SensorCatalog ParseSensorCatalog(const QByteArray& bytes)
         rec.SensorClass = quint8(NumberText::ParseLeadingInt(l[2]) & 0xFF);
         rec.SensorType = quint8(NumberText::ParseLeadingInt(l[3]) & 0xFF);
         rec.Unit = l[4];
-        rec.LimitLow = ParseLimit(l[5]);
-        rec.LimitHigh = ParseLimit(l[6]);
+        if (!ParseLimit(l[5], rec.LimitLow) || !ParseLimit(l[6], rec.LimitHigh)) {
+            // Nothing of such a file is taken: the built-in catalog is.
+            sensors.clear();
+            break;
+        }
         sensors.append(rec);
     }
     if (sensors.size() < kSensorCount)

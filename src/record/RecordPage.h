@@ -15,7 +15,7 @@ class QPainter;
 namespace RecordPage {
 
 // Where things are on the paper, in millimetres from its top left corner.
-QRectF PlotArea(); // the characteristic's axes
+QRectF PlotArea(); // the characteristic's axes (when the settings leave it room)
 QRectF QrArea();   // the QR code with its quiet zone
 
 // The characteristic and the failure level: colours that nothing else on

@@ -1,20 +1,16 @@
 #include "ChangeMarks.h"
 
 #include "DataExchange.h"
+#include "PlainText.h"
 #include "app/DravoApp.h"
 #include "model/ParamDravo.h"
 #include "model/ParamRules.h"
 
-#include "PlainText.h"
-#include <QComboBox>
-#include <QHash>
-
 #include <QLabel>
 #include <QWidget>
 
-#include <algorithm>
-
 using ImageDiff::PageValue;
+using ImageFields::Kind;
 
 namespace {
 
@@ -27,44 +23,38 @@ void SetBold(QWidget* w, bool bold)
     w->setFont(f);
 }
 
-int OffsetOf(PageValue value)
-{
-    switch (value) {
-    case PageValue::RangeLow:
-        return CParamDravo::OffRangeLow;
-    case PageValue::RangeHigh:
-        return CParamDravo::OffRangeHigh;
-    case PageValue::DacAlarm:
-        return CParamDravo::OffDacAlarm;
-    case PageValue::FilterBand:
-        return CParamDravo::OffPeakFilterBand;
-    case PageValue::LpfTime:
-        return CParamDravo::OffLpfTimeConst;
-    case PageValue::DacCalLow:
-        return CParamDravo::OffDacCalLow;
-    case PageValue::DacCalHigh:
-        return CParamDravo::OffDacCalHigh;
-    default:
-        return -1;
-    }
-}
-
 } // namespace
 
-CChangeMarks::CChangeMarks(const CDravoApp& app, QLabel* countLine, QComboBox* coldJunction)
-    : m_App(app), m_CountLine(countLine), m_ColdJunction(coldJunction)
+CChangeMarks::CChangeMarks(const CDravoApp& app, QLabel* countLine)
+    : m_App(app), m_CountLine(countLine)
 {
 }
 
-void CChangeMarks::Add(PageValue value, QLabel* caption, std::initializer_list<QWidget*> fields)
+void CChangeMarks::Add(PageValue value, QLabel* caption, const QList<QWidget*>& fields)
 {
-    m_Captions[std::size_t(value)] = caption;
-    m_Fields[std::size_t(value)] << QList<QWidget*>(fields);
+    m_Captions[value] = caption;
+    m_Fields[value] << fields;
 }
 
 QString CChangeMarks::CountText(int count)
 {
     return count > 0 ? tr("Изменено значений: %1").arg(count) : tr("Изменений нет");
+}
+
+QString CChangeMarks::ShownUnit(const CDravoApp& app, const ImageFields::Field& field,
+                                const tagSTSENSORS* sensor, int dacMode)
+{
+    switch (field.unit) {
+    case ImageFields::Unit::Sensor:
+        return sensor ? sensor->Unit : QString();
+    case ImageFields::Unit::Output:
+        return app.UnitOfMode(dacMode);
+    case ImageFields::Unit::None:
+    case ImageFields::Unit::MilliAmp:
+    case ImageFields::Unit::Seconds:
+        break;
+    }
+    return ImageFields::FixedUnitText(field.unit);
 }
 
 int CChangeMarks::Show(const CParamDravo& image, const QList<PageValue>& unreadable)
@@ -77,26 +67,24 @@ int CChangeMarks::Show(const CParamDravo& image, const QList<PageValue>& unreada
     // A value without a caption on the page (bytes 80..91) is counted, and
     // the count line says what it is.
     QHash<QWidget*, QStringList> tips;
-    for (std::size_t v = 0; v < m_Fields.size(); ++v) {
-        if (m_Captions[v])
-            tips.insert(m_Captions[v], {});
-        for (QWidget* w : m_Fields[v])
+    for (QLabel* caption : std::as_const(m_Captions))
+        tips.insert(caption, {});
+    for (const QList<QWidget*>& fields : std::as_const(m_Fields))
+        for (QWidget* w : fields)
             tips.insert(w, {});
-    }
     for (PageValue v : changed) {
-        if (QLabel* caption = m_Captions[std::size_t(v)])
+        if (QLabel* caption = m_Captions.value(v))
             tips[caption] << DeviceText(v);
-        for (QWidget* w : m_Fields[std::size_t(v)])
+        for (QWidget* w : m_Fields.value(v))
             tips[w] << DeviceText(v);
     }
     m_CountLine->setToolTip(changed.contains(PageValue::OtherBytes)
                                 ? tr("Изменятся и байты 80-91 образа, которых нет на странице.")
                                 : QString());
+    const QList<QLabel*> captions = m_Captions.values();
     for (auto it = tips.cbegin(); it != tips.cend(); ++it) {
         const bool marked = !it.value().isEmpty();
-        if (auto* caption = qobject_cast<QLabel*>(it.key());
-            caption &&
-            std::find(m_Captions.cbegin(), m_Captions.cend(), caption) != m_Captions.cend())
+        if (auto* caption = qobject_cast<QLabel*>(it.key()); caption && captions.contains(caption))
             caption->setForegroundRole(marked ? QPalette::Highlight : QPalette::WindowText);
         else
             SetBold(it.key(), marked);
@@ -127,7 +115,6 @@ QString CChangeMarks::DeviceText(PageValue value) const
     const CParamDravo& device = m_App.m_ParamDevice;
     const int index = FindSensor(m_App.m_Sensors, device);
     const tagSTSENSORS* rec = index >= 0 ? &m_App.m_Sensors[index] : nullptr;
-    const QString sensorUnit = rec ? rec->Unit : QString();
     const auto number = [](float v, const QString& unit) {
         const QString text = DataExchange::FloatText(v);
         if (text.isEmpty())
@@ -135,42 +122,38 @@ QString CChangeMarks::DeviceText(PageValue value) const
         return unit.isEmpty() ? text : text + QLatin1Char(' ') + unit;
     };
     QString text;
-    switch (value) {
-    case PageValue::Sensor:
+    if (value == PageValue::Sensor) {
         if (!rec)
             text = tr("датчик не из каталога");
         else if (index == m_App.m_SensorIndex)
             text = tr("%1, с другими данными датчика").arg(rec->Name);
         else
             text = rec->Name;
-        break;
-    case PageValue::RangeLow:
-    case PageValue::RangeHigh:
-    case PageValue::FilterBand:
-        text = number(device.Float(OffsetOf(value)), sensorUnit);
-        break;
-    case PageValue::DacAlarm:
-        text = number(device.DacAlarm(), tr("мА"));
-        break;
-    case PageValue::LpfTime:
-        text = number(device.LpfTimeConst(), tr("сек."));
-        break;
-    case PageValue::DacMode:
-        text = ParamRules::DacModeText(device.EffectiveDacMode());
-        if (text.isEmpty())
-            text = QString::number(device.DacMode());
-        break;
-    case PageValue::ColdJunction:
-        text = m_ColdJunction->itemText(ParamRules::ColdJunctionPosition(device.ColdJunction()));
-        break;
-    case PageValue::DacCalLow:
-    case PageValue::DacCalHigh:
-        text = CParamDravo::IsUnsetFloat(device.Raw32(OffsetOf(value)))
-                   ? tr("не задана")
-                   : number(device.Float(OffsetOf(value)), m_App.UnitOfMode(device.DacMode()));
-        break;
-    case PageValue::OtherBytes:
-        break;
+    } else if (const ImageFields::Field* f = ImageFields::Find(int(value))) {
+        const quint8 byte = device.Byte(f->offset);
+        switch (f->kind) {
+        case Kind::DacMode:
+            text = ParamRules::DacModeText(device.EffectiveDacMode());
+            if (text.isEmpty())
+                text = QString::number(byte);
+            break;
+        case Kind::ColdJunction:
+            text = ParamRules::ColdJunctionText(byte);
+            break;
+        case Kind::Byte:
+        case Kind::ModeBound:
+            text = QString::number(byte);
+            break;
+        case Kind::Calibration:
+            if (CParamDravo::IsUnsetFloat(device.Raw32(f->offset))) {
+                text = tr("не задана");
+                break;
+            }
+            [[fallthrough]];
+        case Kind::Float:
+            text = number(device.Float(f->offset), ShownUnit(m_App, *f, rec, device.DacMode()));
+            break;
+        }
     }
     return tr("В приборе: %1").arg(text);
 }

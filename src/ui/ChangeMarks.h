@@ -1,18 +1,18 @@
 #pragma once
 
 #include "model/ImageDiff.h"
+#include "model/ImageFields.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QList>
-
-#include <array>
+#include <QMap>
 
 class CDravoApp;
 class CParamDravo;
-class QComboBox;
 class QLabel;
 class QWidget;
+struct tagSTSENSORS;
 
 // Marks what a write would change: the fields of a changed page value show
 // their text in bold, its caption takes the highlight colour (so that no
@@ -23,10 +23,10 @@ class CChangeMarks
     Q_DECLARE_TR_FUNCTIONS(CChangeMarks)
 
 public:
-    CChangeMarks(const CDravoApp& app, QLabel* countLine, QComboBox* coldJunction);
+    CChangeMarks(const CDravoApp& app, QLabel* countLine);
 
     // The caption and the fields that show `value` (a caption may stand for several).
-    void Add(ImageDiff::PageValue value, QLabel* caption, std::initializer_list<QWidget*> fields);
+    void Add(ImageDiff::PageValue value, QLabel* caption, const QList<QWidget*>& fields);
 
     // Marks the values in which `image` differs from the converter's image,
     // and those in `unreadable` (a typed text that is not a number: a write
@@ -38,16 +38,20 @@ public:
     // converter holds when the field is marked.
     void SetHint(QWidget* field, const QString& hint);
 
+    // The unit that the page shows beside a field: the catalogue's rule, the
+    // output's unit from the application's table at `dacMode`, the sensor's
+    // from `sensor` (none when it is nullptr).
+    static QString ShownUnit(const CDravoApp& app, const ImageFields::Field& field,
+                             const tagSTSENSORS* sensor, int dacMode);
+
 private:
     QString DeviceText(ImageDiff::PageValue value) const;
+    void ShowTip(QWidget* w) const;
 
     const CDravoApp& m_App;
     QLabel* m_CountLine;
-    QComboBox* m_ColdJunction;
-    std::array<QLabel*, ImageDiff::kPageValueCount> m_Captions{};
-    std::array<QList<QWidget*>, ImageDiff::kPageValueCount> m_Fields;
+    QMap<ImageDiff::PageValue, QLabel*> m_Captions;
+    QMap<ImageDiff::PageValue, QList<QWidget*>> m_Fields;
     QHash<QWidget*, QString> m_Hints;
     QHash<QWidget*, QStringList> m_Shown; // the converter's values each widget shows
-
-    void ShowTip(QWidget* w) const;
 };

@@ -9,13 +9,12 @@
 #include <memory>
 
 class CChangeMarks;
+class CPageFields;
 class CDravoApp;
 class CParamDravo;
 class QAction;
-class CMyEdit;
 class CReporter;
 struct CReadConverter;
-class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -30,20 +29,20 @@ public:
     CPage2(CDravoApp& app, CReporter& reporter, QWidget* parent = nullptr);
     ~CPage2() override;
 
-    // Load exchange: working image to members to controls.
+    // Load exchange: working image to controls.
     void LoadData();
-    // Each number field's tooltip says what it accepts now.
+    // Each field's tooltip says what it accepts now.
     void ShowHints();
-    void ShowBandHint();
-    // Save exchange: controls to members, then to the working image. False,
-    // with the image untouched, at the first number field that cannot be read.
-    // A number field whose text is still the one shown keeps its exact bytes.
+    // Save exchange: controls to the working image. False, with the image
+    // untouched, at the first number field that cannot be read. A number
+    // field whose text is still the one shown keeps its exact bytes.
     bool SaveData();
     // Rebuilds the DAC mode list from the image's permitted mode range; run
     // before LoadData after the image has changed.
     void FillDacModeList();
-    // The checks before a write, on the members of the last save exchange;
-    // a number field that holds no number (an erased value) fails first.
+    // The checks before a write, on the working image as the last save
+    // exchange left it; a number field that holds no number (an erased
+    // value) fails first.
     bool CheckParams();
     // Shows the calibration row only when both calibration values are set.
     void ShowCalibration();
@@ -89,20 +88,6 @@ public:
 
     int m_ChangedCount = 0;
 
-    // Values.
-    float m_RangeLow = 0.0f;
-    float m_RangeHigh = 0.0f;
-    float m_DacAlarm = 0.0f;
-    int m_DacModeIndex = 0;
-    float m_FilterBand = 0.0f;
-    float m_LpfTime = 0.0f;
-    float m_CalLow = 0.0f;
-    float m_CalHigh = 0.0f;
-    int m_ColdJunctionIndex = 0;
-    QString m_SensorName;
-    QString m_SensorUnit;
-    QString m_OutUnit;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -110,27 +95,9 @@ protected:
 private:
     void BuildLayout();
 
-    // The number fields with the members they exchange with.
-    struct NumberField;
-    static const NumberField kNumberFields[];
-
-    // Controls, each named as its member (tests find them by that name).
-    QComboBox* m_cbDacMode = nullptr;         // 1013
+    // Controls, each named as its member (tests find them by that name);
+    // those of the image's fields are the catalogue's (m_Fields).
     QLabel* m_stSensorName = nullptr;         // 1016
-    CMyEdit* m_edRangeLow = nullptr;          // 1009
-    CMyEdit* m_edRangeHigh = nullptr;         // 1010
-    CMyEdit* m_edDacAlarm = nullptr;          // 1022
-    CMyEdit* m_edFilterBand = nullptr;        // 1014
-    CMyEdit* m_edLpfTime = nullptr;           // 1015
-    QLabel* m_stCalLow = nullptr;             // 1020
-    QLabel* m_stCalHigh = nullptr;            // 1021
-    QComboBox* m_cbColdJunction = nullptr;    // 1023
-    QLabel* m_stRangeLowUnit = nullptr;       // 1024
-    QLabel* m_stRangeHighUnit = nullptr;      // 1025
-    QLabel* m_stFilterBandUnit = nullptr;     // 1026
-    QLabel* m_stCalCaption = nullptr;         // 1031
-    QLabel* m_stCalLowUnit = nullptr;         // 1032
-    QLabel* m_stCalHighUnit = nullptr;        // 1033
     QPushButton* m_btnChangeSensor = nullptr; // 1017
     QPushButton* m_btnCalibrDac = nullptr;    // 1019
     QPushButton* m_btnFile = nullptr;         // its menu: Open, Save
@@ -143,5 +110,6 @@ private:
     CDravoApp& m_App;
     CReporter& m_Reporter;
     const CReadConverter* m_Read = nullptr;
+    std::unique_ptr<CPageFields> m_Fields;
     std::unique_ptr<CChangeMarks> m_Marks;
 };

@@ -1,4 +1,5 @@
 #include "TraceDlg.h"
+#include "model/OutputFile.h"
 
 #include "link/Trace.h"
 #include "ui/DataExchange.h"
@@ -11,7 +12,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 using DataExchange::DluX;
@@ -65,11 +65,10 @@ void CTraceDlg::Refresh()
 
 CResult CTraceDlg::SaveTo(const QString& path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) ||
-        file.write(m_Text->toPlainText().toUtf8()) < 0 || !file.commit())
+    if (const CResult written = OutputFile::WriteWhole(path, m_Text->toPlainText().toUtf8());
+        !written)
         return CResult::Failed(
-            tr("Не удалось сохранить журнал в файл %1: %2").arg(path, file.errorString()));
+            tr("Не удалось сохранить журнал в файл %1: %2").arg(path, written.Message()));
     return CResult();
 }
 

@@ -74,6 +74,13 @@ private slots:
                                          << "ok\\x0dFAIL";
         QTest::newRow("markup, Cyrillic, line feed and tab stay") << "<b>Порт</b>\n\t1"
                                                                   << "<b>Порт</b>\n\t1";
+        // The invisible ones that turn a line around or hide a letter.
+        QTest::newRow("right-to-left override")
+            << QStringLiteral("bench\u202E1-tset") << "bench\\u202e1-tset";
+        QTest::newRow("isolates") << QStringLiteral("\u2066a\u2069") << "\\u2066a\\u2069";
+        QTest::newRow("zero-width space and joiner")
+            << QStringLiteral("ad\u200Bmin\u200D") << "ad\\u200bmin\\u200d";
+        QTest::newRow("byte-order mark") << QStringLiteral("\uFEFFname") << "\\ufeffname";
     }
     void outsideTextIsPrintable()
     {

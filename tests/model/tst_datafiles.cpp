@@ -125,7 +125,10 @@ private slots:
     // or not: an all-Latin catalog saved as UTF-8 keeps its accents.
     void utf8WithoutCyrillicIsUtf8()
     {
-        const SensorCatalog c = ParseSensorCatalog(QByteArray("caf\xC3\xA9\r\n").repeated(7 * 36));
+        // Records of a catalog (the limits are numbers), every text "café".
+        const SensorCatalog c = ParseSensorCatalog(
+            QByteArray("caf\xC3\xA9\r\ncaf\xC3\xA9\r\n1\r\n1\r\ncaf\xC3\xA9\r\n0\r\n100\r\n")
+                .repeated(36));
         QCOMPARE(c[0].Name, QString::fromUtf16(u"caf\u00E9"));
     }
 };

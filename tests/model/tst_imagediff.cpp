@@ -40,10 +40,17 @@ private slots:
         QTest::newRow("byte 85, nobody's") << 1 << QList<PageValue>{PageValue::OtherBytes};
         QTest::newRow("byte 100, the sensor's") << 2 << QList<PageValue>{PageValue::Sensor};
         QTest::newRow("the converter's own byte 10") << 3 << QList<PageValue>{};
-        QTest::newRow("alarm") << 4 << QList<PageValue>{PageValue::DacAlarm};
+        QTest::newRow("alarm") << 4
+                               << QList<PageValue>{ImageDiff::FieldValue(CParamDravo::OffDacAlarm)};
         QTest::newRow("converter holds a band the write switches off")
-            << 5 << QList<PageValue>{PageValue::FilterBand};
+            << 5 << QList<PageValue>{ImageDiff::FieldValue(CParamDravo::OffPeakFilterBand)};
         QTest::newRow("page's band too small, converter's 0") << 6 << QList<PageValue>{};
+        QTest::newRow("the sensor first, then the page's order, bytes 80..91 last")
+            << 7
+            << QList<PageValue>{PageValue::Sensor, ImageDiff::FieldValue(CParamDravo::OffRangeHigh),
+                                ImageDiff::FieldValue(CParamDravo::OffDacAlarm),
+                                ImageDiff::FieldValue(CParamDravo::OffDacCalLow),
+                                PageValue::OtherBytes};
     }
     void changedPageValues()
     {
@@ -71,6 +78,13 @@ private slots:
         case 6:
             device.SetPeakFilterBand(0.0f);
             page.SetPeakFilterBand(0.0001f);
+            break;
+        case 7:
+            page.SetDacCalLow(4.5f);
+            page.m_Data[85] ^= 0xFF;
+            page.SetDacAlarm(3.5f);
+            page.SetRangeHigh(500);
+            page.SetSensorType(quint8(page.SensorType() + 1));
             break;
         }
         QCOMPARE(ImageDiff::ChangedPageValues(page, device), changed);

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 #include <clocale>
 #include <string>
 
@@ -72,6 +74,8 @@ private slots:
         QTest::newRow("nan") << "nan" << false << 0.0;
         QTest::newRow("-nan") << "-nan" << false << 0.0;
         QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("-0") << "-0" << true << 0.0;
+        QTest::newRow("-0,0e3") << "-0,0e3" << true << 0.0;
     }
     void strictDouble()
     {
@@ -80,8 +84,11 @@ private slots:
         QFETCH(double, value);
         double v = -1;
         QCOMPARE(NumberText::ParseStrictDouble(text, v), ok);
-        if (ok)
+        if (ok) {
             QCOMPARE(v, value);
+            // A zero comes back without its sign: never "-0" again.
+            QCOMPARE(std::signbit(v), std::signbit(value));
+        }
     }
 
     void leadingInt_data()
@@ -111,6 +118,7 @@ private slots:
         QTest::newRow("negative") << -0.5 << "-0.5";
         QTest::newRow("large") << 1.0e7 << "1e+07";
         QTest::newRow("small") << 0.00001 << "1e-05";
+        QTest::newRow("negative zero") << -0.0 << "0";
     }
     void formatting()
     {

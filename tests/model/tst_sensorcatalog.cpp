@@ -63,8 +63,9 @@ private slots:
         QCOMPARE(c[4].Unit, QString::fromUtf16(u"\u0412"));
         QVERIFY(c[3].Name.contains(QString::fromUtf16(u" \u2013 ")));
         QVERIFY(c[4].Name.contains(QString::fromUtf16(u"0 \u2013 1")));
-        QCOMPARE(c[7].Name, QString::fromUtf16(u"\u0422\u0435\u0440\u043C\u043E\u043F\u0430\u0440\u0430 "
-                                                u"\u0422\u0425\u0410 (K)"));
+        QCOMPARE(c[7].Name,
+                 QString::fromUtf16(u"\u0422\u0435\u0440\u043C\u043E\u043F\u0430\u0440\u0430 "
+                                    u"\u0422\u0425\u0410 (K)"));
         QCOMPARE(c[32].Name, QString::fromUtf16(u"\u0422\u0421\u041F (1K\u041F) W100 = 1,3910"));
         QCOMPARE(c[5].LimitHigh, 1810.0f);
         QCOMPARE(c[12].LimitLow, -260.0f);
@@ -121,6 +122,18 @@ private slots:
         QByteArray ctrlZ = Records(35) + "\x1A" + Record(35);
         QTest::newRow("ctrl-z ends the file") << ctrlZ << false;
         QTest::newRow("garbage") << QByteArray(5000, '\x07') << false;
+        // Lines of anything but a catalog: names of junk and limits 0..0
+        // would make every sensor's range check refuse every value.
+        QByteArray junk;
+        for (int i = 0; i < 20000; ++i)
+            junk += "junk line " + QByteArray::number(i % 7 == 5 ? -1 : i) + " of a log\r\n";
+        QByteArray words;
+        for (int i = 0; i < 300; ++i)
+            words += "lorem ipsum\r\n";
+        QTest::newRow("many junk lines") << words + junk << false;
+        QByteArray noLimits = Records(36);
+        noLimits.replace("\r\n135\r\n", "\r\nhigh\r\n");
+        QTest::newRow("a limit that is no number") << noLimits << false;
     }
     void fileShapes()
     {
@@ -140,8 +153,8 @@ private slots:
     {
         QByteArray b = Records(36);
         // Replace record 0 with odd values.
-        const QByteArray odd = QByteArray("  blank name \r\n") + "x.dat\r\n" + "2abc\r\n" + "300\r\n" +
-                               "\r\n" + "1e3\r\n" + "-50,5\r\n";
+        const QByteArray odd = QByteArray("  blank name \r\n") + "x.dat\r\n" + "2abc\r\n" +
+                               "300\r\n" + "\r\n" + "1e3\r\n" + "-50,5\r\n";
         b = odd + b.mid(Record(0).size());
         const SensorCatalog c = ParseSensorCatalog(b);
         QCOMPARE(c[0].Name, QStringLiteral("  blank name "));
@@ -199,17 +212,19 @@ private slots:
         QTest::newRow("Windows-1251 with Cyrillic")
             << QByteArray("\xC4\xE0\xF2\xF7\xE8\xEA") << QByteArray("\xB0\xD1")
             << QStringLiteral("Датчик") << QString::fromUtf16(u"\u00B0\u0421");
-        QTest::newRow("UTF-8 with Cyrillic") << QByteArray("Датчик") << QByteArray("°С")
-                                             << QStringLiteral("Датчик")
-                                             << QString::fromUtf16(u"\u00B0\u0421");
+        QTest::newRow("UTF-8 with Cyrillic")
+            << QByteArray("Датчик") << QByteArray("°С") << QStringLiteral("Датчик")
+            << QString::fromUtf16(u"\u00B0\u0421");
         QTest::newRow("UTF-8, all Latin but the degree sign")
             << QByteArray("Sensor") << QByteArray("°C") << QStringLiteral("Sensor") << degreeC;
         QTest::newRow("UTF-8 with a byte-order mark, all ASCII")
             << QByteArray("\xEF\xBB\xBFSensor") << QByteArray("C") << QStringLiteral("Sensor")
             << QStringLiteral("C");
         QTest::newRow("Windows-1251, all Latin but the degree sign")
-            << QByteArray("Sensor") << QByteArray("\xB0" "C") << QStringLiteral("Sensor")
-            << degreeC;
+            << QByteArray("Sensor")
+            << QByteArray("\xB0"
+                          "C")
+            << QStringLiteral("Sensor") << degreeC;
     }
     void encodingOfTheFile()
     {
