@@ -295,6 +295,34 @@
         <source>снова прочитана %1</source>
         <translation>read again %1</translation>
     </message>
+    <message>
+        <source>Прибор</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Событие</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>Станция</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>Датчик</source>
+        <translation>Sensor</translation>
+    </message>
+    <message>
+        <source>Снова прочитана</source>
+        <translation>Read again</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
 </context>
 <context>
     <name>ImageReport</name>
@@ -482,6 +510,10 @@
     <message>
         <source>set: %1: нужно целое число: %2</source>
         <translation>set: %1: a whole number is needed: %2</translation>
+    </message>
+    <message>
+        <source>set: %1: не задано значение (%1=ЧИСЛО)</source>
+        <translation>set: %1: no value given (%1=NUMBER)</translation>
     </message>
 </context>
 <context>

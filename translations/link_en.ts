@@ -658,8 +658,24 @@ Converter version: %1. Loader version: %2.</translation>
 <context>
     <name>StopSignals</name>
     <message>
-        <source>Прерывание: запись образа в прибор будет завершена. Ещё раз Ctrl-C: прервать сразу.</source>
-        <translation>Interrupted: the image being written to the converter will be finished first. Ctrl-C again: stop at once.</translation>
+        <source>Прерывание: запись образа в прибор будет закончена и проверена, затем программа завершится. Ещё раз Ctrl-C - остановить запись сразу: прибор останется записанным не полностью, дописать его можно потом (%1).</source>
+        <translation>Interrupted: the image being written into the converter will be finished and checked, then the program ends. Ctrl-C again stops the write at once: the converter is left partly written, and the write can be finished later (%1).</translation>
+    </message>
+    <message>
+        <source>Запись остановлена повторным Ctrl-C: записано блоков %1 из %2; настройки в приборе теперь неполные. Дописать запись: %3.</source>
+        <translation>Write stopped by a second Ctrl-C: %1 of %2 blocks written; the converter&apos;s settings are now incomplete. To finish the write: %3.</translation>
+    </message>
+    <message>
+        <source>Проверка записи остановлена повторным Ctrl-C: все %1 блоков записаны, но не прочитаны назад. Прочитайте прибор (dravo-cli read) и сравните с тем, что записывали.</source>
+        <translation>The write&apos;s check was stopped by a second Ctrl-C: all %1 blocks are written but were not read back. Read the converter (dravo-cli read) and compare it with what was written.</translation>
+    </message>
+    <message>
+        <source>Запись остановлена повторным Ctrl-C: приборы, запись в которые шла, остались записанными не полностью; дописать каждый: dravo-cli resume --port ПОРТ.</source>
+        <translation>Write stopped by a second Ctrl-C: the converters being written are left partly written; to finish each: dravo-cli resume --port PORT.</translation>
+    </message>
+    <message>
+        <source>ПОРТ</source>
+        <translation>PORT</translation>
     </message>
 </context>
 <context>

@@ -196,14 +196,6 @@ Choose another mode and write again.</translation>
  must not be more than 24!</translation>
     </message>
     <message>
-        <source>Значение %1 калибровки ЦАП, для данного режима работы ЦАП,
- должно быть между %2 и %3.
-Задайте калибровку кнопкой &quot;Калибровка ЦАП...&quot;.</source>
-        <translation>The %1 DAC calibration value, for this DAC mode,
- must be between %2 and %3.
-Set the calibration with the &quot;DAC calibration...&quot; button.</translation>
-    </message>
-    <message>
         <source>нижней</source>
         <translation>low</translation>
     </message>
@@ -278,6 +270,20 @@ Choose the sensor type with the &quot;Change...&quot; button.</translation>
     <message>
         <source>Учитывать</source>
         <translation>Compensate</translation>
+    </message>
+    <message>
+        <source>Значение %1 калибровки ЦАП, для данного режима работы ЦАП,
+ должно быть между %2 и %3.</source>
+        <translation>The %1 DAC calibration value, for this DAC mode,
+ must be between %2 and %3.</translation>
+    </message>
+    <message>
+        <source>Задайте калибровку кнопкой &quot;Калибровка ЦАП...&quot;.</source>
+        <translation>Set the calibration with the &quot;DAC calibration...&quot; button.</translation>
+    </message>
+    <message>
+        <source>Задайте калибровку полями DacCalLow (от %1 до %2) и DacCalHigh (от %3 до %4).</source>
+        <translation>Set the calibration with the fields DacCalLow (%1 to %2) and DacCalHigh (%3 to %4).</translation>
     </message>
 </context>
 <context>

@@ -8,10 +8,6 @@
         <translation>&amp;About Dravo Configurator...</translation>
     </message>
     <message>
-        <source>Свободная программа, 2025 г.</source>
-        <translation>Free software, 2025</translation>
-    </message>
-    <message>
         <source>О программе Конфигуратор Dravo</source>
         <translation>About Dravo Configurator</translation>
     </message>
@@ -26,6 +22,10 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Свободная программа, лицензия MIT, 2025 г.</source>
+        <translation>Free software, MIT licence, 2025</translation>
     </message>
 </context>
 <context>

@@ -190,6 +190,7 @@ int RunCliMain(CliContext& ctx, const QStringList& arguments, QIODevice* out, QI
     if (err)
         ctx.err.setDevice(err);
     ctx.errIsTerminal = !err && Console::IsTerminal(stderr);
+    ctx.outIsTerminal = !out && Console::IsTerminal(stdout);
     if (!parser.parse(global))
         return UsageError(ctx, parser.errorText());
     if (!language)

@@ -24,6 +24,44 @@ QString OriginText(IStore::Origin origin)
                : QCoreApplication::translate("HistoryCommand", "прочитана");
 }
 
+// One copy's columns in the text list.
+using Row = QStringList;
+
+// The columns under each other whatever a station or a sensor is called;
+// a person at a terminal gets a header line above them.
+void PrintRows(CliContext& ctx, const QList<Row>& rows)
+{
+    const Row header{QCoreApplication::translate("HistoryCommand", "Прибор"),
+                     QCoreApplication::translate("HistoryCommand", "Время"),
+                     QCoreApplication::translate("HistoryCommand", "Событие"),
+                     QCoreApplication::translate("HistoryCommand", "Станция"),
+                     QCoreApplication::translate("HistoryCommand", "Датчик"),
+                     QCoreApplication::translate("HistoryCommand", "Снова прочитана"),
+                     QCoreApplication::translate("HistoryCommand", "Файл")};
+    QList<Row> all = rows;
+    if (ctx.outIsTerminal && !rows.isEmpty())
+        all.prepend(header);
+    QList<qsizetype> widths(header.size(), 0);
+    for (const Row& r : std::as_const(all))
+        for (qsizetype c = 0; c < r.size(); ++c)
+            widths[c] = qMax(widths[c], r[c].size());
+    for (const Row& r : std::as_const(all)) {
+        QString line;
+        for (qsizetype c = 0; c < r.size(); ++c) {
+            // An empty column at the end leaves no gap behind it.
+            bool rest = false;
+            for (qsizetype k = c; k < r.size(); ++k)
+                rest = rest || !r[k].isEmpty();
+            if (!rest)
+                break;
+            if (c > 0)
+                line += QStringLiteral("  ");
+            line += c + 1 < r.size() ? r[c].leftJustified(widths[c]) : r[c];
+        }
+        ctx.out << line.trimmed() << Qt::endl;
+    }
+}
+
 } // namespace
 
 int RunHistory(CliContext& ctx, const QStringList& args)
@@ -59,6 +97,7 @@ int RunHistory(CliContext& ctx, const QStringList& args)
                                        .arg(unit, ctx.store->Where()));
 
     QJsonArray list;
+    QList<Row> rows;
     for (const QString& u : unit.isEmpty() ? units.Value() : QStringList{unit}) {
         const CResultOf<QList<IStore::Copy>> copies = ctx.store->History(u);
         warnOnce(copies);
@@ -98,22 +137,19 @@ int RunHistory(CliContext& ctx, const QStringList& args)
                      e.path.isEmpty() ? QJsonValue::Null : QJsonValue(e.path)}});
             } else {
                 // A database's copy has no file: `store get` writes one.
-                QString line =
-                    QStringLiteral("%1  %2  %3  %4  %5")
-                        .arg(u,
-                             e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                             OriginText(e.origin).leftJustified(9), e.station, sensor);
-                if (seenAgain)
-                    line += QStringLiteral("  ") +
-                            QCoreApplication::translate("HistoryCommand", "снова прочитана %1")
-                                .arg(e.seenLast.toLocalTime().toString(
-                                    QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-                if (!e.path.isEmpty())
-                    line += QStringLiteral("  ") + e.path;
-                ctx.out << Printable(line) << Qt::endl;
+                rows.append(
+                    {u, e.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                     OriginText(e.origin), Printable(e.station), Printable(sensor),
+                     seenAgain ? QCoreApplication::translate("HistoryCommand", "снова прочитана %1")
+                                     .arg(e.seenLast.toLocalTime().toString(
+                                         QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                               : QString(),
+                     Printable(e.path)});
             }
         }
     }
+    if (!ctx.json)
+        PrintRows(ctx, rows);
     if (ctx.json)
         ctx.out << QJsonDocument(QJsonObject{{QStringLiteral("store"), ctx.store->Where()},
                                              {QStringLiteral("backupDir"), ctx.backupDir},

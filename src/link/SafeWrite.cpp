@@ -14,6 +14,41 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+namespace {
+
+// The progress of a write, passed on, and the blocks acknowledged told to
+// the stop signals, so that a second Ctrl-C can say how far the write got.
+class CBlockCounter final : public CProgressSink
+{
+public:
+    explicit CBlockCounter(CProgressSink* next) : m_Next(next) {}
+    void Begin(const QString& text, int lower, int upper) override
+    {
+        m_Writing = text == DeviceOpsText::WritingImage();
+        if (m_Next)
+            m_Next->Begin(text, lower, upper);
+    }
+    void SetPos(int pos) override
+    {
+        if (m_Writing)
+            StopSignals::NoteBlocksWritten(pos);
+        if (m_Next)
+            m_Next->SetPos(pos);
+    }
+    void End() override
+    {
+        m_Writing = false;
+        if (m_Next)
+            m_Next->End();
+    }
+
+private:
+    CProgressSink* m_Next;
+    bool m_Writing = false;
+};
+
+} // namespace
+
 namespace SafeWrite {
 
 QString IdentifyingText()
@@ -226,9 +261,10 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
         const StopSignals::CWriteSection section;
         if (section.IsOpen()) {
             CReplyEcho echo = found.echo;
-            proof = WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written,
-                                  request.verify, r.back, r.differ, progress, echo,
-                                  &r.blocksWritten);
+            CBlockCounter counted(progress);
+            proof =
+                WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written, request.verify,
+                              r.back, r.differ, &counted, echo, &r.blocksWritten);
         } else {
             r.outcome = Outcome::Interrupted;
         }
