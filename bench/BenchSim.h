@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <vector>
 
 class CBenchSim
@@ -91,14 +92,27 @@ inline double Percentile(std::vector<double> v, double p)
 // command (copies are not what is measured by default); the wall time in
 // seconds, or -1 when it did not end with every unit proved or a store did
 // not answer (what it printed goes to stderr then).
+// Runs `cli` with both limits of open files at `limit` (0: as they are).
+inline void LimitFiles(QProcess& cli, int limit)
+{
+    if (limit > 0)
+        cli.setChildProcessModifier([limit] {
+            const rlimit l{rlim_t(limit), rlim_t(limit)};
+            ::setrlimit(RLIMIT_NOFILE, &l);
+        });
+}
+
+// `limit`: the child's limit of open files, soft and hard (0: the bench's own).
 inline double ProvisionSeconds(const QStringList& ports, const QString& golden,
-                               const QStringList& options = {QStringLiteral("--no-backup")})
+                               const QStringList& options = {QStringLiteral("--no-backup")},
+                               int limit = 0)
 {
     QStringList args = options;
     for (const QString& p : ports)
         args << QStringLiteral("--ports") << p;
     args << QStringLiteral("provision") << QStringLiteral("--in") << golden;
     QProcess cli;
+    LimitFiles(cli, limit);
     QElapsedTimer t;
     t.start();
     cli.start(QStringLiteral(DRAVO_BIN_DIR "/dravo-cli"), args);

@@ -1,6 +1,9 @@
 // The whole Write as the window and dravo-cli do it (identity, 64 blocks,
 // read-back) against a converter that keeps 9600 baud 8N2 timing: measured
 // time over the time the characters need on the line. Goal: at most 1.03.
+// Then the same road with the file store's journal of writes (the intent
+// synced before the first block, closed after the proof) over the road
+// without one, in turns: goal at most 1.01.
 
 #include "BenchSim.h"
 
@@ -9,9 +12,11 @@
 #include "link/SerialPort.h"
 #include "model/ParamDravo.h"
 #include "model/SensorCatalog.h"
+#include "store/BackupStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 int main(int argc, char** argv)
 {
@@ -54,9 +59,9 @@ int main(int argc, char** argv)
         CParamDravo back;
         QList<int> differ;
         t.restart();
-        const CResultOf<SafeWrite::Proof> written = SafeWrite::WriteAndProve(
-            port, read.deviceVersion, read.loaderVersion, work, true, back, differ, nullptr,
-            found.echo);
+        const CResultOf<SafeWrite::Proof> written =
+            SafeWrite::WriteAndProve(port, read.deviceVersion, read.loaderVersion, work, true, back,
+                                     differ, nullptr, found.echo);
         writeMs.push_back(double(t.nsecsElapsed()) / 1e6);
         if (written.Value() != SafeWrite::Proof::Proved) {
             std::fprintf(stderr, "write not proved\n");
@@ -72,5 +77,32 @@ int main(int argc, char** argv)
     std::printf("whole write:      %8.1f ms, wire %8.1f ms, ratio %.4f (goal <= 1.03): %s\n",
                 identity + write, WireMs(identityChars + writeChars + backChars), ratio,
                 ratio <= 1.03 ? "met" : "NOT met");
+
+    // The road itself, with the journal and without, in turns so that both
+    // meet the same line and machine.
+    QTemporaryDir dir;
+    const CBackupStore store(dir.filePath(QStringLiteral("copies")));
+    std::vector<double> withMs, withoutMs;
+    for (int r = 0; r < 2 * rounds; ++r) {
+        const bool journalled = r % 2 == 0;
+        SafeWrite::Request request;
+        request.read = read;
+        request.work = work;
+        request.work.SetLpfTimeConst(float(100 + r));
+        request.sensors = sensors;
+        request.journal = journalled ? store.Journal() : nullptr;
+        t.restart();
+        const SafeWrite::Result written = SafeWrite::Write(port, request, nullptr);
+        (journalled ? withMs : withoutMs).push_back(double(t.nsecsElapsed()) / 1e6);
+        if (written.outcome != SafeWrite::Outcome::Proved || !written.warnings.isEmpty()) {
+            std::fprintf(stderr, "road write not proved\n");
+            return 1;
+        }
+        read.device = written.back;
+    }
+    const double with = Median(withMs), without = Median(withoutMs);
+    const double journalRatio = with / without;
+    std::printf("with the journal: %8.1f ms, without %8.1f ms, ratio %.4f (goal <= 1.01): %s\n",
+                with, without, journalRatio, journalRatio <= 1.01 ? "met" : "NOT met");
     return 0;
 }

@@ -13,7 +13,7 @@ PACKAGES=(
   libgensio-dev ser2net
   fonts-dejavu-core xvfb xauth
   help2man dpkg-dev file locales
-  postgresql libqt6sql6-psql
+  postgresql libqt6sql6-psql libpq-dev
   "$@"
 )
 

@@ -11,6 +11,14 @@
         <source>, %1 с</source>
         <translation>, %1 s</translation>
     </message>
+    <message>
+        <source>ждёт очереди</source>
+        <translation>waiting for its turn</translation>
+    </message>
+    <message>
+        <source>Приборов в работе: %1, ждут очереди: %2, готово: %3, с ошибками: %4</source>
+        <translation>Converters in progress: %1, waiting: %2, done: %3, with errors: %4</translation>
+    </message>
 </context>
 <context>
     <name>CProvisionRun</name>
@@ -41,6 +49,10 @@
     <message>
         <source>Приборы с ошибками:</source>
         <translation>Converters that failed:</translation>
+    </message>
+    <message>
+        <source>--jobs %1: предел открытых файлов позволяет работать одновременно не больше чем с %2 приборами.</source>
+        <translation>--jobs %1: the limit of open files allows at most %2 converters at once.</translation>
     </message>
 </context>
 <context>
@@ -156,16 +168,16 @@
         <translation>change the sensor to catalog record INDEX: its template brings the sensor type, the conversion limits (RangeLow, RangeHigh), ColdJunction and PeakFilterBand; DacMode, DacAlarm, DacCalLow, DacCalHigh, LpfTimeConst and the converter&apos;s own bytes stay; with --file in an image file</translation>
     </message>
     <message>
-        <source>настройки из FILE во все найденные приборы сразу, каждый со своими собственными байтами, с проверкой для каждого прибора, затем чтение назад и сравнение; --report дописывает строку на прибор; --records пишет протокол (PDF) каждого проверенного прибора в DIR; --watch остаётся и берёт каждый подключённый прибор (Ctrl-C: итог)</source>
-        <translation>FILE&apos;s configuration into every converter found, all at once, each keeping its own bytes, checked against each unit, then read back and compared; --report appends a row per unit; --records writes a record (PDF) of each proved unit into DIR; --watch stays and takes every converter plugged in (Ctrl-C: summary)</translation>
-    </message>
-    <message>
         <source>дописать запись, прерванную на полпути (программа завершилась, пропало питание), через ту же проверку и контрольное чтение; с --restore вернуть прежние настройки прибора (код 1: прерванной записи нет, 2: прежние неизвестны)</source>
         <translation>finish a write that was cut short (the program ended, the power went) through the same checks and read-back; with --restore put the converter&apos;s earlier settings back (status 1: no interrupted write, 2: the earlier settings are not known)</translation>
     </message>
     <message>
         <source>изменить поля: %1; с --file в файле образа, с теми же проверками</source>
         <translation>change fields: %1; with --file in an image file, with the same checks</translation>
+    </message>
+    <message>
+        <source>настройки из FILE во все найденные приборы сразу, каждый со своими собственными байтами, с проверкой для каждого прибора, затем чтение назад и сравнение; --report дописывает строку на прибор; --records пишет протокол (PDF) каждого проверенного прибора в DIR; --watch остаётся и берёт каждый подключённый прибор (Ctrl-C: итог); --jobs не больше N приборов одновременно (по умолчанию столько, сколько позволяет предел открытых файлов), остальные ждут очереди</source>
+        <translation>FILE&apos;s configuration into every converter found, all at once, each keeping its own bytes, checked against each unit, then read back and compared; --report appends a row per unit; --records writes a record (PDF) of each proved unit into DIR; --watch stays and takes every converter plugged in (Ctrl-C: summary); --jobs at most N converters at once (by default as many as the limit of open files allows), the others wait for their turn</translation>
     </message>
 </context>
 <context>
@@ -296,6 +308,30 @@
         <translation>read again %1</translation>
     </message>
     <message>
+        <source>пишется</source>
+        <translation>writing</translation>
+    </message>
+    <message>
+        <source>записана без проверки</source>
+        <translation>written, not verified</translation>
+    </message>
+    <message>
+        <source>не записана</source>
+        <translation>not written</translation>
+    </message>
+    <message>
+        <source>прервана</source>
+        <translation>interrupted</translation>
+    </message>
+    <message>
+        <source>заменена</source>
+        <translation>superseded</translation>
+    </message>
+    <message>
+        <source>записано блоков %1 из %2</source>
+        <translation>%1 of %2 blocks written</translation>
+    </message>
+    <message>
         <source>Прибор</source>
         <translation>Unit</translation>
     </message>
@@ -316,8 +352,8 @@
         <translation>Sensor</translation>
     </message>
     <message>
-        <source>Снова прочитана</source>
-        <translation>Read again</translation>
+        <source>Примечание</source>
+        <translation>Note</translation>
     </message>
     <message>
         <source>Файл</source>
@@ -367,6 +403,10 @@
     <message>
         <source>provision: в папку протоколов %1 нельзя записать</source>
         <translation>provision: the records folder %1 cannot be written to</translation>
+    </message>
+    <message>
+        <source>provision: --jobs ждёт число приборов не меньше 1: %1</source>
+        <translation>provision: --jobs takes a number of converters, at least 1: %1</translation>
     </message>
 </context>
 <context>
@@ -531,10 +571,6 @@
         <translation>store sync: the copies are kept in the folder %1, there is nothing to send (a database is given with --store postgresql://...)</translation>
     </message>
     <message>
-        <source>Передано в %1 из %2: копий %3, записей о настройке %4.</source>
-        <translation>Sent to %1 from %2: %3 copies, %4 provisioning records.</translation>
-    </message>
-    <message>
         <source>Не прочитаны и не переданы файлы копий: %1.</source>
         <translation>Copy files that could not be read and were not sent: %1.</translation>
     </message>
@@ -569,6 +605,10 @@
     <message>
         <source>store: лишний аргумент: %1</source>
         <translation>store: unexpected argument: %1</translation>
+    </message>
+    <message>
+        <source>Передано в %1 из %2: копий %3, записей о настройке %4, записей журнала записей %5.</source>
+        <translation>Sent to %1 from %2: %3 copies, %4 provisioning records, %5 write journal records.</translation>
     </message>
 </context>
 </TS>

@@ -518,6 +518,14 @@ Converter version: %1. Loader version: %2.</translation>
         <translation>The server closed the connection.</translation>
     </message>
     <message>
+        <source>Программе не хватило дескрипторов файлов: закройте лишние программы, поднимите предел (ulimit -n) или уменьшите --jobs.</source>
+        <translation>The program ran out of file descriptors: close programs you do not need, raise the limit (ulimit -n) or lower --jobs.</translation>
+    </message>
+    <message>
+        <source>слишком много открытых файлов</source>
+        <translation>too many open files</translation>
+    </message>
+    <message>
         <source>порт не найден</source>
         <translation>port not found</translation>
     </message>
@@ -532,6 +540,10 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>demo: - это демонстрационный прибор; он открывается только с параметром --demo: dravo-cli --demo ..., dravo-configurator --demo.</source>
         <translation>demo: is the demo converter; it opens only with --demo: dravo-cli --demo ..., dravo-configurator --demo.</translation>
+    </message>
+    <message>
+        <source>Порты системы перечисляет dravo-cli ports.</source>
+        <translation>dravo-cli ports lists the system&apos;s ports.</translation>
     </message>
     <message>
         <source>%1 - имя порта в Windows; в Linux последовательные порты называются /dev/ttyS0, /dev/ttyUSB0, /dev/ttyACM0. Порты системы перечисляет dravo-cli ports.</source>
@@ -560,10 +572,6 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Порт %1 в демонстрации не открывается: открывается только демонстрационный прибор demo:.</source>
         <translation>Port %1 is not opened in a demo: only the demo converter demo: is.</translation>
-    </message>
-    <message>
-        <source>Порты системы перечисляет dravo-cli ports.</source>
-        <translation>dravo-cli ports lists the system&apos;s ports.</translation>
     </message>
 </context>
 <context>
@@ -658,6 +666,10 @@ Converter version: %1. Loader version: %2.</translation>
 <context>
     <name>StopSignals</name>
     <message>
+        <source>ПОРТ</source>
+        <translation>PORT</translation>
+    </message>
+    <message>
         <source>Прерывание: запись образа в прибор будет закончена и проверена, затем программа завершится. Ещё раз Ctrl-C - остановить запись сразу: прибор останется записанным не полностью, дописать его можно потом (%1).</source>
         <translation>Interrupted: the image being written into the converter will be finished and checked, then the program ends. Ctrl-C again stops the write at once: the converter is left partly written, and the write can be finished later (%1).</translation>
     </message>
@@ -672,10 +684,6 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Запись остановлена повторным Ctrl-C: приборы, запись в которые шла, остались записанными не полностью; дописать каждый: dravo-cli resume --port ПОРТ.</source>
         <translation>Write stopped by a second Ctrl-C: the converters being written are left partly written; to finish each: dravo-cli resume --port PORT.</translation>
-    </message>
-    <message>
-        <source>ПОРТ</source>
-        <translation>PORT</translation>
     </message>
 </context>
 <context>

@@ -44,6 +44,14 @@
         <translation>Keep the copies and provisioning records in STORE: a folder (the file store), or a plant&apos;s database, postgresql://[user@]host[:port]/dbname, whose password comes from ~/.pgpass or PGPASSWORD (default: $DRAVO_STORE, else the file store in the --backup-dir folder).</translation>
     </message>
     <message>
+        <source>Ждать хранилище не дольше SECONDS секунд на обращение (база данных или занятая папка прибора; по умолчанию %1): дольше не задерживается ни чтение, ни запись, а копия сохраняется в папке --backup-dir.</source>
+        <translation>Wait for the store at most SECONDS seconds a call (the database, or a converter&apos;s folder held by another program; default %1): no read or write is delayed longer, and the copy is kept in the --backup-dir folder.</translation>
+    </message>
+    <message>
+        <source>--store-timeout: &quot;%1&quot; не число секунд от %2 до %3.</source>
+        <translation>--store-timeout: &quot;%1&quot; is not a number of seconds from %2 to %3.</translation>
+    </message>
+    <message>
         <source>Демонстрация: работать с демонстрационным прибором внутри программы (порт demo:), а не с настоящими. Его образ хранится между запусками в ~/.local/share/dravo-configurator/demo/, шаблоны датчиков берутся демонстрационные, копии образов хранятся там же; никакой другой порт не открывается, так что в настоящий прибор из демонстрации ничего не попадает.</source>
         <translation>Demo: work with the demo converter inside the program (port demo:) instead of real ones. Its image is kept between runs in ~/.local/share/dravo-configurator/demo/, the sensor templates are the demo ones and the image copies are kept there too; no other port is opened, so nothing from the demo ever reaches a real converter.</translation>
     </message>

@@ -31,6 +31,10 @@ The converter&apos;s settings are untouched.</translation>
         <source>Запись о настройке прибора не сохранена в %1: %2</source>
         <translation>The provisioning record was not kept in %1: %2</translation>
     </message>
+    <message>
+        <source>Папку %1 дольше %2 с занимает другая программа: копия сохранена отдельным файлом %3, без сравнения с прежними.</source>
+        <translation>Another program has held the folder %1 for more than %2 s: the copy was kept as a file of its own, %3, without comparing it with the earlier ones.</translation>
+    </message>
 </context>
 <context>
     <name>FallbackStore</name>
@@ -45,6 +49,33 @@ The converter&apos;s settings are untouched.</translation>
     <message>
         <source>Пока база не отвечает, копии сохраняются на этой станции в %1; «dravo-cli store sync» передаст их.</source>
         <translation>While the database does not answer, copies are kept on this station in %1; &quot;dravo-cli store sync&quot; will send them.</translation>
+    </message>
+</context>
+<context>
+    <name>FileJournal</name>
+    <message>
+        <source>Невозможно записать файл %1: %2</source>
+        <translation>Cannot write the file %1: %2</translation>
+    </message>
+    <message>
+        <source>неверное имя прибора</source>
+        <translation>not a converter&apos;s name</translation>
+    </message>
+    <message>
+        <source>%1 - символьная ссылка</source>
+        <translation>%1 is a symbolic link</translation>
+    </message>
+    <message>
+        <source>такой файл уже есть</source>
+        <translation>such a file exists already</translation>
+    </message>
+    <message>
+        <source>копии не ведутся, журнала записей нет</source>
+        <translation>no copies are kept, so there is no write journal</translation>
+    </message>
+    <message>
+        <source>Файлы журнала записей пропущены: они повреждены или не относятся к прибору %1: %2</source>
+        <translation>Write journal files left out: they are damaged or do not belong to the converter %1: %2</translation>
     </message>
 </context>
 <context>
@@ -92,6 +123,13 @@ The converter&apos;s settings are untouched.</translation>
     </message>
 </context>
 <context>
+    <name>PgJournal</name>
+    <message>
+        <source>Записи журнала записей прибора %1 в базе повреждены (SHA-256 не совпадает с образом или состояние неизвестно) и пропущены: %2</source>
+        <translation>Write journal records of the converter %1 in the database are damaged (a SHA-256 that does not match its image, or an unknown state) and were left out: %2</translation>
+    </message>
+</context>
+<context>
     <name>PgSchema</name>
     <message>
         <source>схема базы версии %1 новее этой программы (версия %2): нужна новая версия программы</source>
@@ -107,6 +145,10 @@ The converter&apos;s settings are untouched.</translation>
     <message>
         <source>База данных %1 не приняла данные: %2</source>
         <translation>The database %1 did not take the data: %2</translation>
+    </message>
+    <message>
+        <source>База данных %1 не отвечает: нет ответа за %2 с</source>
+        <translation>The database %1 does not answer: no answer within %2 s</translation>
     </message>
 </context>
 </TS>

@@ -58,6 +58,7 @@ void AddGlobalOptions(QCommandLineParser& parser)
                       QCoreApplication::translate("CliMain", "Выводить один объект JSON.")});
     CommonOptions::AddBackupDir(parser);
     CommonOptions::AddStore(parser);
+    CommonOptions::AddStoreTimeout(parser);
     parser.addOption(
         {QStringLiteral("no-backup"),
          QCoreApplication::translate("CliMain", "Не хранить копии прочитанных и записанных "
@@ -103,7 +104,7 @@ void SplitAtCommand(const QStringList& arguments, QStringList& global, QStringLi
         if ((a == QLatin1String("--ports") || a == QLatin1String("--data-dir") ||
              a == QLatin1String("--trace") || a == QLatin1String("--backup-dir") ||
              a == QLatin1String("--store") || a == QLatin1String("--lang") ||
-             a == QLatin1String("--net-latency")) &&
+             a == QLatin1String("--net-latency") || a == QLatin1String("--store-timeout")) &&
             i + 1 < arguments.size())
             global << arguments[++i];
     }
@@ -210,6 +211,8 @@ int RunCliMain(CliContext& ctx, const QStringList& arguments, QIODevice* out, QI
 
     if (const CResult line = CommonOptions::ApplyLine(parser); !line)
         return UsageError(ctx, line.Message());
+    if (const CResult bound = CommonOptions::ApplyStoreTimeout(parser); !bound)
+        return UsageError(ctx, bound.Message());
     QString tracePath = parser.value(QStringLiteral("trace"));
     ctx.portPatterns = CommonOptions::PortPatterns(parser);
     ctx.json = parser.isSet(QStringLiteral("json"));
@@ -242,6 +245,9 @@ int RunCliMain(CliContext& ctx, const QStringList& arguments, QIODevice* out, QI
         } else if (a == QLatin1String("--net-latency") && k + 1 < args.size()) {
             if (const CResult latency = CommonOptions::ApplyNetLatency(args[++k]); !latency)
                 return UsageError(ctx, latency.Message());
+        } else if (a == QLatin1String("--store-timeout") && k + 1 < args.size()) {
+            if (const CResult bound = CommonOptions::ApplyStoreTimeout(args[++k]); !bound)
+                return UsageError(ctx, bound.Message());
         } else if (a == QLatin1String("--lang") && k + 1 < args.size()) {
             if (const CResult language = CommonOptions::ApplyLanguage(args[++k]); !language)
                 return UsageError(ctx, language.Message());

@@ -27,6 +27,17 @@ int RunProvision(CliContext& ctx, const QStringList& args)
             (a == QLatin1String("--in")       ? golden
              : a == QLatin1String("--report") ? options.report
                                               : options.records) = args[++i];
+        } else if (a == QLatin1String("--jobs")) {
+            bool number = false;
+            const int jobs = args.value(i + 1).toInt(&number);
+            if (!number || jobs < 1)
+                return ctx.Fail(
+                    ExitUsage,
+                    QCoreApplication::translate(
+                        "ProvisionCommand", "provision: --jobs ждёт число приборов не меньше 1: %1")
+                        .arg(args.value(i + 1)));
+            options.jobs = jobs;
+            ++i;
         } else if (a == QLatin1String("--watch")) {
             options.watch = true;
         } else if (a == QLatin1String("--no-verify")) {

@@ -9,11 +9,13 @@ namespace {
 // Live lines are redrawn at most this often while blocks go by.
 constexpr int kRedrawMs = 100;
 constexpr int kBarWidth = 24;
+// A terminal that does not tell its height is taken to have this many rows.
+constexpr int kDefaultRows = 24;
 
 } // namespace
 
-CProvisionDisplay::CProvisionDisplay(QTextStream& stream, FILE* file)
-    : m_Out(stream), m_File(file), m_Live(Console::IsTerminal(file))
+CProvisionDisplay::CProvisionDisplay(QTextStream& stream, FILE* file, bool counts)
+    : m_Out(stream), m_File(file), m_Live(Console::IsTerminal(file)), m_Counts(counts)
 {
 }
 
@@ -36,15 +38,6 @@ QString CProvisionDisplay::FinishedText(const ProvisionRecord& r)
     return text;
 }
 
-CProvisionDisplay::Row& CProvisionDisplay::RowOf(const QString& port)
-{
-    for (Row& r : m_Rows)
-        if (r.port == port)
-            return r;
-    m_Rows.append(Row{port, QString(), false});
-    return m_Rows.last();
-}
-
 QString CProvisionDisplay::Fit(const QString& text, int columns)
 {
     if (text.size() <= columns)
@@ -55,6 +48,41 @@ QString CProvisionDisplay::Fit(const QString& text, int columns)
     return text.left(columns - 1 - tail) + QChar(0x2026) + text.right(tail);
 }
 
+QStringList CProvisionDisplay::Frame(const QString& counts, const QStringList& running,
+                                     const QStringList& ended, int rows)
+{
+    QStringList lines;
+    if (!counts.isEmpty() && rows > 0)
+        lines << counts;
+    const int room = qMax(0, rows - int(lines.size()));
+    lines += running.mid(0, room);
+    const int left = qMax(0, room - int(running.size()));
+    lines += ended.mid(qMax(0, int(ended.size()) - left));
+    return lines;
+}
+
+CProvisionDisplay::Row& CProvisionDisplay::RowOf(const QString& port)
+{
+    const auto it = m_RowOf.constFind(port);
+    if (it != m_RowOf.constEnd())
+        return m_Rows[*it];
+    m_RowOf.insert(port, int(m_Rows.size()));
+    m_Rows.append(Row{port, QString(), State::Waiting});
+    return m_Rows.last();
+}
+
+void CProvisionDisplay::Waiting(const QString& port)
+{
+    Row& row = RowOf(port);
+    row.state = State::Waiting;
+    row.text = tr("ждёт очереди");
+    if (!m_Live) {
+        m_Out << Printable(port + QStringLiteral(": ") + row.text) << Qt::endl;
+        return;
+    }
+    Redraw(false);
+}
+
 void CProvisionDisplay::Progress(const QString& port, ProvisionPhase phase, int done, int total)
 {
     Progress(port, ProvisionPhaseText(phase), done, total);
@@ -63,45 +91,56 @@ void CProvisionDisplay::Progress(const QString& port, ProvisionPhase phase, int 
 void CProvisionDisplay::Progress(const QString& port, const QString& phaseText, int done, int total)
 {
     Row& row = RowOf(port);
+    const bool wasRunning = row.state == State::Running;
     if (!m_Live) {
         // One line per phase, not per block.
-        const bool changed = row.finished || row.text != phaseText;
+        const bool changed = !wasRunning || row.text != phaseText;
         row.text = phaseText;
-        row.finished = false;
+        row.state = State::Running;
         if (changed)
             m_Out << Printable(port) << QStringLiteral(": ") << phaseText << Qt::endl;
         return;
     }
+    if (!wasRunning)
+        m_Ended.removeAll(m_RowOf.value(port));
     row.text = Bar(done, total, kBarWidth) + QStringLiteral("  ") + phaseText;
-    row.finished = false;
-    Redraw(false);
+    row.state = State::Running;
+    // A unit that begins changes the frame's shape: shown at once.
+    Redraw(!wasRunning);
 }
 
 void CProvisionDisplay::Finished(const ProvisionRecord& record)
 {
     Row& row = RowOf(record.port);
-    row.finished = true;
+    const bool ok =
+        record.result == ProvisionResult::Ok || record.result == ProvisionResult::Unverified;
+    row.state = ok ? State::Ok : State::Failed;
     if (!m_Live) {
         row.text = FinishedText(record);
         m_Out << Printable(record.port + QStringLiteral(": ") + row.text) << Qt::endl;
         return;
     }
-    const bool ok =
-        record.result == ProvisionResult::Ok || record.result == ProvisionResult::Unverified;
     row.text = Bar(ok ? 1 : 0, 1, kBarWidth) + QStringLiteral("  ") + FinishedText(record);
+    const int index = m_RowOf.value(record.port);
+    m_Ended.removeAll(index);
+    m_Ended.append(index);
     Redraw(true);
+}
+
+void CProvisionDisplay::Forget(const QString& port)
+{
+    if (!m_RowOf.contains(port))
+        return;
+    RowOf(port).state = State::Gone;
+    m_Ended.removeAll(m_RowOf.value(port));
+    if (m_Live)
+        Redraw(true);
 }
 
 void CProvisionDisplay::Note(const QString& port, const QString& text)
 {
-    if (!m_Live) {
-        m_Out << Printable(port + QStringLiteral(": ") + text) << Qt::endl;
-        return;
-    }
-    Row& row = RowOf(port);
-    row.text = text;
-    row.finished = true;
-    Redraw(true);
+    // Said once, above the frame, where it stays.
+    Message(Printable(port + QStringLiteral(": ") + text));
 }
 
 void CProvisionDisplay::Message(const QString& text)
@@ -116,9 +155,12 @@ void CProvisionDisplay::Message(const QString& text)
 void CProvisionDisplay::Footer(const QString& text)
 {
     if (m_Live) {
-        Redraw(true);
+        if (!m_Rows.isEmpty())
+            Redraw(true);
         m_Rows.clear();
-        m_Drawn = 0;
+        m_RowOf.clear();
+        m_Ended.clear();
+        m_Shown.clear();
     }
     m_Out << OneLine(text) << Qt::endl;
 }
@@ -136,12 +178,14 @@ void CProvisionDisplay::Bell()
 
 void CProvisionDisplay::Clear()
 {
-    if (m_Live && m_Drawn > 0) {
+    if (m_Live && !m_Shown.isEmpty()) {
         Erase();
         m_Out.flush();
     }
     m_Rows.clear();
-    m_Drawn = 0;
+    m_RowOf.clear();
+    m_Ended.clear();
+    m_Shown.clear();
 }
 
 int CProvisionDisplay::Columns() const
@@ -150,12 +194,46 @@ int CProvisionDisplay::Columns() const
     return columns > 0 ? columns : 80;
 }
 
+int CProvisionDisplay::Rows() const
+{
+    const int rows = Console::Rows(m_File);
+    return rows > 0 ? rows : kDefaultRows;
+}
+
+QString CProvisionDisplay::CountsText() const
+{
+    int waiting = 0, running = 0, ok = 0, failed = 0;
+    for (const Row& r : m_Rows) {
+        switch (r.state) {
+        case State::Waiting:
+            ++waiting;
+            break;
+        case State::Running:
+            ++running;
+            break;
+        case State::Ok:
+            ++ok;
+            break;
+        case State::Failed:
+            ++failed;
+            break;
+        case State::Gone:
+            break;
+        }
+    }
+    return tr("Приборов в работе: %1, ждут очереди: %2, готово: %3, с ошибками: %4")
+        .arg(running)
+        .arg(waiting)
+        .arg(ok)
+        .arg(failed);
+}
+
 void CProvisionDisplay::Erase()
 {
-    if (m_Drawn > 0)
-        m_Out << QStringLiteral("\x1b[%1A").arg(m_Drawn);
+    if (!m_Shown.isEmpty())
+        m_Out << QStringLiteral("\x1b[%1A").arg(m_Shown.size());
     m_Out << QStringLiteral("\r\x1b[J");
-    m_Drawn = 0;
+    m_Shown.clear();
 }
 
 void CProvisionDisplay::Redraw(bool force)
@@ -168,13 +246,31 @@ void CProvisionDisplay::Redraw(bool force)
         width = qMax(width, int(r.port.size()));
     // A line longer than the terminal would wrap and move every line after it.
     const int columns = Columns() - 1;
-    if (m_Drawn > 0)
-        m_Out << QStringLiteral("\x1b[%1A").arg(m_Drawn);
+    const auto line = [&](const Row& r) {
+        return Fit(Printable(r.port.leftJustified(width) + QStringLiteral("  ") + r.text), columns);
+    };
+    QStringList running, ended;
     for (const Row& r : m_Rows)
-        m_Out << QStringLiteral("\r\x1b[2K")
-              << Fit(Printable(r.port.leftJustified(width) + QStringLiteral("  ") + r.text),
-                     columns)
-              << '\n';
-    m_Drawn = int(m_Rows.size());
+        if (r.state == State::Running)
+            running << line(r);
+    for (int i : std::as_const(m_Ended))
+        ended << line(m_Rows[i]);
+    // One row is left for the cursor below the frame: a frame that fits
+    // the screen is redrawn without ever scrolling it.
+    const QString counts = m_Counts && m_Rows.size() > 1 ? Fit(CountsText(), columns) : QString();
+    const QStringList lines = Frame(counts, running, ended, qMax(1, Rows() - 1));
+
+    if (!m_Shown.isEmpty())
+        m_Out << QStringLiteral("\x1b[%1A\r").arg(m_Shown.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        // A line as it was is passed over.
+        if (i < m_Shown.size() && m_Shown[i] == lines[i])
+            m_Out << '\n';
+        else
+            m_Out << QStringLiteral("\r\x1b[2K") << lines[i] << '\n';
+    }
+    if (lines.size() < m_Shown.size())
+        m_Out << QStringLiteral("\x1b[J");
+    m_Shown = lines;
     m_Out.flush();
 }

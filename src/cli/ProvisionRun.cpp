@@ -4,11 +4,13 @@
 #include "ProvisionReport.h"
 
 #include "link/DeviceSearch.h"
+#include "link/FileBudget.h"
 #include "link/HotplugWatcher.h"
 #include "link/Port.h"
 #include "link/PortAccess.h"
 #include "link/PortList.h"
 #include "link/PortUrl.h"
+#include "link/SafeWrite.h"
 #include "link/StopSignals.h"
 #include "link/platform/PortNodes.h"
 #include "record/RecordPage.h"
@@ -47,6 +49,12 @@ private:
     std::function<void(ProvisionPhase, int, int)> m_Apply;
 };
 
+// The adapter as the report names it: its serial number, else its stable name.
+QString AdapterName(const PortProbe& probe)
+{
+    return probe.adapter.serialNumber.isEmpty() ? probe.adapter.byId : probe.adapter.serialNumber;
+}
+
 } // namespace
 
 CProvisionRun::CProvisionRun(CliContext& ctx, ProvisionOptions options)
@@ -84,6 +92,17 @@ void CProvisionRun::InstallInterruptHandler()
 void CProvisionRun::Start()
 {
     InstallInterruptHandler();
+    // Each unit holds descriptors of its own while it works; the run never
+    // begins more than the limit of open files leaves room for.
+    const int budget = FileBudget::PortsAtOnce();
+    m_Jobs = m_Options.jobs > 0 ? qMin(m_Options.jobs, budget) : budget;
+    if (m_Options.jobs > budget)
+        m_Display.Message(QCoreApplication::translate(
+                              "CProvisionRun",
+                              "--jobs %1: предел открытых файлов позволяет работать одновременно "
+                              "не больше чем с %2 приборами.")
+                              .arg(m_Options.jobs)
+                              .arg(budget));
     if (m_Options.watch) {
         m_Watcher = new CHotplugWatcher(m_Ctx.portPatterns, this);
         connect(m_Watcher, &CHotplugWatcher::deviceArrived, this, &CProvisionRun::Look);
@@ -98,7 +117,7 @@ void CProvisionRun::Start()
         m_BusyPoll->start();
     }
     Look();
-    if (!m_Options.watch && m_Running.isEmpty())
+    if (!m_Options.watch && m_Running.isEmpty() && m_Waiting.isEmpty())
         Finish();
 }
 
@@ -134,6 +153,17 @@ void CProvisionRun::LookAt(bool networkOnly)
         else
             ++it;
     }
+    // A unit that went while it waited is no longer there to work on.
+    QSet<QString> waiting;
+    for (auto it = m_Waiting.begin(); it != m_Waiting.end();) {
+        if (!present.contains(it->probe.port) || present.value(it->probe.port) != it->node) {
+            m_Display.Forget(it->probe.port);
+            it = m_Waiting.erase(it);
+        } else {
+            waiting.insert(it->probe.port);
+            ++it;
+        }
+    }
     // The device nodes taken: by a worker, or by a unit done and still there.
     std::set<PortNode::Target> taken;
     for (auto it = m_Running.cbegin(); it != m_Running.cend(); ++it)
@@ -142,9 +172,13 @@ void CProvisionRun::LookAt(bool networkOnly)
     for (auto it = m_Done.cbegin(); it != m_Done.cend(); ++it)
         if (!IsPortUrl(it.key()))
             taken.insert(it.value().Device());
+    for (const Waiting& w : std::as_const(m_Waiting))
+        if (!IsPortUrl(w.probe.port))
+            taken.insert(w.node.Device());
     QStringList candidates;
     for (const QString& p : ports) {
-        if (!present.contains(p) || m_Running.contains(p) || candidates.contains(p))
+        if (!present.contains(p) || m_Running.contains(p) || waiting.contains(p) ||
+            candidates.contains(p))
             continue;
         // A network port is asked every time, done or not: whether its unit
         // is still there is what the search tells.
@@ -163,7 +197,10 @@ void CProvisionRun::LookAt(bool networkOnly)
     if (candidates.isEmpty())
         return;
     CPort probePort;
-    const SearchResult found = SearchDevice(candidates, probePort, nullptr);
+    // The search's ports hold descriptors too: no more at once than the
+    // units that could still begin.
+    const SearchResult found =
+        SearchDevice(candidates, probePort, nullptr, qMax(1, m_Jobs - int(m_Running.size())));
     // The search leaves a port open: the worker must be able to take it.
     probePort.Close();
     for (const PortProbe& probe : found.ports) {
@@ -174,7 +211,7 @@ void CProvisionRun::LookAt(bool networkOnly)
             continue;
         }
         if (probe.answered)
-            StartWorker(probe, present.value(probe.port));
+            Take(probe, present.value(probe.port));
         else
             NoteSkipped(probe);
     }
@@ -224,18 +261,37 @@ void CProvisionRun::Poll()
     }
 }
 
-void CProvisionRun::StartWorker(const PortProbe& probe, const PortNode& node)
+void CProvisionRun::Take(const PortProbe& probe, const PortNode& node)
+{
+    m_Skipped.remove(probe.port);
+    if (m_Running.size() < m_Jobs && m_Waiting.isEmpty()) {
+        StartWorker(probe, node, true);
+        return;
+    }
+    m_Waiting.append(Waiting{probe, node});
+    m_Display.Waiting(probe.port);
+}
+
+void CProvisionRun::StartWaiting()
+{
+    while (!m_Stopping && m_Running.size() < m_Jobs && !m_Waiting.isEmpty()) {
+        const Waiting next = m_Waiting.takeFirst();
+        StartWorker(next.probe, next.node, false);
+    }
+}
+
+void CProvisionRun::StartWorker(const PortProbe& probe, const PortNode& node, bool fresh)
 {
     const QString& port = probe.port;
     m_Skipped.remove(port);
     ProvisionJob job;
     job.port = port;
-    job.adapter =
-        probe.adapter.serialNumber.isEmpty() ? probe.adapter.byId : probe.adapter.serialNumber;
+    job.adapter = AdapterName(probe);
     job.golden = m_Options.golden;
     job.sensors = &m_Ctx.sensors;
     job.store = m_Ctx.store.get();
     job.verify = m_Options.verify;
+    job.lookForHolders = !fresh;
     QThread* thread = QThread::create([this, job] {
         CQueuedProgress progress(
             this, [this, port = job.port](ProvisionPhase phase, int done, int total) {
@@ -275,6 +331,7 @@ void CProvisionRun::OnFinished(ProvisionRecord record)
     m_Done.insert(record.port, running.node);
     m_Records.append(record);
     m_Display.Finished(record);
+    StartWaiting();
     if (m_Options.watch) {
         m_Display.Bell();
         // What waited for this unit (another name of it, a port that came
@@ -287,7 +344,7 @@ void CProvisionRun::OnFinished(ProvisionRecord record)
             m_Display.Message(appended.Message());
         }
     }
-    if (m_Running.isEmpty() && (!m_Options.watch || m_Stopping))
+    if (m_Running.isEmpty() && m_Waiting.isEmpty() && (!m_Options.watch || m_Stopping))
         Finish();
 }
 
@@ -326,6 +383,16 @@ void CProvisionRun::OnInterrupt()
     m_Watcher = nullptr;
     delete m_BusyPoll;
     m_BusyPoll = nullptr;
+    // The units still waiting have not begun: they end here, nothing written.
+    for (const Waiting& w : std::exchange(m_Waiting, {})) {
+        ProvisionRecord r;
+        r.port = w.probe.port;
+        r.adapter = AdapterName(w.probe);
+        r.result = ProvisionResult::Interrupted;
+        r.message = SafeWrite::InterruptedText();
+        r.utc = QDateTime::currentDateTimeUtc();
+        OnFinished(r);
+    }
     if (m_Running.isEmpty()) {
         Finish();
         return;

@@ -27,12 +27,14 @@ struct ProvisionOptions
     QString records; // folder of the proved units' records (PDF); empty: none
     bool watch = false;
     bool verify = true;
+    int jobs = 0; // units worked on at once; 0: as many as the limit of open files allows
 };
 
 // One `provision` run: finds the converters on the listed ports and works on
-// all of them at once, one thread and one port object each; with --watch it
-// stays and takes every converter that arrives. Ends with the summary and the
-// exit status as the value of the event loop.
+// them at once, one thread and one port object each, as many at a time as
+// --jobs and the limit of open files allow; the others wait their turn. With
+// --watch it stays and takes every converter that arrives. Ends with the
+// summary and the exit status as the value of the event loop.
 class CProvisionRun : public QObject
 {
 public:
@@ -69,7 +71,12 @@ private:
     void Look() { LookAt(false); }
     // `networkOnly`: only the network ports are searched (the poll).
     void LookAt(bool networkOnly);
-    void StartWorker(const PortProbe& probe, const PortNode& node);
+    // A converter found: worked on now when there is room, else in its turn.
+    void Take(const PortProbe& probe, const PortNode& node);
+    // The waiting units that fit now are begun.
+    void StartWaiting();
+    // `fresh`: the search has just looked at the port and let it go.
+    void StartWorker(const PortProbe& probe, const PortNode& node, bool fresh);
     void NoteSkipped(const PortProbe& probe);
     // The poll of --watch: a busy local port that came free brings a search;
     // the network ports are searched every time.
@@ -93,6 +100,14 @@ private:
         PortNode node;
     };
     QHash<QString, Running> m_Running;
+    // Found and waiting for their turn, in the order they were found.
+    struct Waiting
+    {
+        PortProbe probe;
+        PortNode node;
+    };
+    QList<Waiting> m_Waiting;
+    int m_Jobs = 1; // units at once
     // Ports whose unit has been done in this run, with the node it was on (a
     // network port has none: its unit is done until the port has failed to
     // answer once, the unit taken off the server's line).

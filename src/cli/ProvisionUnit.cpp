@@ -148,7 +148,7 @@ ProvisionRecord ProvisionUnit(const ProvisionJob& job, IProvisionProgress* progr
     CPhaseSink sink(progress, total);
     sink.Show(ProvisionPhase::Connecting, 0);
 
-    CPort port;
+    CPort port(job.lookForHolders ? HolderLook::Look : HolderLook::Skip);
     CConverterSession session(port, job.store);
     session.SetStopCheck(&StopSignals::StopRequested);
     const auto readFailed = [&]() {

@@ -20,6 +20,9 @@ struct ProvisionJob
     const SensorCatalog* sensors = nullptr;
     const IStore* store = nullptr; // copies of the images read and proved; the record
     bool verify = true;
+    // Whether the port's open looks for other holders: not for a port the
+    // search has just looked at and let go.
+    bool lookForHolders = true;
 };
 
 // One converter's whole road on its own port, on the calling thread: the

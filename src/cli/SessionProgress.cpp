@@ -3,7 +3,7 @@
 #include "CliContext.h"
 
 CSessionProgress::CSessionProgress(CliContext& ctx, const QString& port)
-    : m_Display(ctx.err, stderr), m_Port(port)
+    : m_Display(ctx.err, stderr, false), m_Port(port)
 {
 }
 

@@ -60,6 +60,7 @@ int Sync(CliContext& ctx)
                                              {QStringLiteral("ok"), synced.Ok()},
                                              {QStringLiteral("copies"), n.copies},
                                              {QStringLiteral("records"), n.records},
+                                             {QStringLiteral("intents"), n.intents},
                                              {QStringLiteral("unreadable"), n.unreadable}})
                        .toJson(QJsonDocument::Compact)
                 << Qt::endl;
@@ -67,9 +68,11 @@ int Sync(CliContext& ctx)
         return ctx.Fail(ExitDevice, synced);
     if (!ctx.json)
         ctx.out << QCoreApplication::translate(
-                       "StoreCommand", "Передано в %1 из %2: копий %3, записей о настройке %4.")
+                       "StoreCommand",
+                       "Передано в %1 из %2: копий %3, записей о настройке %4, записей журнала "
+                       "записей %5.")
                        .arg(sync->To(), sync->From(), QString::number(n.copies),
-                            QString::number(n.records))
+                            QString::number(n.records), QString::number(n.intents))
                 << Qt::endl;
     if (n.unreadable > 0)
         ctx.reporter.Report(QString(),

@@ -3,6 +3,7 @@
 #include "CliMain.h"
 
 #include "link/StopSignals.h"
+#include "link/platform/FileLimit.h"
 #include "startup/QtNotes.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,9 @@
 
 int main(int argc, char** argv)
 {
+    // Every port, connection and thread takes descriptors: as many as the
+    // system lets the program have, before it opens anything.
+    FileLimit::RaiseToMost();
     // Qt's notes about the session (no runtime folder as root) are not ours to show.
     QtNotes::Quieten();
     QStringList arguments;

@@ -7,6 +7,7 @@
 #include "link/DeviceMessages.h"
 #include "link/StopSignals.h"
 #include "link/Trace.h"
+#include "link/platform/FileLimit.h"
 #include "startup/CommonOptions.h"
 #include "startup/QtNotes.h"
 #include "store/BackupStore.h"
@@ -37,6 +38,7 @@ void AddOptions(QCommandLineParser& parser)
     CommonOptions::AddTrace(parser);
     CommonOptions::AddBackupDir(parser);
     CommonOptions::AddStore(parser);
+    CommonOptions::AddStoreTimeout(parser);
 }
 
 // --help and --version print text and end: they need no window.
@@ -84,6 +86,9 @@ int RunWithoutDisplay(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    // Every port, connection and thread takes descriptors: as many as the
+    // system lets the program have, before it opens anything.
+    FileLimit::RaiseToMost();
     // Qt's notes about the session (no runtime folder as root) are not ours to show.
     QtNotes::Quieten();
     if (AsksOnlyForText(argc, argv) || !DisplayAvailable(argc, argv))
@@ -109,6 +114,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(DeviceMessages::AppCaption());
     if (const CResult line = CommonOptions::ApplyLine(parser); !line) {
         std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(line.Message()));
+        return 2;
+    }
+    if (const CResult bound = CommonOptions::ApplyStoreTimeout(parser); !bound) {
+        std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(bound.Message()));
         return 2;
     }
     // The window's exchange log shows the recent trace, file or not.

@@ -237,7 +237,20 @@ QList<CResult> CConverterSession::TakeNotes()
 
 QList<CResult> CConverterSession::TakeWarnings()
 {
+    // A store that does not answer says so in the same words for every call
+    // of one operation (the copy, the journal), some with what it does about
+    // it: each thing is said once, in its longest words.
     QList<CResult> warnings;
-    warnings.swap(m_Warnings);
+    for (qsizetype i = 0; i < m_Warnings.size(); ++i) {
+        const QString& text = m_Warnings[i].Message();
+        bool said = false;
+        for (qsizetype j = 0; j < m_Warnings.size() && !said; ++j) {
+            const QString& other = m_Warnings[j].Message();
+            said = j != i && (other == text ? j < i : other.contains(text));
+        }
+        if (!said)
+            warnings << m_Warnings[i];
+    }
+    m_Warnings.clear();
     return warnings;
 }

@@ -93,7 +93,8 @@ public:
     const std::optional<CInterruptedWrite>& Interrupted() const { return m_Interrupted; }
 
     // Copies or journal records that could not be kept since the last call:
-    // a warning each, never a failed read or write.
+    // a warning each, never a failed read or write; what several say alike
+    // is one.
     QList<CResult> TakeWarnings();
     // What the last read settled of an earlier write: one line each.
     QList<CResult> TakeNotes();

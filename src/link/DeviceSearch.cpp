@@ -1,6 +1,7 @@
 #include "DeviceSearch.h"
 
 #include "DeviceOps.h"
+#include "FileBudget.h"
 #include "Port.h"
 #include "PortAccess.h"
 #include "PortList.h"
@@ -173,7 +174,8 @@ QString DeviceKey(const QString& path)
 
 } // namespace
 
-SearchResult SearchDevice(const QStringList& ports, IPort& port, CProgressSink* progress)
+SearchResult SearchDevice(const QStringList& ports, IPort& port, CProgressSink* progress,
+                          int atOnce)
 {
     CProgressScope scope(progress, SearchingText(), 0, int(ports.size()));
     port.Close();
@@ -195,43 +197,53 @@ SearchResult SearchDevice(const QStringList& ports, IPort& port, CProgressSink* 
         groups[*it].append(i);
     }
 
-    // Who else has a listed port open, in one look for all of them: such a
-    // port is busy and gets nothing.
-    QList<quint64> devices;
-    for (const QString& name : ports)
-        devices << DeviceNumber(name);
-    const QHash<quint64, PortHolder> held = HoldersOf(devices);
-
+    // At most `atOnce` groups at a time, each on its own thread and port, so
+    // that the search never runs out of descriptors; the others wait for the
+    // next round. Who else has a round's local port open is looked for once
+    // for the round, just before it: such a port is busy and gets nothing.
+    if (atOnce <= 0)
+        atOnce = FileBudget::PortsAtOnce();
     std::mutex mutex;
     std::condition_variable changed;
     int done = 0;
-    // QThread rather than std::thread: a serial line may want a thread with
-    // an event dispatcher for its notifiers (QSerialPort does).
-    std::vector<std::unique_ptr<QThread>> threads;
-    for (const QList<int>& group : groups) {
-        threads.emplace_back(QThread::create([&, group] {
-            for (int i : group) {
-                Probe(result.ports[i], held);
-                std::lock_guard lock(mutex);
-                ++done;
-                changed.notify_one();
-            }
-        }));
-        threads.back()->start();
-    }
-    {
-        std::unique_lock lock(mutex);
-        int shown = 0;
-        while (shown < int(ports.size())) {
-            changed.wait(lock, [&] { return done > shown; });
-            shown = done;
-            lock.unlock();
-            scope.SetPos(shown);
-            lock.lock();
+    int expected = 0; // the ports of this round and those before
+    int shown = 0;
+    for (qsizetype first = 0; first < groups.size(); first += atOnce) {
+        const QList<QList<int>> round = groups.mid(first, atOnce);
+        QList<quint64> devices;
+        for (const QList<int>& group : round)
+            for (int i : group)
+                devices << DeviceNumber(ports[i]);
+        const QHash<quint64, PortHolder> held = HoldersOf(devices);
+
+        // QThread rather than std::thread: a serial line may want a thread
+        // with an event dispatcher for its notifiers (QSerialPort does).
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (const QList<int>& group : round) {
+            expected += int(group.size());
+            threads.emplace_back(QThread::create([&, group] {
+                for (int i : group) {
+                    Probe(result.ports[i], held);
+                    std::lock_guard lock(mutex);
+                    ++done;
+                    changed.notify_one();
+                }
+            }));
+            threads.back()->start();
         }
+        {
+            std::unique_lock lock(mutex);
+            while (shown < expected) {
+                changed.wait(lock, [&] { return done > shown; });
+                shown = done;
+                lock.unlock();
+                scope.SetPos(shown);
+                lock.lock();
+            }
+        }
+        for (auto& t : threads)
+            t->wait();
     }
-    for (auto& t : threads)
-        t->wait();
 
     QString lastOpened;
     for (const PortProbe& p : result.ports) {

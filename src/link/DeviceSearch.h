@@ -67,7 +67,11 @@ QString SearchStatusText(const SearchResult& result, const QString& selected);
 // search's time-out, on the last listed port that could be opened, as trying
 // them in turn would leave it. Progress: 0..N, one step a port.
 // The caller takes the versions only when `connected` is set.
-SearchResult SearchDevice(const QStringList& ports, IPort& port, CProgressSink* progress = nullptr);
+// At most `atOnce` devices are tried at the same time (0: as many as the
+// limit of open files lets the program have now, FileBudget), the rest in
+// later rounds: a search then costs a time-out per round.
+SearchResult SearchDevice(const QStringList& ports, IPort& port, CProgressSink* progress = nullptr,
+                          int atOnce = 0);
 
 // The user picks a port: open it, 300 ms, versions without progress, and
 // `connected` from their outcome. A port that cannot be opened changes

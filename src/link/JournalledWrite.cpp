@@ -32,7 +32,8 @@ void CJournalledWrite::Begin()
             break;
         }
     m_Intent.time = QDateTime::currentDateTimeUtc();
-    if (const CResult begun = m_Journal->Begin(m_Intent); !begun) {
+    const CResultOf<bool> begun = m_Journal->Begin(m_Intent);
+    if (!begun.Value()) {
         m_Warnings << CResult::Failed(
             QCoreApplication::translate("JournalledWrite",
                                         "Запись не отмечена в журнале записей: %1")
@@ -40,6 +41,9 @@ void CJournalledWrite::Begin()
             CReporter::Kind::Warning);
         return;
     }
+    // Recorded, but not where it belongs: the store says where, and what next.
+    if (!begun)
+        m_Warnings << begun;
     m_Begun = true;
     for (CWriteIntent earlier : unresolved.Value()) {
         earlier.state = CWriteIntent::State::Superseded;

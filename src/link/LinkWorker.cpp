@@ -121,11 +121,7 @@ void CLinkWorker::Shutdown()
 
 QStringList CLinkWorker::PortsOf(const CLinkRequest& request)
 {
-    QStringList ports = GetPortList(request.portPatterns);
-    for (const QString& p : request.netPorts)
-        if (!ports.contains(p))
-            ports << p;
-    return ports;
+    return MergeSamePorts(GetPortList(request.portPatterns) + request.netPorts);
 }
 
 CLinkResult CLinkWorker::Run(IPort& port, const CLinkRequest& request, CProgressSink* progress)

@@ -1,5 +1,7 @@
 #include "NetLink.h"
 
+#include "platform/GensioLoop.h"
+
 #include <gensio/gensio.h>
 #include <gensio/gensio_os_funcs.h>
 
@@ -58,6 +60,14 @@ void NetPortLink::FindSocket(quint16 serverPort)
     const uint localPort = QByteArray(text).trimmed().toUInt(&ok);
     if (!ok || localPort == 0)
         return;
+    // The loop saw the connection's socket go by: no search among all our
+    // descriptors, which cost each of many ports opened at once a look at
+    // every other one's.
+    if (const qintptr seen = qintptr(GensioLoopSocket(o));
+        TcpTuning::IsSocketOf(seen, localPort, serverPort)) {
+        socket = seen;
+        return;
+    }
     socket = TcpTuning::FindSocket(localPort, serverPort);
 }
 

@@ -5,6 +5,7 @@
 #include "PortUrl.h"
 #include "SerialPort.h"
 #include "Trace.h"
+#include "platform/FileLimit.h"
 #include "platform/NameLookup.h"
 #include "platform/SigpipeGuard.h"
 
@@ -109,6 +110,16 @@ CResult CNetPort::OpenOnce(const QString& name, const PortUrl& url)
         Release();
         m_Status.state = state;
         m_Status.systemError = error;
+        // The library names a lack of descriptors as a failure of the name
+        // lookup, of the connection or of the system: none of them is the
+        // server's doing.
+        if ((state == PortState::Failed || state == PortState::Unresolved ||
+             state == PortState::Unreachable) &&
+            FileLimit::Exhausted()) {
+            m_Status.state = PortState::Failed;
+            m_Status.outOfFiles = true;
+            m_Status.systemError = PortStatusText::TooManyFiles();
+        }
         Trace::Note(name, QCoreApplication::translate("Trace", "не открыт: ") +
                               PortStatusText::Short(m_Status));
         return CResult::Failed(openError);

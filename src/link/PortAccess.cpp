@@ -92,6 +92,12 @@ PortStatus StatusOfOpenError(int error, const QString& path)
     case EBUSY:
         status = BusyByUnknownHolder();
         break;
+    case EMFILE:
+    case ENFILE:
+        status.state = PortState::Failed;
+        status.outOfFiles = true;
+        status.systemError = PortStatusText::TooManyFiles();
+        return status;
     default:
         status.state = PortState::Failed;
         break;

@@ -71,6 +71,10 @@ QString Short(const PortStatus& status)
 
 QString Hint(const PortStatus& status)
 {
+    if (status.outOfFiles)
+        return QCoreApplication::translate(
+            "PortStatus", "Программе не хватило дескрипторов файлов: закройте лишние программы, "
+                          "поднимите предел (ulimit -n) или уменьшите --jobs.");
     switch (status.state) {
     case PortState::NoPermission:
         return QCoreApplication::translate(
@@ -316,6 +320,11 @@ QString Key(PortState state)
         return QStringLiteral("closed");
     }
     return QString();
+}
+
+QString TooManyFiles()
+{
+    return QCoreApplication::translate("PortStatus", "слишком много открытых файлов");
 }
 
 } // namespace PortStatusText

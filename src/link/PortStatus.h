@@ -47,6 +47,9 @@ struct PortStatus
     // runs, and it is the one that takes fresh ports for a while.
     bool modemManagerRuns = false;
     bool network = false; // a port behind a serial device server
+    // Failed: this process had no descriptor left to open it with, whatever
+    // the port or the server is like.
+    bool outOfFiles = false;
     // NotFound, and a network port whose address is no valid URL: the name
     // asked for, which the hint fits.
     QString name;
@@ -77,5 +80,7 @@ QString Sentence(const PortStatus& status);
 QString Reason(const PortStatus& status);
 // The state's key for --json.
 QString Key(PortState state);
+// What an open that found no descriptor left says: the lack is ours, not the port's.
+QString TooManyFiles();
 
 } // namespace PortStatusText

@@ -276,10 +276,15 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
     }
     if (!proof)
         r.fault = channel.LastFault();
+    // A stop held through the write ends the program now that the image is
+    // whole, before any store is asked: a store that stalls must not hold
+    // it. The intent is left open, and the next read of the unit closes it
+    // by what the converter holds (and keeps the copy then).
+    const bool stopping = StopSignals::StopRequested() && !StopSignals::IsNotifyOnly();
     switch (proof.Value()) {
     case Proof::Proved:
         r.outcome = Outcome::Proved;
-        if (request.copies)
+        if (request.copies && !stopping)
             if (CResult kept = request.copies->Keep(r.back, IStore::Origin::Written); !kept)
                 r.warnings += kept;
         break;
@@ -298,7 +303,8 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
         r.outcome = Outcome::Differs;
         break;
     }
-    journalled.End(r);
+    if (!stopping)
+        journalled.End(r);
     r.warnings += journalled.TakeWarnings();
     return r;
 }

@@ -12,6 +12,7 @@
 #include "link/Protocol.h"
 #include "link/Trace.h"
 #include "link/platform/Console.h"
+#include "link/platform/FileLimit.h"
 #include "model/DataFiles.h"
 #include "model/DemoTemplate.h"
 #include "model/ImageFile.h"
@@ -169,6 +170,9 @@ int Fail(int code, const QString& text)
 
 int main(int argc, char** argv)
 {
+    // Every port, connection and thread takes descriptors: as many as the
+    // system lets the program have, before it opens anything.
+    FileLimit::RaiseToMost();
     // Qt's notes about the session (no runtime folder as root) are not ours to show.
     QtNotes::Quieten();
     QCoreApplication app(argc, argv);

@@ -7,6 +7,7 @@
 #include "model/DataFiles.h"
 #include "model/Language.h"
 #include "store/BackupStore.h"
+#include "store/StoreBound.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -284,6 +285,43 @@ void AddStore(QCommandLineParser& parser)
 QString Store(const QCommandLineParser& parser)
 {
     return parser.value(QStringLiteral("store"));
+}
+
+void AddStoreTimeout(QCommandLineParser& parser)
+{
+    parser.addOption(
+        {QStringLiteral("store-timeout"),
+         Tr(QT_TRANSLATE_NOOP("CommonOptions",
+                              "Ждать хранилище не дольше SECONDS секунд на обращение (база данных "
+                              "или занятая папка прибора; по умолчанию %1): дольше не "
+                              "задерживается ни чтение, ни запись, а копия сохраняется в папке "
+                              "--backup-dir."))
+             .arg(StoreBound::kDefaultSeconds),
+         QStringLiteral("SECONDS")});
+}
+
+CResult ApplyStoreTimeout(const QCommandLineParser& parser)
+{
+    if (!parser.isSet(QStringLiteral("store-timeout"))) {
+        StoreBound::SetMs(StoreBound::kDefaultSeconds * 1000);
+        return CResult();
+    }
+    return ApplyStoreTimeout(parser.value(QStringLiteral("store-timeout")));
+}
+
+CResult ApplyStoreTimeout(const QString& value)
+{
+    bool ok = false;
+    const int seconds = value.trimmed().toInt(&ok);
+    if (!ok || seconds < StoreBound::kMinSeconds || seconds > StoreBound::kMaxSeconds)
+        return CResult::Failed(
+            QCoreApplication::translate("CommonOptions",
+                                        "--store-timeout: \"%1\" не число секунд от %2 до %3.")
+                .arg(value)
+                .arg(StoreBound::kMinSeconds)
+                .arg(StoreBound::kMaxSeconds));
+    StoreBound::SetMs(seconds * 1000);
+    return CResult();
 }
 
 } // namespace CommonOptions

@@ -71,4 +71,12 @@ QString BackupDir(const QCommandLineParser& parser);
 void AddStore(QCommandLineParser& parser);
 QString Store(const QCommandLineParser& parser);
 
+// --store-timeout SECONDS, of the programs that keep copies: the longest a
+// store may take for one call (StoreBound), by default 5 s. Fails, saying
+// why, for a value that is not a whole number of seconds in range.
+void AddStoreTimeout(QCommandLineParser& parser);
+CResult ApplyStoreTimeout(const QCommandLineParser& parser);
+// The same for a --store-timeout met where the parser does not see it.
+CResult ApplyStoreTimeout(const QString& value);
+
 } // namespace CommonOptions

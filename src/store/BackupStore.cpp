@@ -60,7 +60,10 @@ CResult WriteSeen(const QString& dir, const QString& path, const QHash<QString, 
 
 } // namespace
 
-CBackupStore::CBackupStore(const QString& root) : m_Root(root) {}
+CBackupStore::CBackupStore(const QString& root, int boundMs)
+    : m_Root(root), m_BoundMs(boundMs), m_Journal(root)
+{
+}
 
 QString CBackupStore::DefaultRoot()
 {
@@ -152,7 +155,23 @@ CResultOf<CBackupStore::Kept> CBackupStore::Remember(const CParamDravo& image, O
     // exclude each other as two processes do. Where the file system has no
     // locks, keepers run as before: a copy is never lost (names are never
     // replaced), at worst one of two seen times at once is.
-    const CFolderLock lock(dir);
+    const CFolderLock lock(dir, m_BoundMs);
+    if (!lock.Held()) {
+        // A stopped program or a stuck network lock holds it: the copy is
+        // kept all the same, as a file that never replaces another.
+        const CResultOf<QString> saved = Save(image, origin, utc);
+        if (!saved)
+            return {Kept::NewCopy, saved};
+        return {Kept::Apart,
+                CResult::Failed(QCoreApplication::translate(
+                                    "BackupStore",
+                                    "Папку %1 дольше %2 с занимает другая программа: копия "
+                                    "сохранена отдельным файлом %3, без сравнения с прежними.")
+                                    .arg(dir)
+                                    .arg(m_BoundMs / 1000.0)
+                                    .arg(saved.Value()),
+                                CReporter::Kind::Warning)};
+    }
     const QList<Entry> entries = origin == Origin::Read ? List(unit) : QList<Entry>();
     CParamDravo newest;
     if (entries.isEmpty() || !ReadWholeImageFile(entries.last().path, newest) || !(newest == image))
@@ -181,6 +200,8 @@ CResult CBackupStore::KeepAt(const CParamDravo& image, Origin origin, const QDat
     const CResultOf<Kept> kept = Remember(image, origin, utc);
     if (kept)
         return CResult();
+    if (kept.Value() == Kept::Apart)
+        return kept;
     return CResult::Failed(
         (kept.Value() == Kept::SeenAgain
              ? QCoreApplication::translate("BackupStore",

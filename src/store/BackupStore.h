@@ -1,5 +1,8 @@
 #pragma once
 
+#include "FileJournal.h"
+#include "StoreBound.h"
+
 #include "model/ConverterIdentity.h"
 #include "model/Result.h"
 #include "model/Store.h"
@@ -16,8 +19,9 @@ class CParamDravo;
 // one back as it is; when a copy's bytes were read again, the time in
 // <fingerprint>/seen.json ({"<copy's file name>": "<UTC time>", ...}), beside
 // the copies so that the names and the bytes stay as they were; the records
-// of provisioning in <root>/records.jsonl, one JSON object a line. Behind a
-// database (CFallbackStore) it keeps what the database could not take.
+// of provisioning in <root>/records.jsonl, one JSON object a line; the
+// journal of writes beside the copies (CFileJournal). Behind a database
+// (CFallbackStore) it keeps what the database could not take.
 class CBackupStore : public IStore
 {
 public:
@@ -33,11 +37,15 @@ public:
     enum class Kept
     {
         NewCopy,
-        SeenAgain // the newest copy's seen time moved instead
+        SeenAgain, // the newest copy's seen time moved instead
+        // A copy of its own, not weighed against the newest: another held
+        // the unit's folder for all of the bound.
+        Apart
     };
 
     // An empty root keeps nothing (scripts that do not want copies).
-    explicit CBackupStore(const QString& root = DefaultRoot());
+    // `boundMs`: the longest wait for a unit's folder that another holds.
+    explicit CBackupStore(const QString& root = DefaultRoot(), int boundMs = StoreBound::Ms());
 
     // $XDG_DATA_HOME/dravo-configurator/backups (~/.local/share/... by default).
     static QString DefaultRoot();
@@ -53,8 +61,10 @@ public:
     // Keeps an image taken at `utc` as IStore::KeepAt says: a read equal to
     // the unit's newest copy saves nothing and notes the time in seen.json.
     // One unit's keepers take turns (threads and processes alike), so that
-    // none of them loses a copy or another's time. The value says which was
-    // done (or failed); a failure names the file and the cause.
+    // none of them loses a copy or another's time; a keeper that does not
+    // get its turn within the bound keeps a copy of its own (Apart, with a
+    // warning that says so). The value says which was done (or failed); a
+    // failure names the file and the cause.
     CResultOf<Kept> Remember(const CParamDravo& image, Origin origin, const QDateTime& utc) const;
     // Remember, worded for the user as a warning when it failed: a missing
     // copy never fails the read or write it belongs to.
@@ -79,6 +89,9 @@ public:
     CResultOf<QList<Copy>> History(const QString& unit) const override;
     // Whether copies can be written into the folder.
     CResultOf<int> Check() const override;
+    // The journal in the units' folders; none for a store that keeps nothing.
+    const IWriteJournal* Journal() const override { return Enabled() ? &m_Journal : nullptr; }
+    const CFileJournal& FileJournal() const { return m_Journal; }
 
     QString SeenPath(const QString& unit) const;
 
@@ -88,4 +101,6 @@ public:
 
 private:
     QString m_Root;
+    int m_BoundMs;
+    CFileJournal m_Journal;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FallbackJournal.h"
+
 #include "model/Store.h"
 #include "store/BackupStore.h"
 
@@ -10,11 +12,15 @@
 // record it could not take is kept in the folder with one warning that says
 // so, under the time it was meant for, for `dravo-cli store sync` (CPgSync)
 // to send later; a list it could not give is the folder's, with a warning.
-// Check and Where are the store's own.
+// Its journal of writes likewise (CFallbackJournal). Check and Where are the
+// store's own.
 class CFallbackStore final : public IStore
 {
 public:
     CFallbackStore(std::shared_ptr<const IStore> primary, CBackupStore local);
+    // Its journal works on this object.
+    CFallbackStore(const CFallbackStore&) = delete;
+    CFallbackStore& operator=(const CFallbackStore&) = delete;
 
     const std::shared_ptr<const IStore>& Primary() const { return m_Primary; }
     const CBackupStore& Local() const { return m_Local; }
@@ -26,13 +32,17 @@ public:
     CResultOf<QList<Copy>> History(const QString& unit) const override;
     CResultOf<int> Check() const override { return m_Primary->Check(); }
     QString WhileDown() const override;
+    const IWriteJournal* Journal() const override { return &m_Journal; }
+
+    // The one warning of a copy, record or journal entry kept here instead;
+    // `failure` says why, `saved` how keeping it here went.
+    CResult KeptHere(const CResult& failure, const CResult& saved) const;
 
 private:
-    // The warning of a copy or record kept here instead; `failure` says why.
-    CResult KeptHere(const CResult& failure, const CResult& saved) const;
     // The warning of a list of this station's copies instead.
     static CResult ListedHere(const CResult& failure);
 
     std::shared_ptr<const IStore> m_Primary;
     CBackupStore m_Local;
+    CFallbackJournal m_Journal{*this};
 };

@@ -9,17 +9,11 @@
 
 namespace {
 
-// A server that does not answer costs at most this long, so that the window
-// that asks never hangs for long: libpq's connect_timeout, in seconds.
-constexpr int kConnectSeconds = 3;
-// A statement that waits on a lock or a stuck server ends, in milliseconds.
-constexpr int kStatementMs = 15000;
-
 QAtomicInteger<quint64> g_next;
 
 } // namespace
 
-CPgConnection::CPgConnection(const CPgAddress& address)
+CPgConnection::CPgConnection(const CPgAddress& address, int boundMs)
     : m_Name(QStringLiteral("dravo-store-%1").arg(g_next.fetchAndAddRelaxed(1)))
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
@@ -36,16 +30,31 @@ CPgConnection::CPgConnection(const CPgAddress& address)
     db.setUserName(address.user);
     if (address.port > 0)
         db.setPort(address.port);
+    // libpq's own bounds, in whole seconds (the connection's at least 2, as
+    // libpq takes it): the connection's making; a network that stops
+    // answering, seen by keepalives while waiting and by unacknowledged data
+    // while sending. The server ends a statement or a lock wait itself at the
+    // same bound. The bound of the whole use, whatever the server or the
+    // network does, is the deadline's.
+    const int seconds = qMax(1, (boundMs + 999) / 1000);
     db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=dravo-configurator;"
-                                        "options='-c statement_timeout=%2 -c lock_timeout=%2'")
-                             .arg(kConnectSeconds)
-                             .arg(kStatementMs));
-    if (!db.open())
+                                        "keepalives=1;keepalives_idle=%2;keepalives_interval=1;"
+                                        "keepalives_count=%2;tcp_user_timeout=%3;"
+                                        "options='-c statement_timeout=%3 -c lock_timeout=%3'")
+                             .arg(qMax(2, seconds))
+                             .arg(seconds)
+                             .arg(boundMs));
+    m_Deadline = std::make_unique<CPgDeadline>(db.driver(), boundMs);
+    // A connection cut while the driver set it up may still call itself open.
+    if (!db.open() || m_Deadline->Passed())
         m_Opened = CResult::Failed(FirstLine(db.lastError().text()));
 }
 
 CPgConnection::~CPgConnection()
 {
+    // Nothing may be cut once the connection is closed: its descriptor may
+    // belong to another file by then.
+    m_Deadline.reset();
     {
         QSqlDatabase db = QSqlDatabase::database(m_Name, false);
         if (db.isValid())

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "PgDeadline.h"
+
 #include "model/Result.h"
 
 #include <QSqlDatabase>
 #include <QString>
+
+#include <memory>
 
 class CPgAddress;
 
@@ -12,11 +16,14 @@ class CPgAddress;
 // operation opens its own under a name no other thread uses, and removes it
 // when it ends. A connection per operation also never goes stale across a
 // restart of the server, and costs a few milliseconds against the seconds of
-// a converter's line (bench_store measures it).
+// a converter's line (bench_store measures it). The whole use of a
+// connection, from its making to its end, takes at most `boundMs`
+// (CPgDeadline): a server that accepted the login and then says nothing
+// costs that long, never more.
 class CPgConnection
 {
 public:
-    explicit CPgConnection(const CPgAddress& address);
+    CPgConnection(const CPgAddress& address, int boundMs);
     ~CPgConnection();
     CPgConnection(const CPgConnection&) = delete;
     CPgConnection& operator=(const CPgConnection&) = delete;
@@ -25,6 +32,9 @@ public:
     const CResult& Opened() const { return m_Opened; }
     // Queries are made on this and must end before the connection does.
     QSqlDatabase Database() const;
+    // Whether the bound passed and the connection was cut: whatever failed
+    // since failed for that.
+    bool TimedOut() const { return m_Deadline && m_Deadline->Passed(); }
 
     // The first line of a driver's message: libpq's run over several.
     static QString FirstLine(const QString& text);
@@ -32,4 +42,5 @@ public:
 private:
     QString m_Name;
     CResult m_Opened;
+    std::unique_ptr<CPgDeadline> m_Deadline;
 };

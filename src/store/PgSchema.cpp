@@ -60,6 +60,24 @@ struct Migration
 const Migration kMigrations[] = {
     // A read equal to the newest copy notes its time here instead of a copy.
     {2, "ALTER TABLE dravo_copies ADD COLUMN IF NOT EXISTS seen_utc timestamptz"},
+    // The journal of writes: an intent a row, recorded before the first
+    // block and closed when the write ends; the images with their hashes,
+    // checked on the way back as a copy's are.
+    {3, "CREATE TABLE IF NOT EXISTS dravo_intents ("
+        " id text PRIMARY KEY,"
+        " unit text NOT NULL REFERENCES dravo_units (unit),"
+        " begun_utc timestamptz NOT NULL,"
+        " station text NOT NULL,"
+        " os_user text NOT NULL,"
+        " intended bytea NOT NULL CHECK (octet_length(intended) = 512),"
+        " intended_sha256 text NOT NULL,"
+        " earlier bytea CHECK (octet_length(earlier) = 512),"
+        " earlier_sha256 text,"
+        " state text NOT NULL CHECK (state IN ('writing', 'proved', 'written', 'not written',"
+        " 'failed', 'superseded')),"
+        " blocks_written integer,"
+        " ended_utc timestamptz)"},
+    {3, "CREATE INDEX IF NOT EXISTS dravo_intents_unit ON dravo_intents (unit, begun_utc)"},
 };
 
 // The version the database has; 0 when it has no schema yet.

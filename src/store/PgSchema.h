@@ -10,7 +10,7 @@ class QSqlDatabase;
 namespace PgSchema {
 
 // The schema this program makes and understands.
-constexpr int kVersion = 2;
+constexpr int kVersion = 3;
 
 // Makes or brings up the schema where needed; the version it has then, or
 // why not (a schema newer than this program's is refused: it may hold what

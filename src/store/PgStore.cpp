@@ -6,13 +6,20 @@
 
 #include <QCoreApplication>
 
-CPgStore::CPgStore(CPgAddress address, SensorCatalog sensors)
-    : m_Address(std::move(address)), m_Copies(std::move(sensors))
+CPgStore::CPgStore(CPgAddress address, SensorCatalog sensors, int boundMs)
+    : m_Address(std::move(address)), m_BoundMs(boundMs), m_Copies(std::move(sensors))
 {
 }
 
 CResult CPgStore::Failure(const CPgConnection& connection, const CResult& failed) const
 {
+    // What the cut connection said after the bound is no reason of its own.
+    if (connection.TimedOut())
+        return CResult::Failed(
+            QCoreApplication::translate("PgStore", "База данных %1 не отвечает: нет ответа за %2 с")
+                .arg(Where())
+                .arg(m_BoundMs / 1000.0),
+            CReporter::Kind::Warning);
     return CResult::Failed(
         (connection.Opened()
              ? QCoreApplication::translate("PgStore", "База данных %1 не приняла данные: %2")
@@ -27,7 +34,7 @@ CResultOf<int> CPgStore::WithDatabase(Ask ask,
     if (ask == Ask::Usual)
         if (const CResult resting = m_Backoff.Resting(); !resting)
             return {0, resting};
-    const CPgConnection connection(m_Address);
+    const CPgConnection connection(m_Address, m_BoundMs);
     CResultOf<int> schema = {0, connection.Opened()};
     if (schema) {
         if (ask == Ask::Usual && m_Schema.load() == kSchemaVersion)

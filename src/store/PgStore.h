@@ -3,8 +3,10 @@
 #include "PgAddress.h"
 #include "PgBackoff.h"
 #include "PgCopies.h"
+#include "PgJournal.h"
 #include "PgRecords.h"
 #include "PgSchema.h"
+#include "StoreBound.h"
 
 #include "model/SensorCatalog.h"
 #include "model/Store.h"
@@ -22,16 +24,18 @@ class CPgConnection;
 // that the database does not take fails with a warning that says why, and
 // the database is then left alone for a while (CPgBackoff); what it could not
 // take is this station's folder's to keep (CFallbackStore), for CPgSync to
-// send later. Safe to use from any thread: each call opens its own
-// connection there.
+// send later. Every call ends within the store's bound, whatever the server
+// or the network does (CPgConnection). Safe to use from any thread: each
+// call opens its own connection there.
 class CPgStore final : public IStore
 {
 public:
     // The schema this program makes and understands.
     static constexpr int kSchemaVersion = PgSchema::kVersion;
 
-    // `sensors`: for the sensor index kept with each copy.
-    CPgStore(CPgAddress address, SensorCatalog sensors);
+    // `sensors`: for the sensor index kept with each copy; `boundMs`: the
+    // longest a call may take.
+    CPgStore(CPgAddress address, SensorCatalog sensors, int boundMs = StoreBound::Ms());
 
     QString Where() const override { return m_Address.Text(); }
     CResult KeepAt(const CParamDravo& image, Origin origin, const QDateTime& utc) const override;
@@ -39,6 +43,7 @@ public:
     CResultOf<QStringList> StoredUnits() const override;
     CResultOf<QList<Copy>> History(const QString& unit) const override;
     CResultOf<int> Check() const override;
+    const IWriteJournal* Journal() const override { return &m_Journal; }
 
     // How a call meets the database.
     enum class Ask
@@ -64,8 +69,10 @@ private:
     CResult Failure(const CPgConnection& connection, const CResult& failed) const;
 
     CPgAddress m_Address;
+    int m_BoundMs;
     CPgCopies m_Copies;
     CPgRecords m_Records;
+    CPgJournal m_Journal{*this};
     mutable std::atomic<int> m_Schema{0}; // the version once known; 0: not yet
     mutable CPgBackoff m_Backoff;
 };

@@ -29,6 +29,10 @@ CResultOf<Placed> CreateNew(const QString& dir, const QString& path, const QByte
 // old file or the new one, never half of either.
 CResult Replace(const QString& dir, const QString& path, const QByteArray& bytes);
 
+// The names in `dir` made durable: a file placed there (CreateNew, Replace)
+// is there after a power cut once this has succeeded, not only its bytes.
+CResult SyncFolder(const QString& dir);
+
 // `path` opened for appending, made when missing, only when it is a regular
 // file itself and not a link to one: a pipe or a device put in its place
 // would hold the program or take what is written.

@@ -29,7 +29,7 @@ public:
         // does not); no round trip.
         std::function<CResult(const QString& address)> validate;
         // Asks the store: its schema version (0 for a folder), or why not.
-        // Bounded by the database's connect time-out; run off the window's
+        // Ends within the store's bound (StoreBound); run off the window's
         // thread, so it must hold what it needs by value.
         std::function<CResultOf<int>(const QString& address)> check;
     };

@@ -369,7 +369,7 @@ void CPage2::OnHistory()
     // The converter that was read, whatever the page holds by now; its
     // copies from every station of the store in use, asked off this thread:
     // the dialog is up at once and says it waits. A database that does not
-    // answer (the wait is bounded by its connect time-out) leaves the copies
+    // answer (the wait ends within the store's bound) leaves the copies
     // of this station, and says so.
     const std::shared_ptr<const IStore> store = m_App.Store();
     QList<PageValue> unreadable;

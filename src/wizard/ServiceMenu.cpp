@@ -120,7 +120,7 @@ void CServiceMenu::ChooseStore(const QString& address)
     m_App.m_StoreAddress = address.trimmed();
     CWindowSettings().SetStoreAddress(m_App.m_StoreAddress);
     // Asked off this thread: a database that does not answer takes its
-    // connect time-out, which the window does not wait out.
+    // bound (StoreBound), which the window does not wait out.
     const std::shared_ptr<const IStore> chosen = m_App.m_Store;
     CDravoDlg* window = &m_Window;
     window->setCursor(Qt::BusyCursor);

@@ -6,6 +6,7 @@
 #include "support/PgServer.h"
 
 #include "store/BackupStore.h"
+#include "store/PgStore.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -194,7 +195,7 @@ private slots:
         QCOMPARE(r.status, 0);
         QCOMPARE(
             QJsonDocument::fromJson(r.out).object().value(QStringLiteral("schemaVersion")).toInt(),
-            2);
+            CPgStore::kSchemaVersion);
     }
 
     // provision on several units at once: every unit's record and both its

@@ -85,7 +85,8 @@ private slots:
             Control<QLineEdit>(dlg, "m_edStore")->setText(url);
             QTest::mouseClick(Control<QPushButton>(dlg, "m_btnCheck"), Qt::LeftButton);
             QTRY_COMPARE_WITH_TIMEOUT(Control<QLabel>(dlg, "m_stStatus")->text(),
-                                      QStringLiteral("Хранилище отвечает, версия схемы 2."),
+                                      QStringLiteral("Хранилище отвечает, версия схемы %1.")
+                                          .arg(CPgStore::kSchemaVersion),
                                       kAnswerMs);
             QTest::mouseClick(Control<QPushButton>(dlg, "m_btnOk"), Qt::LeftButton);
         });

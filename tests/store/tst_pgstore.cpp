@@ -175,9 +175,11 @@ private slots:
         const CResultOf<int> again = Store(db, QStringLiteral("schema"))->Check();
         QCOMPARE(again.Value(), CPgStore::kSchemaVersion);
         QCOMPARE(Sql(db, QStringLiteral("SELECT count(*), max(version) FROM dravo_schema")),
-                 QStringLiteral("1|2"));
+                 QStringLiteral("1|%1").arg(CPgStore::kSchemaVersion));
 
-        QCOMPARE(Sql(db, QStringLiteral("UPDATE dravo_schema SET version = 3")), QString());
+        QCOMPARE(Sql(db, QStringLiteral("UPDATE dravo_schema SET version = %1")
+                             .arg(CPgStore::kSchemaVersion + 1)),
+                 QString());
         const auto later = Store(db, QStringLiteral("schema"));
         const CResultOf<int> refused = later->Check();
         QVERIFY(!refused.Ok());
@@ -231,8 +233,8 @@ private slots:
         QCOMPARE(before.Value()[0].station, QStringLiteral("old"));
         QVERIFY(!before.Value()[0].seenLast.isValid());
         QCOMPARE(Sql(db, QStringLiteral("SELECT count(*), max(version) FROM dravo_schema")),
-                 QStringLiteral("1|2"));
-        QCOMPARE(Store(db, QStringLiteral("migrated"))->Check().Value(), 2);
+                 QStringLiteral("1|%1").arg(CPgStore::kSchemaVersion));
+        QCOMPARE(Store(db, QStringLiteral("migrated"))->Check().Value(), CPgStore::kSchemaVersion);
 
         QVERIFY(store->Keep(image, IStore::Origin::Read).Ok());
         const auto after = store->History(unit).Value();

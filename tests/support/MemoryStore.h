@@ -15,11 +15,11 @@
 class CMemoryJournal final : public IWriteJournal
 {
 public:
-    CResult Begin(const CWriteIntent& intent) const override
+    CResultOf<bool> Begin(const CWriteIntent& intent) const override
     {
         QMutexLocker lock(&m_Mutex);
         intents << intent;
-        return CResult();
+        return true;
     }
     CResult End(const CWriteIntent& intent) const override
     {
@@ -37,6 +37,15 @@ public:
             if (i.unit == unit && i.Unresolved())
                 open << i;
         return open;
+    }
+    CResultOf<QList<CWriteIntent>> List(const QString& unit) const override
+    {
+        QMutexLocker lock(&m_Mutex);
+        QList<CWriteIntent> all;
+        for (const CWriteIntent& i : intents)
+            if (i.unit == unit)
+                all << i;
+        return all;
     }
     mutable QList<CWriteIntent> intents;
 

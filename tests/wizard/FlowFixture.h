@@ -123,6 +123,9 @@ struct Fixture
 
     explicit Fixture(const CSimConfig& config = CSimConfig{})
     {
+        // Copies and the journal of its own: a write another case left
+        // unfinished in a shared folder would be found by this one's read.
+        app.m_BackupDir = dir.filePath(QStringLiteral("backups"));
         imageA = Unit(app.m_Sensors, 1);
         imageB = Unit(app.m_Sensors, 2);
         a = std::make_unique<CSimDevice>(config, imageA);

@@ -4,12 +4,14 @@
 
 // The process's standard streams as the system sees them, for the command
 // line programs: whether one is a terminal (live lines are drawn only
-// there), how wide it is, and its descriptor for QFile.
+// there), how wide and how high it is, and its descriptor for QFile.
 namespace Console {
 
 bool IsTerminal(FILE* stream);
 // The terminal's width in columns; 0 when it cannot be told.
 int Columns(FILE* stream);
+// The terminal's height in rows; 0 when it cannot be told.
+int Rows(FILE* stream);
 // The C runtime's descriptor of `stream` (QFile::open takes one).
 int Descriptor(FILE* stream);
 

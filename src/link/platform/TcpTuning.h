@@ -12,6 +12,8 @@ constexpr qintptr kNoSocket = -1;
 // Ours, connected from `localPort` to the server's `serverPort`: the library
 // does not hand its socket out.
 qintptr FindSocket(uint localPort, uint serverPort);
+// Whether `socket` is ours, connected from `localPort` to `serverPort`.
+bool IsSocketOf(qintptr socket, uint localPort, uint serverPort);
 // Our segments leave at once (TCP_NODELAY).
 void NoDelay(qintptr socket);
 // Our acknowledgements go at once, where the system can be asked to; the

@@ -1,16 +1,19 @@
 #include "LinuxSerialLine.h"
 
 #include "link/PortAccess.h"
+#include "link/platform/FileLimit.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QSerialPort>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -45,6 +48,39 @@ void ModemLineWarning(int fd, const QString& name, const char* what)
         qCDebug(lcSerial, "%s: no %s on a pseudo-terminal", qPrintable(name), what);
     else
         qCWarning(lcSerial, "%s: cannot set %s", qPrintable(name), what);
+}
+
+// Who opens the node while we take it: an inotify watch of its opens, set
+// before our own first open; -1 when the system gives none.
+int WatchOpens(const QByteArray& path)
+{
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::inotify_add_watch(fd, path.constData(), IN_OPEN) < 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The opens the watch has seen so far, ours among them.
+int OpensSeen(int watch)
+{
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (e->mask & IN_OPEN)
+                ++opens;
+            at += ssize_t(sizeof(inotify_event)) + e->len;
+        }
+    }
+    return opens;
 }
 
 } // namespace
@@ -85,6 +121,14 @@ ISerialLine::Opened CLinuxSerialLine::Open(const QString& name, const Options& o
     const PortStatus access = CheckPortAccess(QString::fromLocal8Bit(path), options.lookForHolders);
     if (access.state != PortState::Free)
         return refuse(access);
+    // Somebody may open the port between that look and our exclusive hold:
+    // the opens of the node are counted meanwhile, so that only another's
+    // open brings a second look.
+    const int watch = WatchOpens(path);
+    const auto closeWatch = qScopeGuard([&] {
+        if (watch >= 0)
+            ::close(watch);
+    });
 
     // TIOCEXCL keeps out other users but not root, and QSerialPort's lock
     // file is keyed by the path, not the device: ask the driver whether
@@ -95,7 +139,12 @@ ISerialLine::Opened CLinuxSerialLine::Open(const QString& name, const Options& o
     int exclusive = 0;
     if (::ioctl(probe, TIOCGEXCL, &exclusive) == 0 && exclusive) {
         ::close(probe);
-        return refuse(BusyByUnknownHolder());
+        // Busy: now the holder is worth a look, to name it.
+        PortStatus busy = BusyByUnknownHolder();
+        if (const QList<PortHolder> holders = PortHolders(QString::fromLocal8Bit(path));
+            !holders.isEmpty())
+            busy.holder = holders.first();
+        return refuse(busy);
     }
 
     m_Serial = std::make_unique<QSerialPort>();
@@ -118,8 +167,12 @@ ISerialLine::Opened CLinuxSerialLine::Open(const QString& name, const Options& o
             status.state = PortState::Vanished;
             break;
         default:
-            status.state = PortState::Failed;
-            status.systemError = m_Serial->errorString();
+            // Qt's text for a lack of descriptors is the system's, untranslated.
+            status = FileLimit::Exhausted() ? StatusOfOpenError(EMFILE) : PortStatus();
+            if (!status.outOfFiles) {
+                status.state = PortState::Failed;
+                status.systemError = m_Serial->errorString();
+            }
             break;
         }
         m_Serial.reset();
@@ -132,11 +185,15 @@ ISerialLine::Opened CLinuxSerialLine::Open(const QString& name, const Options& o
     // QSerialPort asks for exclusive use itself; make sure of it.
     ::ioctl(m_Fd, TIOCEXCL);
     // Somebody may have opened the port between the look for holders and
-    // now; from here on nobody else can, so one more look settles it.
-    if (const PortStatus again = CheckPortAccess(QString::fromLocal8Bit(path), true);
-        again.state == PortState::Busy) {
-        Close();
-        return refuse(again);
+    // now; from here on nobody else can. Our probe and Qt's open are two
+    // opens of the node: any more, or no watch to tell, and one more look
+    // settles it.
+    if (watch < 0 || OpensSeen(watch) > 2) {
+        if (const PortStatus again = CheckPortAccess(QString::fromLocal8Bit(path), true);
+            again.state == PortState::Busy) {
+            Close();
+            return refuse(again);
+        }
     }
 
     m_Serial->clear(QSerialPort::AllDirections);

@@ -20,6 +20,14 @@ int Columns(FILE* stream)
     return 0;
 }
 
+int Rows(FILE* stream)
+{
+    winsize ws{};
+    if (::ioctl(::fileno(stream), TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0)
+        return ws.ws_row;
+    return 0;
+}
+
 int Descriptor(FILE* stream)
 {
     return ::fileno(stream);

@@ -66,6 +66,17 @@ CResult Replace(const QString& dir, const QString& path, const QByteArray& bytes
     return CResult();
 }
 
+CResult SyncFolder(const QString& dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return CResult::Failed(SystemError());
+    const bool synced = ::fsync(fd) == 0;
+    const CResult result = synced ? CResult() : CResult::Failed(SystemError());
+    ::close(fd);
+    return result;
+}
+
 CResult OpenForAppend(QFile& file, const QString& path)
 {
     const int fd =

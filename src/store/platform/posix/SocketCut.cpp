@@ -1,0 +1,8 @@
+#include "store/SocketCut.h"
+
+#include <sys/socket.h>
+
+void CutSocket(qintptr socket)
+{
+    ::shutdown(int(socket), SHUT_RDWR);
+}
