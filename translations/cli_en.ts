@@ -54,6 +54,10 @@
         <source>--jobs %1: предел открытых файлов позволяет работать одновременно не больше чем с %2 приборами.</source>
         <translation>--jobs %1: the limit of open files allows at most %2 converters at once.</translation>
     </message>
+    <message>
+        <source>Прибор не ответил на портах: %1.</source>
+        <translation>No converter answered on the ports: %1.</translation>
+    </message>
 </context>
 <context>
     <name>CliMain</name>
@@ -481,6 +485,14 @@
     <message>
         <source>Найдена прерванная запись (записано блоков %1 из %2).</source>
         <translation>An interrupted write was found (%1 of %2 blocks written).</translation>
+    </message>
+    <message>
+        <source>прибор не ответил, не записан</source>
+        <translation>no converter answered, not written</translation>
+    </message>
+    <message>
+        <source>порт не открыт, не записан</source>
+        <translation>port not opened, not written</translation>
     </message>
 </context>
 <context>
