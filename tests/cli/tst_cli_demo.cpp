@@ -193,6 +193,30 @@ private slots:
         QVERIFY(r.out.contains("Порт подключения: demo:"));
     }
 
+    // history's columns stay under each other whatever a station or a
+    // sensor is called (a pipe gets no header line).
+    void historyColumnsStayUnderEachOther()
+    {
+        QCOMPARE(Demo({QStringLiteral("read"), QStringLiteral("--port"), QStringLiteral("demo:")})
+                     .status,
+                 0);
+        QCOMPARE(Demo({QStringLiteral("sensor"), QStringLiteral("--port"), QStringLiteral("demo:"),
+                       QStringLiteral("22")})
+                     .status,
+                 0);
+        const CliRun r = Demo({QStringLiteral("history")});
+        QCOMPARE(r.status, 0);
+        const QStringList lines = QString::fromUtf8(r.out).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        // The sensors' names differ in length; the files start under each other.
+        QVERIFY(lines[0].contains(QStringLiteral("  7 (")) &&
+                lines[1].contains(QStringLiteral("  22 (")));
+        const QString folder = DemoMode::BackupDir();
+        QVERIFY2(lines[0].indexOf(folder) > 0 &&
+                     lines[0].indexOf(folder) == lines[1].indexOf(folder),
+                 qPrintable(lines.join(u'\n')));
+    }
+
     // Without --demo the name is no port, and the hint says what is.
     void demoNeedsItsOption_data()
     {
@@ -203,6 +227,10 @@ private slots:
             << QStringList{QStringLiteral("read"), QStringLiteral("--port"),
                            QStringLiteral("demo:")}
             << 1 << "он открывается только с параметром --demo";
+        QTest::newRow("a field without its value")
+            << QStringList{QStringLiteral("set"), QStringLiteral("--file"),
+                           QStringLiteral("none.img"), QStringLiteral("RangeHigh=")}
+            << 2 << "set: RangeHigh: не задано значение (RangeHigh=ЧИСЛО)";
         QTest::newRow("--demo-fast alone")
             << QStringList{QStringLiteral("--demo-fast"), QStringLiteral("catalog")} << 2
             << "--demo-fast задаётся только вместе с --demo.";
