@@ -87,8 +87,8 @@
         <translation>demo</translation>
     </message>
     <message>
-        <source>%1 — демонстрация</source>
-        <translation>%1 — demo</translation>
+        <source>демонстрация — %1</source>
+        <translation>demo — %1</translation>
     </message>
 </context>
 <context>

@@ -72,7 +72,9 @@ QString CDravoDlg::NoDisplayText()
 
 QString CDravoDlg::WindowTitle(bool demo)
 {
-    return demo ? tr("%1 — демонстрация").arg(DeviceMessages::AppCaption())
+    // The program's name last, as the desktop names a window after what it
+    // shows (it adds the name itself to a title that does not end with it).
+    return demo ? tr("демонстрация — %1").arg(DeviceMessages::AppCaption())
                 : DeviceMessages::AppCaption();
 }
 

@@ -86,7 +86,7 @@ private slots:
         DemoWindow d(m_Data.filePath(QStringLiteral("backups")));
         CDravoDlg& w = *d.wizard;
         QVERIFY2(w.windowTitle().contains(kDemoMark), qPrintable(w.windowTitle()));
-        QVERIFY(w.windowTitle().startsWith(QStringLiteral("Конфигуратор Dravo")));
+        QCOMPARE(w.windowTitle(), QStringLiteral("демонстрация — Конфигуратор Dravo"));
         QVERIFY2(Control<CTitlePage>(w, "m_Title")->Note().contains(kDemoMark),
                  qPrintable(Control<CTitlePage>(w, "m_Title")->Note()));
         QCOMPARE(Control<QComboBox>(w, "m_cbPort")->count(), 1);
