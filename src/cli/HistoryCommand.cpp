@@ -245,12 +245,12 @@ int RunHistory(CliContext& ctx, const QStringList& args)
                      e.path.isEmpty() ? QJsonValue::Null : QJsonValue(e.path)}});
             } else {
                 // A database's copy has no file: `store get` writes one.
-                rows.append({u, LocalTime(e.time), OriginText(e.origin), e.station, sensor,
-                             seenAgain ? QCoreApplication::translate("HistoryCommand",
-                                                                     "снова прочитана %1")
-                                             .arg(LocalTime(e.seenLast))
-                                       : QString(),
-                             e.path});
+                rows.append(
+                    {u, LocalTime(e.time), OriginText(e.origin), e.station, sensor,
+                     seenAgain ? QCoreApplication::translate("HistoryCommand", "снова прочитана %1")
+                                     .arg(LocalTime(e.seenLast))
+                               : QString(),
+                     e.path});
             }
         }
         printIntentsUntil(QDateTime());

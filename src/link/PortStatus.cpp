@@ -175,8 +175,8 @@ QString NotFoundHint(const QString& name)
 #ifdef Q_OS_WIN
     // COM names are this system's own: only the list can tell which there are.
     if (!name.contains(u':') || IsComName(name))
-        return QCoreApplication::translate(
-            "PortStatus", "Порты системы перечисляет dravo-cli ports.");
+        return QCoreApplication::translate("PortStatus",
+                                           "Порты системы перечисляет dravo-cli ports.");
 #endif
     if (IsComName(name))
         return QCoreApplication::translate(
