@@ -19,6 +19,10 @@ std::atomic<int> s_Sections{0};
 std::atomic<int> s_Received{0};
 std::atomic<bool> s_NotifyOnly{false};
 std::atomic<int> s_Blocks{0};
+std::atomic<int> s_LiveLines{0};
+std::atomic<int> s_NotesWritten{0};
+// Standard error is a terminal: a note goes where a live display stood.
+std::atomic<bool> s_Terminal{false};
 
 // The notes, made before any handler can run: a handler may only write bytes
 // it already has.
@@ -56,6 +60,34 @@ void WriteNote(const Note& note)
         StopSource::WriteError(note.bytes, note.size);
 }
 
+void WriteText(const char* text)
+{
+    StopSource::WriteError(text, int(std::strlen(text)));
+}
+
+// A note on a line of its own where a live display stood: the display's
+// lines are taken for it, and as many empty ones are left below it for the
+// display's next drawing, which moves up by that many.
+void WriteNoteInPlace(const Note& before, const Note* after = nullptr, int number = -1)
+{
+    const int live = s_Terminal.load() ? s_LiveLines.load() : 0;
+    if (live > 0) {
+        WriteText("\x1b[");
+        WriteNumber(live);
+        WriteText("A\r\x1b[J");
+    } else if (s_Terminal.load()) {
+        WriteText("\r\x1b[K");
+    }
+    WriteNote(before);
+    if (number >= 0)
+        WriteNumber(number);
+    if (after)
+        WriteNote(*after);
+    for (int i = 0; i < live; ++i)
+        WriteText("\n");
+    s_NotesWritten.fetch_add(1);
+}
+
 // The second Ctrl-C while an image is being written: what it leaves behind.
 void TellStoppedWrite()
 {
@@ -63,17 +95,15 @@ void TellStoppedWrite()
     if (sections == 0)
         return;
     if (sections > 1) {
-        WriteNote(s_StoppedSeveral);
+        WriteNoteInPlace(s_StoppedSeveral);
         return;
     }
     const int blocks = s_Blocks.load();
     if (blocks >= kImageBlocks) {
-        WriteNote(s_StoppedWritten);
+        WriteNoteInPlace(s_StoppedWritten);
         return;
     }
-    WriteNote(s_StoppedBefore);
-    WriteNumber(blocks);
-    WriteNote(s_StoppedAfter);
+    WriteNoteInPlace(s_StoppedBefore, &s_StoppedAfter, blocks);
 }
 
 // Runs in the signal handler: atomics and the stop source only.
@@ -90,7 +120,7 @@ void OnStop(int stop)
     } else if (s_Sections.load() == 0) {
         StopSource::EndAsDefault(stop);
     } else if (first) {
-        WriteNote(s_HeldNote);
+        WriteNoteInPlace(s_HeldNote);
     }
 }
 
@@ -100,15 +130,13 @@ namespace StopSignals {
 
 void PrepareNote(const QString& port)
 {
-    // On a terminal a live line may be drawn: a note takes its place, on a
-    // line of its own that stays, and the live line goes on below it.
-    const QByteArray lineStart =
-        Console::IsTerminal(stderr) ? QByteArrayLiteral("\r\033[K") : QByteArray();
+    // On a terminal a live display may be drawn: a note takes its place, on
+    // a line of its own that stays, and the display goes on below it.
+    s_Terminal = Console::IsTerminal(stderr);
     const QString resume =
         QStringLiteral("dravo-cli resume --port %1")
             .arg(port.isEmpty() ? QCoreApplication::translate("StopSignals", "ПОРТ") : port);
-    s_HeldNote.Set(lineStart +
-                   QCoreApplication::translate(
+    s_HeldNote.Set(QCoreApplication::translate(
                        "StopSignals",
                        "Прерывание: запись образа в прибор будет закончена и проверена, затем "
                        "программа завершится. Ещё раз Ctrl-C - остановить запись сразу: прибор "
@@ -124,10 +152,9 @@ void PrepareNote(const QString& port)
             .arg(kImageBlocks)
             .arg(resume);
     const qsizetype at = stopped.indexOf(QStringLiteral("@N@"));
-    s_StoppedBefore.Set(lineStart + stopped.left(at).toUtf8());
+    s_StoppedBefore.Set(stopped.left(at).toUtf8());
     s_StoppedAfter.Set(stopped.mid(at + 3).toUtf8() + '\n');
     s_StoppedWritten.Set(
-        lineStart +
         QCoreApplication::translate("StopSignals",
                                     "Проверка записи остановлена повторным Ctrl-C: все %1 блоков "
                                     "записаны, но не прочитаны назад. Прочитайте прибор "
@@ -135,8 +162,7 @@ void PrepareNote(const QString& port)
             .arg(kImageBlocks)
             .toUtf8() +
         '\n');
-    s_StoppedSeveral.Set(lineStart +
-                         QCoreApplication::translate(
+    s_StoppedSeveral.Set(QCoreApplication::translate(
                              "StopSignals",
                              "Запись остановлена повторным Ctrl-C: приборы, запись в которые "
                              "шла, остались записанными не полностью; дописать каждый: "
@@ -148,6 +174,16 @@ void PrepareNote(const QString& port)
 void NoteBlocksWritten(int blocks)
 {
     s_Blocks = blocks;
+}
+
+void NoteLiveLines(int lines)
+{
+    s_LiveLines = lines;
+}
+
+int NotesWritten()
+{
+    return s_NotesWritten.load();
 }
 
 void Install()

@@ -32,6 +32,12 @@ void PrepareNote(const QString& port = QString());
 // How many blocks of the image being written the converter has acknowledged
 // (the notes' count); the write road tells it as it goes.
 void NoteBlocksWritten(int blocks);
+// How many lines of a live display stand on the terminal above the cursor
+// (0: none), so that a note takes their place and leaves them room below it.
+void NoteLiveLines(int lines);
+// How many notes have been written so far: a live display that sees the
+// count change draws every line anew, since a note took their place.
+int NotesWritten();
 
 // From now on the program ends itself: every signal calls `onStop` on
 // `context`'s thread instead (a context of nullptr: nobody is told, the stop
