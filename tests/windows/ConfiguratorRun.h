@@ -65,9 +65,11 @@ inline void Drive(const Options& o)
     QThread::msleep(500);
     Screenshot(o.files + QLatin1Char('/') + o.name + QStringLiteral("-stage2.png"));
     // Stage 2's first focus is the window's; the time constant is the
-    // tenth stop of its order (Back, Write, Exit, then the page's fields).
+    // eleventh stop of its order (the banner's Сервис, Back, Write, Exit,
+    // then the page's fields, the time constant last). A stop added to the
+    // window moves it: the test then finds the constant unchanged.
     QVERIFY(ToFront(Find(title)));
-    Keys(VK_TAB, 10);
+    Keys(VK_TAB, 11);
     Type(o.lpf);
     // Escape leaves the field for the window, whose Return is Записать.
     Key(VK_ESCAPE);
