@@ -104,15 +104,23 @@ void Add(QCommandLineParser& parser)
 
 void AddDemo(QCommandLineParser& parser)
 {
+    // The folder as the rule that makes it (DemoMode::Folder), as for
+    // --backup-dir.
+#ifdef Q_OS_WIN
+    const QString folder = QStringLiteral("%LOCALAPPDATA%\\dravo-configurator\\demo\\");
+#else
+    const QString folder = QStringLiteral("~/.local/share/dravo-configurator/demo/");
+#endif
     parser.addOption(
         {QStringLiteral("demo"),
          Tr(QT_TRANSLATE_NOOP(
-             "CommonOptions",
-             "Демонстрация: работать с демонстрационным прибором внутри программы (порт demo:), "
-             "а не с настоящими. Его образ хранится между запусками в "
-             "~/.local/share/dravo-configurator/demo/, шаблоны датчиков берутся "
-             "демонстрационные, копии образов хранятся там же; никакой другой порт не "
-             "открывается, так что в настоящий прибор из демонстрации ничего не попадает."))});
+                "CommonOptions",
+                "Демонстрация: работать с демонстрационным прибором внутри программы (порт "
+                "demo:), а не с настоящими. Его образ хранится между запусками в %1, шаблоны "
+                "датчиков берутся демонстрационные, копии образов хранятся там же; никакой "
+                "другой порт не открывается, так что в настоящий прибор из демонстрации ничего "
+                "не попадает."))
+             .arg(folder)});
     parser.addOption(
         {QStringLiteral("demo-fast"),
          Tr(QT_TRANSLATE_NOOP("CommonOptions",
