@@ -554,10 +554,6 @@ Converter version: %1. Loader version: %2.</translation>
         <translation>demo: is the demo converter; it opens only with --demo: dravo-cli --demo ..., dravo-configurator --demo.</translation>
     </message>
     <message>
-        <source>Порты системы перечисляет dravo-cli ports.</source>
-        <translation>dravo-cli ports lists the system&apos;s ports.</translation>
-    </message>
-    <message>
         <source>%1 - имя порта в Windows; в Linux последовательные порты называются /dev/ttyS0, /dev/ttyUSB0, /dev/ttyACM0. Порты системы перечисляет dravo-cli ports.</source>
         <translation>%1 is a port name of Windows; on Linux serial ports are named /dev/ttyS0, /dev/ttyUSB0, /dev/ttyACM0. dravo-cli ports lists the system&apos;s ports.</translation>
     </message>
@@ -584,6 +580,14 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Порт %1 в демонстрации не открывается: открывается только демонстрационный прибор demo:.</source>
         <translation>Port %1 is not opened in a demo: only the demo converter demo: is.</translation>
+    </message>
+    <message>
+        <source>Порта %1 в системе нет: проверьте, что адаптер подключен, и посмотрите его номер в диспетчере устройств (&quot;Порты (COM и LPT)&quot;). Порты системы перечисляет dravo-cli ports.</source>
+        <translation>The system has no port %1: check that the adapter is plugged in and look up its number in Device Manager (&quot;Ports (COM &amp; LPT)&quot;). dravo-cli ports lists the system&apos;s ports.</translation>
+    </message>
+    <message>
+        <source>В Windows последовательные порты называются COM1, COM2, ...; %1 - не такое имя. Номер порта адаптера показывает диспетчер устройств (&quot;Порты (COM и LPT)&quot;); порты системы перечисляет dravo-cli ports.</source>
+        <translation>On Windows serial ports are named COM1, COM2, ...; %1 is no such name. Device Manager (&quot;Ports (COM &amp; LPT)&quot;) shows the adapter&apos;s port number; dravo-cli ports lists the system&apos;s ports.</translation>
     </message>
 </context>
 <context>

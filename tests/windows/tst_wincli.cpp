@@ -1,7 +1,7 @@
 // dravo-cli.exe under Wine against dravo-sim converters on COM ports: read,
 // set with its proof, the search over a converter and a silent port, the
-// provisioning of two units, a record read back by pdftotext, and what a
-// console window of its own shows of its Russian.
+// provisioning of two units, a record read back by pdftotext, and ports
+// that are not there told in Windows' terms.
 
 #include "WinPrograms.h"
 #include "WineRig.h"
@@ -123,6 +123,30 @@ private slots:
         const int unitColumn = int(rows[0].split(',').indexOf("unit"));
         QVERIFY(unitColumn >= 0);
         QVERIFY(rows[1].split(',').value(unitColumn) != rows[2].split(',').value(unitColumn));
+    }
+
+    // A port that is not there: the hint names COM ports and Device
+    // Manager, never Linux's device files.
+    void missingPortsInWindowsTerms_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("a COM port") << "COM199"
+                                    << "Порта COM199 в системе нет";
+        QTest::newRow("a Linux name") << "/dev/ttyUSB0"
+                                      << "/dev/ttyUSB0 - не такое имя";
+    }
+    void missingPortsInWindowsTerms()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, hint);
+        const WinRun r =
+            RunCli(Common() << QStringLiteral("read") << QStringLiteral("--port") << port);
+        QCOMPARE(r.status, 1);
+        const QString said = r.err + QString::fromUtf8(r.out);
+        QVERIFY2(said.contains(hint) && said.contains(QStringLiteral("диспетчер")) &&
+                     !said.contains(QStringLiteral("/dev/ttyS0")),
+                 qPrintable(said));
     }
 
     void recordReadByPdftotext()

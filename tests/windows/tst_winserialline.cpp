@@ -1,7 +1,8 @@
 // The Windows serial line under Wine, on COM ports that are pseudo-terminals
 // served by dravo-sim: the line settings the driver takes, versions, a whole
 // read, a write proved by reading it back, a silent port's reads ending at
-// their time-out, the registry's port list, and a port another handle holds.
+// their time-out, the registry's port list, a port another handle holds, and
+// names no device has, told in Windows' terms.
 
 #include "WineRig.h"
 
@@ -183,7 +184,8 @@ private slots:
     {
         WINE_RIG_PORT(com, "CONVERTER");
         // What a driver says of a port another program has open.
-        const PortStatus denied = ComNames::StatusOfOpenError(ERROR_ACCESS_DENIED);
+        const PortStatus denied =
+            ComNames::StatusOfOpenError(ERROR_ACCESS_DENIED, QStringLiteral("COM11"));
         QCOMPARE(denied.state, PortState::Busy);
         QVERIFY(denied.holderHidden);
         const std::wstring path = ComNames::DevicePath(com);
@@ -207,11 +209,35 @@ private slots:
               "driver refuses either: for a real Windows machine");
     }
 
-    void missingPortIsVanished()
+    // A name that no device has is not found, and its hint speaks of COM
+    // ports and Device Manager, whatever form the name was given in.
+    void missingPortIsNotFound_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("COM199") << "COM199"
+                                << "Порта COM199 в системе нет";
+        QTest::newRow("lower case, device path") << "\\\\.\\com199"
+                                                 << "Порта COM199 в системе нет";
+        QTest::newRow("a Linux path") << "/dev/ttyUSB0"
+                                      << "/dev/ttyUSB0 - не такое имя";
+        QTest::newRow("a Linux name") << "ttyUSB0"
+                                      << "ttyUSB0 - не такое имя";
+    }
+    void missingPortIsNotFound()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, hint);
         CSerialPort port;
-        QVERIFY(!port.Open(QStringLiteral("COM199")));
-        QCOMPARE(port.OpenStatus().state, PortState::Vanished);
+        QVERIFY(!port.Open(name));
+        const PortStatus status = port.OpenStatus();
+        QCOMPARE(status.state, PortState::NotFound);
+        const QString reason = PortStatusText::Reason(status);
+        QVERIFY2(reason.contains(hint) && reason.contains(QStringLiteral("диспетчер")) &&
+                     !reason.contains(QStringLiteral("/dev/ttyS0")),
+                 qPrintable(reason));
+        // The list's check says the same without opening anything.
+        QCOMPARE(CheckPortAccess(name).state, PortState::NotFound);
     }
 };
 

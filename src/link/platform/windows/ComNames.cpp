@@ -108,7 +108,7 @@ std::wstring HolderObject(const QString& name)
     return (QStringLiteral("Global\\dravo-configurator-port-") + device).toStdWString();
 }
 
-PortStatus StatusOfOpenError(unsigned long error)
+PortStatus StatusOfOpenError(unsigned long error, const QString& name)
 {
     PortStatus status;
     switch (error) {
@@ -124,7 +124,12 @@ PortStatus StatusOfOpenError(unsigned long error)
     case ERROR_BAD_UNIT:
     case ERROR_NOT_READY:
     case ERROR_DEVICE_NOT_CONNECTED:
-        status.state = PortState::Vanished;
+        if (Target(name).isEmpty()) {
+            status.state = PortState::NotFound;
+            status.name = name;
+        } else {
+            status.state = PortState::Vanished;
+        }
         break;
     default:
         status.state = PortState::Failed;

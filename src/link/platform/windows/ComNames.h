@@ -32,9 +32,11 @@ bool LooksSerial(const QString& name);
 // open (see CWinSerialLine::Open): the same for every name of one port.
 std::wstring HolderObject(const QString& name);
 
-// The state of a port whose CreateFileW failed with `error`. A port held by
-// another program is refused with ERROR_ACCESS_DENIED, and Windows does not
-// tell who holds it.
-PortStatus StatusOfOpenError(unsigned long error);
+// The state of the port `name` whose CreateFileW failed with `error`. A port
+// held by another program is refused with ERROR_ACCESS_DENIED, and Windows
+// does not tell who holds it. A name that leads nowhere in the device
+// namespace is not found (nothing plugged in has it); one that still leads
+// to a device that does not open is gone.
+PortStatus StatusOfOpenError(unsigned long error, const QString& name);
 
 } // namespace ComNames

@@ -54,8 +54,10 @@ bool IsNonSerialTerminal(quint64)
 PortStatus CheckNodeAccess(const QString& path)
 {
     PortStatus status;
+    // A name no device has: nothing of it plugged in, or never a port.
     if (ComNames::Target(path).isEmpty()) {
-        status.state = PortState::Vanished;
+        status.state = PortState::NotFound;
+        status.name = path;
         return status;
     }
     // A device of another kind (NUL, a printer port) is never opened as a port.

@@ -55,7 +55,7 @@ ISerialLine::Opened CWinSerialLine::Open(const QString& name, const Options&, Po
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
                            nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        refused = ComNames::StatusOfOpenError(GetLastError());
+        refused = ComNames::StatusOfOpenError(GetLastError(), name);
         return Opened::Refused;
     }
     // Windows' drivers refuse a second open; Wine does not, so our programs
@@ -66,7 +66,7 @@ ISerialLine::Opened CWinSerialLine::Open(const QString& name, const Options&, Po
     if (mark && GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(mark);
         CloseHandle(h);
-        refused = ComNames::StatusOfOpenError(ERROR_ACCESS_DENIED);
+        refused = ComNames::StatusOfOpenError(ERROR_ACCESS_DENIED, name);
         return Opened::Refused;
     }
     m_Holder = mark;
