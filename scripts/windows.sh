@@ -510,7 +510,7 @@ stage_programs() {
   mkdir -p "$BUILD"
   [ -f "$BUILD/CMakeCache.txt" ] || configure_build OFF
   say "building the programs into $BUILD with $JOBS jobs"
-  cmake --build "$BUILD" --parallel "$JOBS" --target dravo-configurator dravo-cli \
+  cmake --build "$BUILD" --parallel "$JOBS" --target dravo-configurator dravo-cli demo_templates \
     >"$BUILD/build.log" 2>&1 ||
     { grep -B2 -A12 -m5 'error\|FAILED' "$BUILD/build.log" | head -80; die "programs: build failed"; }
 
@@ -526,7 +526,14 @@ stage_programs() {
   # Plugins and translations beside the programs, wherever they are installed.
   printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' >"$APP/qt.conf"
   cp "$BUILD/pictures/dravo-configurator.ico" "$APP/"
-  sed 's/$/\r/' "$ROOT/packaging/copyright" >"$APP/LICENSE.txt"
+  sed 's/$/\r/' "$ROOT/LICENSE" >"$APP/LICENSE.txt"
+  # The demo's made-up templates in a folder of their own, where --demo
+  # looks beside the program; the real converters' folder with what belongs
+  # there. Texts for Windows: the Linux ones name /usr/share and dravo-sim.
+  mkdir -p "$APP/demo/ImgEEPROM" "$APP/ImgEEPROM"
+  cp "$BUILD/bin/demo/ImgEEPROM/"*.dat "$APP/demo/ImgEEPROM/"
+  sed 's/$/\r/' "$ROOT/packaging/windows/demo.README" >"$APP/demo/README.txt"
+  sed 's/$/\r/' "$ROOT/packaging/windows/ImgEEPROM.README" >"$APP/ImgEEPROM/README.txt"
   readme_windows "$APP/README.txt"
   say "programs built and laid out in $APP ($(du -sh "$APP" | cut -f1)) in $((SECONDS - start)) s"
 }

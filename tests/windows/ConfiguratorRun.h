@@ -24,6 +24,10 @@ struct Options
     QString files; // the screenshots: NAME-stage1.png, NAME-stage2.png, NAME-written.png
     QString name;
     QString lpf; // the time constant to write
+    // The demo converter inside the program instead of `port`, with these
+    // arguments (the Start menu entry's, say); at once rather than at the
+    // line's pace.
+    QStringList demo;
 };
 
 inline int Count(const QString& trace, const char* what)
@@ -47,12 +51,17 @@ inline CParamDravo Kept(const QString& image)
 inline void Drive(const Options& o)
 {
     using namespace WindowDriver;
-    // Its caption in the language asked for.
-    const QString title = QStringLiteral("Конфигуратор Dravo");
+    // Its caption in the language asked for, a demo's said first.
+    const QString title = o.demo.isEmpty() ? QStringLiteral("Конфигуратор Dravo")
+                                           : QStringLiteral("демонстрация — Конфигуратор Dravo");
+    QStringList args{QStringLiteral("--lang"), QStringLiteral("ru"), QStringLiteral("--trace"),
+                     o.trace};
+    if (o.demo.isEmpty())
+        args << QStringLiteral("--ports") << o.port << QStringLiteral("--backup-dir") << o.backups;
+    else
+        args << o.demo << QStringLiteral("--demo-fast");
     QProcess window;
-    window.start(o.exe,
-                 {QStringLiteral("--lang"), QStringLiteral("ru"), QStringLiteral("--ports"), o.port,
-                  QStringLiteral("--trace"), o.trace, QStringLiteral("--backup-dir"), o.backups});
+    window.start(o.exe, args);
     QVERIFY(window.waitForStarted(30000));
     // The search at start found the converter on the port.
     QTRY_VERIFY_WITH_TIMEOUT(Count(o.trace, "версии 258/5") >= 1, 60000);

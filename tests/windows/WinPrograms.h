@@ -12,6 +12,9 @@
 
 #include <windows.h>
 
+#include <objbase.h>
+#include <shlobj.h>
+
 // One run of a Windows program.
 struct WinRun
 {
@@ -82,4 +85,40 @@ inline QString UnixPath(const QString& windowsPath)
     const QString path = QString::fromUtf8(unix);
     HeapFree(GetProcessHeap(), 0, unix);
     return path;
+}
+
+// A shortcut (.lnk) as the Start menu starts it: the program and its
+// arguments, read through the shell's own interface; empty when it cannot
+// be read.
+struct Shortcut
+{
+    QString program;
+    QString arguments;
+};
+
+inline Shortcut ReadShortcut(const QString& lnk)
+{
+    Shortcut found;
+    const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    IShellLinkW* link = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&link)))) {
+        IPersistFile* file = nullptr;
+        const std::wstring path = QDir::toNativeSeparators(lnk).toStdWString();
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            if (SUCCEEDED(file->Load(path.c_str(), STGM_READ))) {
+                wchar_t text[MAX_PATH * 2]{};
+                if (SUCCEEDED(link->GetPath(text, int(std::size(text)), nullptr, 0)))
+                    found.program = QDir::fromNativeSeparators(QString::fromWCharArray(text));
+                text[0] = 0;
+                if (SUCCEEDED(link->GetArguments(text, int(std::size(text)))))
+                    found.arguments = QString::fromWCharArray(text);
+            }
+            file->Release();
+        }
+        link->Release();
+    }
+    if (com)
+        CoUninitialize();
+    return found;
 }

@@ -1,7 +1,8 @@
 // dravo-cli.exe under Wine against dravo-sim converters on COM ports: read,
 // set with its proof, the search over a converter and a silent port, the
-// provisioning of two units, a record read back by pdftotext, and ports
-// that are not there told in Windows' terms.
+// provisioning of two units, a record read back by pdftotext, ports that are
+// not there told in Windows' terms, and the demo converter inside it with
+// the demo templates beside it (Windows has no dravo-sim).
 
 #include "WinPrograms.h"
 #include "WineRig.h"
@@ -147,6 +148,33 @@ private slots:
         QVERIFY2(said.contains(hint) && said.contains(QStringLiteral("диспетчер")) &&
                      !said.contains(QStringLiteral("/dev/ttyS0")),
                  qPrintable(said));
+    }
+
+    // The demo converter: a sensor changed with the demo's templates beside
+    // the program, and there on the next run; --help names the demo's
+    // folder as Windows has it.
+    void demoConverterInside()
+    {
+        const QString folder =
+            qEnvironmentVariable("LOCALAPPDATA") + QStringLiteral("/dravo-configurator/demo");
+        QVERIFY(QDir(folder).removeRecursively());
+        const QStringList demo{QStringLiteral("--lang"), QStringLiteral("ru"),
+                               QStringLiteral("--demo"), QStringLiteral("--demo-fast")};
+        const WinRun sensor =
+            RunCli(demo + QStringList{QStringLiteral("sensor"), QStringLiteral("--port"),
+                                      QStringLiteral("demo:"), QStringLiteral("22")});
+        QVERIFY2(sensor.status == 0, qPrintable(sensor.err + QString::fromUtf8(sensor.out)));
+        const WinRun read =
+            RunCli(demo + QStringList{QStringLiteral("read"), QStringLiteral("--port"),
+                                      QStringLiteral("demo:")});
+        QVERIFY2(read.status == 0, qPrintable(read.err));
+        QCOMPARE(FieldOf(read.out, QStringLiteral("Sensor")), QStringLiteral("22"));
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/converter.img")));
+        const WinRun help =
+            RunCli({QStringLiteral("--lang"), QStringLiteral("ru"), QStringLiteral("--help")});
+        QVERIFY2(QString::fromUtf8(help.out).simplified().contains(
+                     QStringLiteral("%LOCALAPPDATA%\\dravo-configurator\\demo\\")),
+                 help.out.constData());
     }
 
     void recordReadByPdftotext()
