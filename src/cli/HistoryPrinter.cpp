@@ -4,6 +4,7 @@
 #include "ImageReport.h"
 
 #include "model/ParamDravo.h"
+#include "model/VisibleText.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -105,7 +106,9 @@ void CHistoryPrinter::JsonMember(const QJsonObject& o)
     if (!m_First)
         m_Ctx.out << ',';
     m_First = false;
-    m_Ctx.out << QJsonDocument(o).toJson(QJsonDocument::Compact);
+    // Names from the register, as text: a terminal shows --json too.
+    m_Ctx.out << VisibleText::JsonEscaped(
+        QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
 }
 
 void CHistoryPrinter::Copy(const IStore::Listed& c)

@@ -1,5 +1,7 @@
 #include "VisibleText.h"
 
+#include <algorithm>
+
 namespace {
 
 // Characters that show nothing themselves but change how the rest shows:
@@ -42,6 +44,22 @@ QString Escaped(const QString& text)
             out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
         else
             out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+    }
+    return out;
+}
+
+QString JsonEscaped(const QString& json)
+{
+    if (std::none_of(json.cbegin(), json.cend(),
+                     [](QChar c) { return IsInvisibleFormat(c.unicode()); }))
+        return json;
+    QString out;
+    out.reserve(json.size() + 8);
+    for (const QChar c : json) {
+        if (IsInvisibleFormat(c.unicode()))
+            out += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
     }
     return out;
 }

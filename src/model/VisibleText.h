@@ -12,5 +12,9 @@
 namespace VisibleText {
 
 QString Escaped(const QString& text);
+// JSON text with the invisible format characters in its strings written as
+// JSON's own escapes (\u202e): the same values, read back, and nothing that
+// turns a terminal's line around (control characters JSON escapes itself).
+QString JsonEscaped(const QString& json);
 
 } // namespace VisibleText
