@@ -25,9 +25,10 @@ Names Read(const QString& dir);
 // Whether `path` is a folder itself, not a link to one.
 bool IsFolder(const QString& path);
 
-// The bytes of the regular file `path`, at most `maxBytes` of them, never
-// through a link and never waiting on a pipe; `whole` says whether that was
-// all of it, `size` how long it is. A failure's message is the reason alone.
+// The bytes of the file `path` that a listing found regular, at most
+// `maxBytes` of them, never through a link and never waiting on a pipe;
+// `whole` says whether that was all of it, `size` how long it is. A failure's
+// message is the reason alone.
 struct Bytes
 {
     QByteArray bytes;

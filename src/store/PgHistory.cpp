@@ -187,7 +187,7 @@ CResultOf<bool> List(const CPgConnection& connection, const QString& unit, const
     }
     unitDone();
     // A listing cut short (the bound, the network) ends without all its rows.
-    if (rows.lastError().isValid())
+    if (rows.lastError().isValid() || connection.TimedOut())
         return {true, CResult::Failed(PgSql::ErrorOf(rows))};
     return true;
 }

@@ -1,6 +1,5 @@
 #include "store/FolderListing.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -57,25 +56,15 @@ bool IsFolder(const QString& path)
 
 CResultOf<Bytes> ReadFile(const QString& path, qint64 maxBytes)
 {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    // The folder's listing told its kind: no look at the file itself. One
+    // put in its place since is never followed (a link) nor waited on (a
+    // pipe reads as empty); making a device takes the system's own rights.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return {Bytes(), CResult::Failed(QString::fromLocal8Bit(std::strerror(errno)))};
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return {Bytes(),
-                CResult::Failed(QCoreApplication::translate("RegularFile", "это не обычный файл"))};
-    }
     // One byte more than asked tells a longer file from a whole one.
     Bytes read;
-    read.size = qint64(st.st_size);
-    if (st.st_size > maxBytes) {
-        ::close(fd);
-        return read;
-    }
     read.bytes.resize(maxBytes + 1);
     qint64 got = 0;
     while (got <= maxBytes) {
@@ -92,10 +81,15 @@ CResultOf<Bytes> ReadFile(const QString& path, qint64 maxBytes)
         if (n == 0 || got <= maxBytes)
             break;
     }
-    ::close(fd);
     read.whole = got <= maxBytes;
-    if (read.whole)
-        read.size = got;
+    read.size = got;
+    // Only a file longer than asked is asked its size.
+    struct stat st
+    {
+    };
+    if (!read.whole && ::fstat(fd, &st) == 0)
+        read.size = qint64(st.st_size);
+    ::close(fd);
     read.bytes.truncate(qMin(got, maxBytes));
     return read;
 }
