@@ -167,11 +167,4 @@ The converter&apos;s settings are untouched.</translation>
         <translation>The database %1 was not asked: too many open files</translation>
     </message>
 </context>
-<context>
-    <name>RegularFile</name>
-    <message>
-        <source>это не обычный файл</source>
-        <translation>not a regular file</translation>
-    </message>
-</context>
 </TS>

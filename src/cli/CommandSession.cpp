@@ -26,16 +26,6 @@ int CCommandSession::Failed(const CResult& result)
                                       : result.Message() + QLatin1Char(' ') + text.details);
 }
 
-void CCommandSession::ShowWarnings()
-{
-    for (const CResult& warning : m_Session.TakeWarnings()) {
-        if (m_Said.contains(warning.Message()))
-            continue;
-        m_Said << warning.Message();
-        warning.ShowTo(m_Ctx.reporter);
-    }
-}
-
 int CCommandSession::Connect(const QString& portName)
 {
     if (portName.isEmpty())
@@ -60,7 +50,8 @@ int CCommandSession::Read(const QString& portName)
     const CResult read = m_Session.ReadImage(m_Progress.get());
     if (m_Progress)
         m_Progress->End();
-    ShowWarnings();
+    for (const CResult& warning : m_Session.TakeWarnings())
+        warning.ShowTo(m_Ctx.reporter);
     if (!read)
         return Failed(read);
     for (const CResult& note : m_Session.TakeNotes())
@@ -79,7 +70,8 @@ SafeWrite::Result CCommandSession::Write(const CParamDravo& work, bool verify)
     const SafeWrite::Result r = m_Session.Write(work, options, m_Progress.get());
     if (r.check.ClearBand())
         m_Ctx.err << OneLine(r.check.text) << Qt::endl;
-    ShowWarnings();
+    for (const CResult& warning : m_Session.TakeWarnings())
+        warning.ShowTo(m_Ctx.reporter);
     return r;
 }
 

@@ -5,7 +5,6 @@
 #include "link/WriteOutcome.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
@@ -48,14 +47,10 @@ public:
 
 private:
     int Failed(const CResult& result);
-    // The store's warnings of the session so far, each said once a command:
-    // a store that refuses the read's copy refuses the write's too.
-    void ShowWarnings();
 
     CliContext& m_Ctx;
     CPort m_Port;
     CConverterSession m_Session;
     // The live line on a terminal; null elsewhere.
     std::unique_ptr<CSessionProgress> m_Progress;
-    QStringList m_Said;
 };

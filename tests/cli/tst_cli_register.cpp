@@ -241,7 +241,7 @@ private slots:
     }
 
     // A role that may only read: the read stands, its copy stays here, and
-    // standard error holds the one warning and no word of the driver's.
+    // standard error holds the store's warnings and no word of the driver's.
     void aRoleThatMayOnlyRead()
     {
         const QString db = NewDatabase();
@@ -261,11 +261,15 @@ private slots:
                           QStringLiteral("DacAlarm=3")}}) {
             const CliRun r = Cli(store + command);
             QVERIFY2(r.status == 0, qPrintable(r.err));
+            // One warning a copy it could not take (the read's; the write's
+            // too), each one line; nothing else.
             const QStringList err = r.err.split(u'\n', Qt::SkipEmptyParts);
-            QCOMPARE(err.size(), 1);
-            QVERIFY2(err[0].contains(QStringLiteral("не приняла данные")) &&
-                         err[0].contains(QStringLiteral("store sync")),
-                     qPrintable(r.err));
+            QCOMPARE(err.size(), command[0] == QLatin1String("read") ? 1 : 2);
+            for (const QString& line : err)
+                QVERIFY2(line.startsWith(QStringLiteral("База данных")) &&
+                             line.contains(QStringLiteral("не приняла данные")) &&
+                             line.contains(QStringLiteral("store sync")),
+                         qPrintable(r.err));
         }
         const CliRun listed = Cli(store + QStringList{QStringLiteral("history")});
         QVERIFY2(listed.status == 0 && listed.err.isEmpty(), qPrintable(listed.err));
