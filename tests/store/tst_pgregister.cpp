@@ -192,6 +192,44 @@ private slots:
         proxy.Stop();
     }
 
+    // A write of the journal whose image is of another size: left out with
+    // the warning, by the reads' look at the journal as by the listing, and
+    // its bytes never come over.
+    void oversizedWriteRows()
+    {
+        const QString db = NewDatabase();
+        PgStandIns::CFreezingProxy proxy(m_Server.SocketDir());
+        QVERIFY(proxy.Start());
+        const auto store = On(proxy.Url(db));
+        const CParamDravo image = Pattern(6);
+        const QString unit = UnitFingerprint(image);
+        QVERIFY(store->Keep(image, IStore::Origin::Read));
+        QCOMPARE(Sql(db, QStringLiteral("ALTER TABLE dravo_intents DROP CONSTRAINT IF EXISTS "
+                                        "dravo_intents_intended_check; INSERT INTO dravo_intents "
+                                        "(id, unit, begun_utc, station, os_user, intended, "
+                                        "intended_sha256, state) SELECT 'big', '%1', now(), 'x', "
+                                        "'x', b, encode(sha256(b), 'hex'), 'writing' FROM (SELECT "
+                                        "decode(repeat('ab', 20000000), 'hex') AS b) s")
+                             .arg(unit)),
+                 QString());
+        const qint64 before = proxy.FromServer();
+        const CResultOf<QList<CWriteIntent>> open = store->Journal()->Unresolved(unit);
+        QVERIFY(!open.Ok());
+        QVERIFY(open.Value().isEmpty());
+        QVERIFY2(open.Message().contains(QStringLiteral("пропущены: 1")),
+                 qPrintable(open.Message()));
+        QStringList warnings;
+        IStore::Lister to;
+        to.copy = [](const IStore::Listed&) {};
+        to.write = [](const CWriteIntent&, const QString&) { QFAIL("a damaged write listed"); };
+        to.warning = [&](const CResult& w) { warnings << w.Message(); };
+        QVERIFY(store->ListHistory(unit, to).Ok());
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(proxy.FromServer() - before < 64 * 1024,
+                 qPrintable(QString::number(proxy.FromServer() - before)));
+        proxy.Stop();
+    }
+
     // The register keeps a name as it was given: escaping is the printer's.
     void stationNamesComeBackAsTheyAre()
     {
