@@ -59,6 +59,9 @@ QByteArray JsonText(const QString& text)
     return array.mid(1, array.size() - 2);
 }
 
+// Rows enough to set the columns' widths before the first is printed.
+constexpr qsizetype kWindow = 1000;
+
 } // namespace
 
 CHistoryPrinter::CHistoryPrinter(CliContext& ctx)
@@ -141,20 +144,15 @@ void CHistoryPrinter::Copy(const IStore::Listed& c)
     const QString sensor = c.readable
                                ? ImageReport::SensorText(m_Ctx.sensors, index)
                                : QCoreApplication::translate("HistoryCommand", "файл не читается");
-    // A database's copy has no file: `store get` writes one.
-    QString line = QStringLiteral("%1  %2  %3  %4  %5")
-                       .arg(c.unit, LocalTime(c.time), OriginText(c.origin).leftJustified(9),
-                            c.station, sensor);
+    QStringList notes;
     if (seenAgain)
-        line += QStringLiteral("  ") +
-                QCoreApplication::translate("HistoryCommand", "снова прочитана %1")
-                    .arg(LocalTime(c.seenLast));
+        notes << QCoreApplication::translate("HistoryCommand", "снова прочитана %1")
+                     .arg(LocalTime(c.seenLast));
     if (future)
-        line += QStringLiteral("  ") +
-                QCoreApplication::translate("HistoryCommand", "(дата в будущем)");
-    if (!c.path.isEmpty())
-        line += QStringLiteral("  ") + c.path;
-    m_Ctx.out << Printable(line) << '\n';
+        notes << QCoreApplication::translate("HistoryCommand", "(дата в будущем)");
+    // A database's copy has no file: `store get` writes one.
+    Row({c.unit, LocalTime(c.time), OriginText(c.origin), c.station, sensor,
+         notes.join(QStringLiteral("  ")), c.path});
 }
 
 // A write of the journal as a line of the history, or a member of --json's
@@ -189,22 +187,79 @@ void CHistoryPrinter::Write(const CWriteIntent& i, const QString& file)
             {QStringLiteral("restorable"), i.earlier.has_value()}});
         return;
     }
-    QString line = QStringLiteral("%1  %2  %3  %4  %5")
-                       .arg(i.unit, LocalTime(i.time), StateText(i.state).leftJustified(9),
-                            i.station, ImageReport::SensorText(m_Ctx.sensors, index));
-    if (blocksKnown && i.state != CWriteIntent::State::NothingWritten)
-        line += QStringLiteral("  ") +
-                QCoreApplication::translate("HistoryCommand", "записано блоков %1 из %2")
-                    .arg(i.blocksWritten)
-                    .arg(CParamDravo::BlockCount);
-    if (!file.isEmpty())
-        line += QStringLiteral("  ") + file;
-    m_Ctx.out << Printable(line) << '\n';
+    Row({i.unit, LocalTime(i.time), StateText(i.state), i.station,
+         ImageReport::SensorText(m_Ctx.sensors, index),
+         blocksKnown && i.state != CWriteIntent::State::NothingWritten
+             ? QCoreApplication::translate("HistoryCommand", "записано блоков %1 из %2")
+                   .arg(i.blocksWritten)
+                   .arg(CParamDravo::BlockCount)
+             : QString(),
+         file});
+}
+
+void CHistoryPrinter::Row(const QStringList& cells)
+{
+    // Text from outside (a station's name, a path) escaped before it is measured.
+    QStringList printable;
+    for (const QString& cell : cells)
+        printable << Printable(cell);
+    if (m_Streaming) {
+        PrintRow(printable);
+        return;
+    }
+    m_Pending << printable;
+    if (m_Pending.size() >= kWindow)
+        PrintPending();
+}
+
+void CHistoryPrinter::PrintPending()
+{
+    if (m_Streaming)
+        return;
+    m_Streaming = true;
+    // A person at a terminal gets a header line above the columns; a script
+    // reading the lines gets the rows alone.
+    if (m_Ctx.outIsTerminal && !m_Pending.isEmpty())
+        m_Pending.prepend({QCoreApplication::translate("HistoryCommand", "Прибор"),
+                           QCoreApplication::translate("HistoryCommand", "Время"),
+                           QCoreApplication::translate("HistoryCommand", "Событие"),
+                           QCoreApplication::translate("HistoryCommand", "Станция"),
+                           QCoreApplication::translate("HistoryCommand", "Датчик"),
+                           QCoreApplication::translate("HistoryCommand", "Примечание"),
+                           QCoreApplication::translate("HistoryCommand", "Файл")});
+    for (const QStringList& r : std::as_const(m_Pending))
+        for (qsizetype c = 0; c < r.size(); ++c) {
+            if (m_Widths.size() <= c)
+                m_Widths.append(0);
+            m_Widths[c] = qMax(m_Widths[c], r[c].size());
+        }
+    for (const QStringList& r : std::as_const(m_Pending))
+        PrintRow(r);
+    m_Pending.clear();
+}
+
+void CHistoryPrinter::PrintRow(const QStringList& cells)
+{
+    // Empty columns at the end leave no gap behind them.
+    qsizetype last = cells.size() - 1;
+    while (last >= 0 && cells[last].isEmpty())
+        --last;
+    QString line;
+    for (qsizetype c = 0; c <= last; ++c) {
+        if (m_Widths.size() <= c)
+            m_Widths.append(0);
+        m_Widths[c] = qMax(m_Widths[c], cells[c].size());
+        if (c > 0)
+            line += QStringLiteral("  ");
+        line += c < last ? cells[c].leftJustified(m_Widths[c]) : cells[c];
+    }
+    m_Ctx.out << line << '\n';
 }
 
 void CHistoryPrinter::Finish()
 {
     Open();
+    PrintPending();
     if (m_Ctx.json)
         m_Ctx.out << "],\"store\":" << JsonText(m_Ctx.store ? m_Ctx.store->Where() : QString())
                   << "}\n";

@@ -14,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcessEnvironment>
@@ -132,10 +133,13 @@ private slots:
         const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 5);
         QVERIFY(!text.contains(QChar(0x202E)));
-        QVERIFY2(lines[1].contains(QStringLiteral("bench\\u202e1-live  7 ")), qPrintable(lines[1]));
-        QVERIFY2(lines[2].contains(QStringLiteral("big  файл не читается")), qPrintable(lines[2]));
-        QVERIFY2(lines[3].contains(QStringLiteral("bad-sha  файл не читается")),
-                 qPrintable(lines[3]));
+        // Columns padded to the widest station.
+        const auto has = [&](int i, const QString& pattern) {
+            return lines[i].contains(QRegularExpression(pattern));
+        };
+        QVERIFY2(has(1, QStringLiteral("bench\\\\u202e1-live +7 ")), qPrintable(lines[1]));
+        QVERIFY2(has(2, QStringLiteral("big +файл не читается")), qPrintable(lines[2]));
+        QVERIFY2(has(3, QStringLiteral("bad-sha +файл не читается")), qPrintable(lines[3]));
         QVERIFY2(lines[4].contains(QStringLiteral("(дата в будущем)")), qPrintable(lines[4]));
         QVERIFY2(r.err.contains(QStringLiteral("Копий с датой в будущем: 1")), qPrintable(r.err));
 
