@@ -53,10 +53,18 @@ private slots:
         QVERIFY2(r.out.contains("Термопара ТХА (K)"), r.out.constData());
         QCOMPARE(FieldOf(r.out, QStringLiteral("DeviceVersion")), QStringLiteral("258"));
         QCOMPARE(QFileInfo(Path(QStringLiteral("read.img"))).size(), qint64(512));
-        // A copy of what was read, kept in the store.
-        QVERIFY(!QDir(Path(QStringLiteral("backups")))
-                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
-                     .isEmpty());
+        // A copy of what was read, kept in the store, and listed from there.
+        const QStringList units =
+            QDir(Path(QStringLiteral("backups"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(units.size(), 1);
+        const WinRun history =
+            RunCli(Common() << QStringLiteral("--json") << QStringLiteral("history"));
+        QVERIFY2(history.status == 0, qPrintable(history.err));
+        const QString listed = QString::fromUtf8(history.out);
+        QVERIFY2(listed.contains(units.first()) &&
+                     listed.contains(QStringLiteral("\"readable\":true")) &&
+                     listed.contains(QStringLiteral("Термопара ТХА (K)")),
+                 qPrintable(listed));
     }
 
     void setIsProvedByReadingBack_data()

@@ -1,9 +1,11 @@
 // The Windows file operations under Wine, as a table: what lies at a name
 // (nothing, a file, a folder, a file another handle locks, a file named like
-// a device) and what each operation of the file seams makes of it.
+// a device) and what each operation of the file seams makes of it, the
+// store's listing of a folder among them.
 
 #include "model/OutputFile.h"
 #include "model/RegularFile.h"
+#include "store/FolderListing.h"
 #include "store/FolderLock.h"
 #include "store/StoreFiles.h"
 
@@ -209,6 +211,73 @@ private slots:
             QCOMPARE(file.readAll(), QByteArray("old"));
         if (!opens)
             QVERIFY(!result.Message().isEmpty());
+    }
+
+    // The store's listing reads a file it listed once, at most the bytes
+    // asked for, and tells a longer file by its size.
+    void listedFileRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<At>("at");
+        QTest::addColumn<int>("maxBytes");
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("a file") << "copy.img" << At::File << 512 << true << QByteArray("old")
+                                << true;
+        QTest::newRow("longer than asked")
+            << "copy.img" << At::File << 2 << true << QByteArray("ol") << false;
+        QTest::newRow("exactly as long")
+            << "copy.img" << At::File << 3 << true << QByteArray("old") << true;
+        QTest::newRow("a file with a device's name")
+            << "COM1" << At::File << 512 << true << QByteArray("old") << true;
+        QTest::newRow("a folder") << "copy.img" << At::Folder << 512 << false << QByteArray()
+                                  << false;
+        QTest::newRow("nothing") << "copy.img" << At::Nothing << 512 << false << QByteArray()
+                                 << false;
+    }
+
+    void listedFileRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(At, at);
+        QFETCH(int, maxBytes);
+        QFETCH(bool, reads);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, whole);
+        const CResultOf<FolderListing::Bytes> read =
+            FolderListing::ReadFile(Place(name, at), maxBytes);
+        QVERIFY2(read.Ok() == reads, qPrintable(read.Message()));
+        if (!reads) {
+            QVERIFY(!read.Message().isEmpty());
+            return;
+        }
+        QCOMPARE(read.Value().bytes, bytes);
+        QCOMPARE(read.Value().whole, whole);
+        QCOMPARE(read.Value().size, qint64(3));
+    }
+
+    // A folder's names with their kinds, in one pass: files (one named like
+    // a device among them) and folders, nothing else.
+    void folderListed()
+    {
+        const QString file = Place(QStringLiteral("TcplK.dat"), At::File);
+        const QString dir = QFileInfo(file).path();
+        const std::wstring device =
+            (QStringLiteral("\\\\?\\") + QDir::toNativeSeparators(dir + QStringLiteral("/COM1")))
+                .toStdWString();
+        HANDLE h = CreateFileW(device.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        QVERIFY(h != INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+        QVERIFY(QDir(dir).mkdir(QStringLiteral("unit")));
+        FolderListing::Names names = FolderListing::Read(dir);
+        names.files.sort();
+        QCOMPARE(names.files, (QStringList{QStringLiteral("COM1"), QStringLiteral("TcplK.dat")}));
+        QCOMPARE(names.folders, QStringList{QStringLiteral("unit")});
+        QVERIFY(FolderListing::IsFolder(dir));
+        QVERIFY(!FolderListing::IsFolder(file));
+        QVERIFY(!FolderListing::IsFolder(dir + QStringLiteral("/nothing")));
+        QCOMPARE(FolderListing::Read(file).files, QStringList());
     }
 
     void aDeviceIsNoRegularFile()
