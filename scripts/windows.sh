@@ -50,6 +50,10 @@ TOOL_PACKAGES=(
   # The pictures are drawn from the SVGs by the host's QtSvg; Qt's own texts
   # in Russian come from Debian's catalogs.
   qt6-svg-dev qt6-translations-l10n
+  # The licences of what the installer bundles, as Debian states them for
+  # the same sources (their copyright files): Qt's comes with qt6-base-dev,
+  # the MinGW runtime's with the compilers.
+  libpq5 libgensio4 libqrencode4
   # The tests under Wine: an X server for the window, a font like Windows'
   # dialog font, pdftotext for the record.
   xvfb xauth fonts-dejavu-core poppler-utils
@@ -535,6 +539,16 @@ stage_programs() {
   sed 's/$/\r/' "$ROOT/packaging/windows/demo.README" >"$APP/demo/README.txt"
   sed 's/$/\r/' "$ROOT/packaging/windows/ImgEEPROM.README" >"$APP/ImgEEPROM/README.txt"
   readme_windows "$APP/README.txt"
+  # What the DLLs beside the programs are under: Qt (LGPL), libpq, gensio,
+  # qrencode, the compiler's runtime and winpthreads.
+  mkdir -p "$APP/licenses"
+  local entry
+  for entry in Qt=libqt6core6 libpq=libpq5 gensio=libgensio4 qrencode=libqrencode4 \
+               gcc-runtime=gcc-mingw-w64-base mingw-w64=mingw-w64-common; do
+    [ -f "/usr/share/doc/${entry#*=}/copyright" ] ||
+      die "no /usr/share/doc/${entry#*=}/copyright for the licence of ${entry%%=*}"
+    sed 's/$/\r/' "/usr/share/doc/${entry#*=}/copyright" >"$APP/licenses/${entry%%=*}.txt"
+  done
   say "programs built and laid out in $APP ($(du -sh "$APP" | cut -f1)) in $((SECONDS - start)) s"
 }
 

@@ -1,5 +1,5 @@
 // The installer under Wine: a silent install per machine (the programs and
-// only their DLLs, translations, the demo's templates, the licence and the
+// only their DLLs, translations, the demo's templates, the licences and the
 // README's Windows part in Program Files, the Start menu's entries, the
 // entry in Apps & features with the tree's version), the installed programs
 // reading, writing and proving a converter on a COM port, the Start menu's
@@ -81,7 +81,9 @@ private slots:
              {"dravo-configurator.exe", "dravo-cli.exe", "uninstall.exe", "Qt6Core.dll", "qt.conf",
               "LICENSE.txt", "README.txt", "platforms/qwindows.dll", "sqldrivers/qsqlpsql.dll",
               "translations/qtbase_ru.qm", "demo/README.txt", "demo/ImgEEPROM/TcplK.dat",
-              "ImgEEPROM/README.txt"})
+              "ImgEEPROM/README.txt", "licenses/Qt.txt", "licenses/libpq.txt",
+              "licenses/gensio.txt", "licenses/qrencode.txt", "licenses/gcc-runtime.txt",
+              "licenses/mingw-w64.txt"})
             QVERIFY2(dir.exists(QLatin1String(file)), file);
         // Every demo template the build made, and no real one: the folder
         // for the manufacturer's holds only what says what goes there.
