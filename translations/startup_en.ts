@@ -67,5 +67,9 @@
         <source>Демонстрация: работать с демонстрационным прибором внутри программы (порт demo:), а не с настоящими. Его образ хранится между запусками в %1, шаблоны датчиков берутся демонстрационные, копии образов хранятся там же; никакой другой порт не открывается, так что в настоящий прибор из демонстрации ничего не попадает.</source>
         <translation>Demo: work with the demo converter inside the program (port demo:) instead of real ones. Its image is kept between runs in %1, the sensor templates are the demo ones and the image copies are kept there too; no other port is opened, so nothing from the demo ever reaches a real converter.</translation>
     </message>
+    <message>
+        <source>Поднимать RTS на время передачи силами драйвера порта (RTS_CONTROL_TOGGLE), а не самой программой. В Windows драйвер, который это умеет, делает это и без параметра.</source>
+        <translation>Raise RTS while sending through the port&apos;s driver (RTS_CONTROL_TOGGLE) instead of the program itself. On Windows a driver that can do so does it without the option too.</translation>
+    </message>
 </context>
 </TS>

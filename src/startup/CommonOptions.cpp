@@ -57,10 +57,21 @@ void AddDataDir(QCommandLineParser& parser)
 
 void AddLine(QCommandLineParser& parser)
 {
+#ifdef Q_OS_WIN
+    // Windows' drivers toggle RTS wherever they can (RTS_CONTROL_TOGGLE):
+    // the option asks for nothing more there.
+    parser.addOption(
+        {QStringLiteral("rs485"),
+         Tr(QT_TRANSLATE_NOOP("CommonOptions",
+                              "Поднимать RTS на время передачи силами драйвера порта "
+                              "(RTS_CONTROL_TOGGLE), а не самой программой. В Windows драйвер, "
+                              "который это умеет, делает это и без параметра."))});
+#else
     parser.addOption({QStringLiteral("rs485"),
                       Tr(QT_TRANSLATE_NOOP("CommonOptions",
                                            "Поднимать RTS на время передачи силами драйвера порта "
                                            "(режим RS-485 ядра), а не самой программой."))});
+#endif
     parser.addOption({QStringLiteral("net-latency"),
                       Tr(QT_TRANSLATE_NOOP("CommonOptions",
                                            "Прибавлять MS миллисекунд к каждому тайм-ауту чтения "
