@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
-scripts/build.sh build-test -DDRAVO_SANITIZE=ON
+# At -O1 -g1 a sanitized file compiles in about half the time of -O2 -g, and
+# the sanitizers' reports keep their functions and lines.
+scripts/build.sh build-test -DDRAVO_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 cd build-test
 ctest --output-on-failure --parallel "$(nproc)" "$@"
