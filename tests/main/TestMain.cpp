@@ -1,7 +1,8 @@
 // The main of a layer's test program: `<layer>_tests tst_name [QtTest options]`
 // runs that file's test class, as its own program `<layer>_tst_name` did.
 
-#include "TestMain.h"
+// Only the registry: QtTest itself is what the test files bring.
+#include "TestRegistry.h"
 
 #include <cstdio>
 #include <cstring>

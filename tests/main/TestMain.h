@@ -6,13 +6,9 @@
 // one precompiled header) while each test still runs in a process of its
 // own. The shared main (TestMain.cpp) runs the test named on its command line.
 
-#include <QtTest/qtest.h>
+#include "TestRegistry.h"
 
-namespace DravoTestMain {
-using Entry = int (*)(int argc, char* argv[]);
-// Keyed by the file's name without folder and extension (tst_page2).
-bool Register(const char* file, Entry entry);
-} // namespace DravoTestMain
+#include <QtTest/qtest.h>
 
 #undef QTEST_MAIN_WRAPPER
 // The body of Qt's own wrapper, in a function of the file's own.
