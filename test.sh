@@ -7,4 +7,7 @@ scripts/setup.sh
 # the sanitizers' reports keep their functions and lines.
 scripts/build.sh build-test -DDRAVO_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 cd build-test
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+# Twice as many tests as cores at a time: most of a test's time is spent
+# waiting on simulators, polls and child programs (a run on 2 cores kept
+# them busy a third of the time).
+ctest --output-on-failure --parallel "$((2 * $(nproc)))" "$@"
