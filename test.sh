@@ -4,8 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 # At -O1 -g1 a sanitized file compiles in about half the time of -O2 -g, and
-# the sanitizers' reports keep their functions and lines.
-scripts/build.sh build-test -DDRAVO_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+# the sanitizers' reports keep their functions and lines. AddressSanitizer's
+# checks as calls rather than inline: the same checks, an eighth less to compile.
+scripts/build.sh build-test -DDRAVO_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG --param=asan-instrumentation-with-call-threshold=0"
 cd build-test
 # Twice as many tests as cores at a time: most of a test's time is spent
 # waiting on simulators, polls and child programs (a run on 2 cores kept
