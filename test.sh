@@ -6,7 +6,8 @@ scripts/setup.sh
 # At -O1 -g1 a sanitized file compiles in about half the time of -O2 -g, and
 # the sanitizers' reports keep their functions and lines. AddressSanitizer's
 # checks as calls rather than inline: the same checks, an eighth less to compile.
-scripts/build.sh build-test -DDRAVO_SANITIZE=ON \
+# The libraries in batches of files (cmake/Unity.cmake).
+scripts/build.sh build-test -DDRAVO_SANITIZE=ON -DDRAVO_UNITY=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG --param=asan-instrumentation-with-call-threshold=0"
 cd build-test
 # Twice as many tests as cores at a time: most of a test's time is spent
