@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 LUPDATE=${LUPDATE:-/usr/lib/qt6/bin/lupdate}
-layers=(model link store startup app record ui wizard cli sim configurator)
+layers=(model link store startup app record ui wizard cli sim demo configurator)
 
 update() { # update LAYER TS
   "$LUPDATE" -silent -no-obsolete -locations none -source-language ru_RU -target-language en \

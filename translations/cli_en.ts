@@ -54,6 +54,10 @@
         <source>--jobs %1: предел открытых файлов позволяет работать одновременно не больше чем с %2 приборами.</source>
         <translation>--jobs %1: the limit of open files allows at most %2 converters at once.</translation>
     </message>
+    <message>
+        <source>Прибор не ответил на портах: %1.</source>
+        <translation>No converter answered on the ports: %1.</translation>
+    </message>
 </context>
 <context>
     <name>CliMain</name>
@@ -331,6 +335,34 @@
         <source>записано блоков %1 из %2</source>
         <translation>%1 of %2 blocks written</translation>
     </message>
+    <message>
+        <source>Прибор</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Событие</source>
+        <translation>Event</translation>
+    </message>
+    <message>
+        <source>Станция</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>Датчик</source>
+        <translation>Sensor</translation>
+    </message>
+    <message>
+        <source>Примечание</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
 </context>
 <context>
     <name>ImageReport</name>
@@ -454,6 +486,14 @@
         <source>Найдена прерванная запись (записано блоков %1 из %2).</source>
         <translation>An interrupted write was found (%1 of %2 blocks written).</translation>
     </message>
+    <message>
+        <source>прибор не ответил, не записан</source>
+        <translation>no converter answered, not written</translation>
+    </message>
+    <message>
+        <source>порт не открыт, не записан</source>
+        <translation>port not opened, not written</translation>
+    </message>
 </context>
 <context>
     <name>RecordCommand</name>
@@ -522,6 +562,10 @@
     <message>
         <source>set: %1: нужно целое число: %2</source>
         <translation>set: %1: a whole number is needed: %2</translation>
+    </message>
+    <message>
+        <source>set: %1: не задано значение (%1=ЧИСЛО)</source>
+        <translation>set: %1: no value given (%1=NUMBER)</translation>
     </message>
 </context>
 <context>

@@ -118,6 +118,18 @@ Write these settings to it, keeping its own converter data?</translation>
         <source>Ничего не записано.</source>
         <translation>Nothing was written.</translation>
     </message>
+    <message>
+        <source>Ошибка открытия порта!
+%1</source>
+        <translation>Error opening the port!
+%1</translation>
+    </message>
+    <message>
+        <source>Не выбран порт: список портов пуст.
+Подключите адаптер прибора и нажмите &quot;Повторить поиск&quot; (F5); порты системы перечисляет dravo-cli ports.</source>
+        <translation>No port chosen: the port list is empty.
+Connect the converter&apos;s adapter and press &quot;Search again&quot; (F5); dravo-cli ports lists the system&apos;s ports.</translation>
+    </message>
 </context>
 <context>
     <name>DeviceOps</name>
@@ -290,6 +302,13 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Ошибка установки тайм-аутов &lt;%1&gt;</source>
         <translation>Error setting the time-outs &lt;%1&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>Port</name>
+    <message>
+        <source>Порт %1 в демонстрации не открывается.</source>
+        <translation>Port %1 is not opened in a demo.</translation>
     </message>
 </context>
 <context>
@@ -506,6 +525,54 @@ Converter version: %1. Loader version: %2.</translation>
         <source>слишком много открытых файлов</source>
         <translation>too many open files</translation>
     </message>
+    <message>
+        <source>порт не найден</source>
+        <translation>port not found</translation>
+    </message>
+    <message>
+        <source>не открывается в демонстрации</source>
+        <translation>not opened in a demo</translation>
+    </message>
+    <message>
+        <source>С настоящими приборами программа работает без --demo.</source>
+        <translation>The program works with real converters without --demo.</translation>
+    </message>
+    <message>
+        <source>demo: - это демонстрационный прибор; он открывается только с параметром --demo: dravo-cli --demo ..., dravo-configurator --demo.</source>
+        <translation>demo: is the demo converter; it opens only with --demo: dravo-cli --demo ..., dravo-configurator --demo.</translation>
+    </message>
+    <message>
+        <source>Порты системы перечисляет dravo-cli ports.</source>
+        <translation>dravo-cli ports lists the system&apos;s ports.</translation>
+    </message>
+    <message>
+        <source>%1 - имя порта в Windows; в Linux последовательные порты называются /dev/ttyS0, /dev/ttyUSB0, /dev/ttyACM0. Порты системы перечисляет dravo-cli ports.</source>
+        <translation>%1 is a port name of Windows; on Linux serial ports are named /dev/ttyS0, /dev/ttyUSB0, /dev/ttyACM0. dravo-cli ports lists the system&apos;s ports.</translation>
+    </message>
+    <message>
+        <source>Порт за сервером последовательных портов называют адресом со схемой: rfc2217://%1 или socket://%1.</source>
+        <translation>A port behind a serial device server is named by an address with its scheme: rfc2217://%1 or socket://%1.</translation>
+    </message>
+    <message>
+        <source>Имя без пути ищется в /dev, а /dev/%1 нет. Порты системы перечисляет dravo-cli ports.</source>
+        <translation>A name without a path is looked for in /dev, and there is no /dev/%1. dravo-cli ports lists the system&apos;s ports.</translation>
+    </message>
+    <message>
+        <source>Проверьте, что адаптер подключен. Порты системы перечисляет dravo-cli ports; адаптеры USB называются обычно /dev/ttyUSB0 или /dev/ttyACM0.</source>
+        <translation>Check that the adapter is plugged in. dravo-cli ports lists the system&apos;s ports; USB adapters are usually named /dev/ttyUSB0 or /dev/ttyACM0.</translation>
+    </message>
+    <message>
+        <source>Порт не найден.</source>
+        <translation>The port was not found.</translation>
+    </message>
+    <message>
+        <source>Порт %1 не найден.</source>
+        <translation>Port %1 was not found.</translation>
+    </message>
+    <message>
+        <source>Порт %1 в демонстрации не открывается: открывается только демонстрационный прибор demo:.</source>
+        <translation>Port %1 is not opened in a demo: only the demo converter demo: is.</translation>
+    </message>
 </context>
 <context>
     <name>PortUrl</name>
@@ -599,8 +666,24 @@ Converter version: %1. Loader version: %2.</translation>
 <context>
     <name>StopSignals</name>
     <message>
-        <source>Прерывание: запись образа в прибор будет завершена. Ещё раз Ctrl-C: прервать сразу.</source>
-        <translation>Interrupted: the image being written to the converter will be finished first. Ctrl-C again: stop at once.</translation>
+        <source>ПОРТ</source>
+        <translation>PORT</translation>
+    </message>
+    <message>
+        <source>Прерывание: запись образа в прибор будет закончена и проверена, затем программа завершится. Ещё раз Ctrl-C - остановить запись сразу: прибор останется записанным не полностью, дописать его можно потом (%1).</source>
+        <translation>Interrupted: the image being written into the converter will be finished and checked, then the program ends. Ctrl-C again stops the write at once: the converter is left partly written, and the write can be finished later (%1).</translation>
+    </message>
+    <message>
+        <source>Запись остановлена повторным Ctrl-C: записано блоков %1 из %2; настройки в приборе теперь неполные. Дописать запись: %3.</source>
+        <translation>Write stopped by a second Ctrl-C: %1 of %2 blocks written; the converter&apos;s settings are now incomplete. To finish the write: %3.</translation>
+    </message>
+    <message>
+        <source>Проверка записи остановлена повторным Ctrl-C: все %1 блоков записаны, но не прочитаны назад. Прочитайте прибор (dravo-cli read) и сравните с тем, что записывали.</source>
+        <translation>The write&apos;s check was stopped by a second Ctrl-C: all %1 blocks are written but were not read back. Read the converter (dravo-cli read) and compare it with what was written.</translation>
+    </message>
+    <message>
+        <source>Запись остановлена повторным Ctrl-C: приборы, запись в которые шла, остались записанными не полностью; дописать каждый: dravo-cli resume --port ПОРТ.</source>
+        <translation>Write stopped by a second Ctrl-C: the converters being written are left partly written; to finish each: dravo-cli resume --port PORT.</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
 <context>
+    <name>DemoTemplate</name>
+    <message>
+        <source>В образе данные датчика из демонстрационного шаблона: они выдуманы, это не шаблон производителя, и в прибор, который хранит настоящие данные датчика, они не записываются. Смените датчик с шаблонами производителя или возьмите образ, прочитанный из настоящего прибора.</source>
+        <translation>The image holds the sensor data of a demo template: they are made up, not the manufacturer&apos;s template, and they are not written into a converter that holds real sensor data. Change the sensor with the manufacturer&apos;s templates, or take an image read from a real converter.</translation>
+    </message>
+</context>
+<context>
     <name>ImageFields</name>
     <message>
         <source>Границы преобразования:</source>
@@ -189,14 +196,6 @@ Choose another mode and write again.</translation>
  must not be more than 24!</translation>
     </message>
     <message>
-        <source>Значение %1 калибровки ЦАП, для данного режима работы ЦАП,
- должно быть между %2 и %3.
-Задайте калибровку кнопкой &quot;Калибровка ЦАП...&quot;.</source>
-        <translation>The %1 DAC calibration value, for this DAC mode,
- must be between %2 and %3.
-Set the calibration with the &quot;DAC calibration...&quot; button.</translation>
-    </message>
-    <message>
         <source>нижней</source>
         <translation>low</translation>
     </message>
@@ -271,6 +270,20 @@ Choose the sensor type with the &quot;Change...&quot; button.</translation>
     <message>
         <source>Учитывать</source>
         <translation>Compensate</translation>
+    </message>
+    <message>
+        <source>Значение %1 калибровки ЦАП, для данного режима работы ЦАП,
+ должно быть между %2 и %3.</source>
+        <translation>The %1 DAC calibration value, for this DAC mode,
+ must be between %2 and %3.</translation>
+    </message>
+    <message>
+        <source>Задайте калибровку кнопкой &quot;Калибровка ЦАП...&quot;.</source>
+        <translation>Set the calibration with the &quot;DAC calibration...&quot; button.</translation>
+    </message>
+    <message>
+        <source>Задайте калибровку полями DacCalLow (от %1 до %2) и DacCalHigh (от %3 до %4).</source>
+        <translation>Set the calibration with the fields DacCalLow (%1 to %2) and DacCalHigh (%3 to %4).</translation>
     </message>
 </context>
 <context>
@@ -464,6 +477,10 @@ Choose the sensor type with the &quot;Change...&quot; button.</translation>
     <message>
         <source>Запись %1 каталога датчиков называет файл образа &quot;%2&quot; вне папки ImgEEPROM: такой файл не читается.</source>
         <translation>Record %1 of the sensor catalog names the image file &quot;%2&quot; outside the ImgEEPROM folder: such a file is not read.</translation>
+    </message>
+    <message>
+        <source>Файл шаблона %1 искали в папке %2. Шаблоны датчиков поставляет производитель прибора: положите его файлы в эту папку или укажите папку с ними (в ней ImgEEPROM/) параметром --data-dir ПАПКА. Попробовать смену датчика без них можно на демонстрационном приборе: запустите программу с параметром --demo.</source>
+        <translation>The template file %1 was looked for in the folder %2. Sensor templates come from the converter&apos;s manufacturer: put the manufacturer&apos;s files into this folder, or name a folder holding them (with ImgEEPROM/ in it) with --data-dir FOLDER. To try a sensor change without them, use the demo converter: start the program with --demo.</translation>
     </message>
 </context>
 </TS>

@@ -51,5 +51,17 @@
         <source>--store-timeout: &quot;%1&quot; не число секунд от %2 до %3.</source>
         <translation>--store-timeout: &quot;%1&quot; is not a number of seconds from %2 to %3.</translation>
     </message>
+    <message>
+        <source>Демонстрация: работать с демонстрационным прибором внутри программы (порт demo:), а не с настоящими. Его образ хранится между запусками в ~/.local/share/dravo-configurator/demo/, шаблоны датчиков берутся демонстрационные, копии образов хранятся там же; никакой другой порт не открывается, так что в настоящий прибор из демонстрации ничего не попадает.</source>
+        <translation>Demo: work with the demo converter inside the program (port demo:) instead of real ones. Its image is kept between runs in ~/.local/share/dravo-configurator/demo/, the sensor templates are the demo ones and the image copies are kept there too; no other port is opened, so nothing from the demo ever reaches a real converter.</translation>
+    </message>
+    <message>
+        <source>С --demo: демонстрационный прибор отвечает сразу, не выдерживая темп линии 9600 бод.</source>
+        <translation>With --demo: the demo converter answers at once instead of keeping the pace of the 9600 baud line.</translation>
+    </message>
+    <message>
+        <source>--demo-fast задаётся только вместе с --demo.</source>
+        <translation>--demo-fast is given only together with --demo.</translation>
+    </message>
 </context>
 </TS>

@@ -8,10 +8,6 @@
         <translation>&amp;About Dravo Configurator...</translation>
     </message>
     <message>
-        <source>Свободная программа, 2025 г.</source>
-        <translation>Free software, 2025</translation>
-    </message>
-    <message>
         <source>О программе Конфигуратор Dravo</source>
         <translation>About Dravo Configurator</translation>
     </message>
@@ -26,6 +22,10 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>Свободная программа, лицензия MIT, 2025 г.</source>
+        <translation>Free software, MIT licence, 2025</translation>
     </message>
 </context>
 <context>
@@ -71,22 +71,6 @@
         <translation>Converter connected</translation>
     </message>
     <message>
-        <source>Язык</source>
-        <translation>Language</translation>
-    </message>
-    <message>
-        <source>Язык будет изменён при следующем запуске программы.</source>
-        <translation>The language will change the next time the program starts.</translation>
-    </message>
-    <message>
-        <source>Хранилище копий...</source>
-        <translation>Store of copies...</translation>
-    </message>
-    <message>
-        <source>Копии образов сохраняются в %1.</source>
-        <translation>Image copies are kept in %1.</translation>
-    </message>
-    <message>
         <source>прибор %1 · %2</source>
         <translation>converter %1 · %2</translation>
     </message>
@@ -97,6 +81,14 @@
     <message>
         <source>прибор %1 · %2 · прервана запись</source>
         <translation>converter %1 · %2 · interrupted write</translation>
+    </message>
+    <message>
+        <source>демонстрация</source>
+        <translation>demo</translation>
+    </message>
+    <message>
+        <source>демонстрация — %1</source>
+        <translation>demo — %1</translation>
     </message>
 </context>
 <context>
@@ -214,6 +206,29 @@ socket://HOST:PORT — the port is already set up on the server: 9600 baud, 8 da
     <message>
         <source>Протокол настройки...</source>
         <translation>Configuration record...</translation>
+    </message>
+</context>
+<context>
+    <name>CServiceMenu</name>
+    <message>
+        <source>Сервис</source>
+        <translation>Service</translation>
+    </message>
+    <message>
+        <source>Хранилище копий...</source>
+        <translation>Store of copies...</translation>
+    </message>
+    <message>
+        <source>Язык</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Язык будет изменён при следующем запуске программы.</source>
+        <translation>The language will change the next time the program starts.</translation>
+    </message>
+    <message>
+        <source>Копии образов сохраняются в %1.</source>
+        <translation>Image copies are kept in %1.</translation>
     </message>
 </context>
 <context>

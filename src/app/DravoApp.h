@@ -28,6 +28,9 @@ public:
     quint8 m_Connected = 0;
     SensorCatalog m_Sensors;
 
+    // --demo: the demo converter is the only port, with its own templates
+    // and copies; the window says so in its title and header.
+    bool m_Demo = false;
     // The --ports patterns; empty: the system's serial ports.
     QStringList m_PortPatterns;
     // The network ports of the context menu's list (NetPortList), searched

@@ -60,6 +60,9 @@ struct CliContext
     QTextStream err{stderr};
     // Standard error is the process's own and a terminal: a live progress line may be drawn.
     bool errIsTerminal = false;
+    // Standard output is the process's own and a terminal: a person reads it
+    // (a list's header line is for that person, not for a script).
+    bool outIsTerminal = false;
     // The last message of Fail, for --json's error object.
     QString lastError;
     CStreamReporter reporter{err};

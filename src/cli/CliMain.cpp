@@ -3,6 +3,7 @@
 #include "CliContext.h"
 #include "Commands.h"
 
+#include "demo/DemoMode.h"
 #include "link/StopSignals.h"
 #include "link/Trace.h"
 #include "link/platform/Console.h"
@@ -51,6 +52,7 @@ void AddGlobalOptions(QCommandLineParser& parser)
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     CommonOptions::Add(parser);
+    CommonOptions::AddDemo(parser);
     CommonOptions::AddTrace(parser);
     parser.addOption({QStringLiteral("json"),
                       QCoreApplication::translate("CliMain", "Выводить один объект JSON.")});
@@ -189,6 +191,7 @@ int RunCliMain(CliContext& ctx, const QStringList& arguments, QIODevice* out, QI
     if (err)
         ctx.err.setDevice(err);
     ctx.errIsTerminal = !err && Console::IsTerminal(stderr);
+    ctx.outIsTerminal = !out && Console::IsTerminal(stdout);
     if (!parser.parse(global))
         return UsageError(ctx, parser.errorText());
     if (!language)
@@ -212,11 +215,20 @@ int RunCliMain(CliContext& ctx, const QStringList& arguments, QIODevice* out, QI
         return UsageError(ctx, bound.Message());
     QString tracePath = parser.value(QStringLiteral("trace"));
     ctx.portPatterns = CommonOptions::PortPatterns(parser);
-    ctx.dataDir = CommonOptions::DataDir(parser);
     ctx.json = parser.isSet(QStringLiteral("json"));
-    QString backupDir = CommonOptions::BackupDir(parser);
     bool noBackup = parser.isSet(QStringLiteral("no-backup"));
     QString storeOption = CommonOptions::Store(parser);
+    // A demo's templates, copies and port are its own, so that it is
+    // settled before any of them is looked for.
+    DemoMode::CScope demo;
+    if (const CResult demoOption = CommonOptions::ApplyDemo(parser, demo); !demoOption)
+        return UsageError(ctx, demoOption.Message());
+    ctx.dataDir = CommonOptions::DataDir(parser);
+    QString backupDir = parser.isSet(QStringLiteral("backup-dir")) || !DemoMode::IsOn()
+                            ? CommonOptions::BackupDir(parser)
+                            : DemoMode::BackupDir();
+    if (DemoMode::IsOn())
+        ctx.portPatterns.prepend(DemoMode::PortName());
 
     const QString name = rest.first();
     QStringList args = rest.mid(1);
@@ -260,7 +272,11 @@ int RunCliMain(CliContext& ctx, const QStringList& arguments, QIODevice* out, QI
     }
 
     ctx.backupDir = backupDir;
-    ctx.storeSpec = noBackup ? QString() : StoreChoice::Choose(storeOption);
+    // A demo keeps its copies apart: never in the store that $DRAVO_STORE
+    // names for the real converters (a --store given with it is taken).
+    ctx.storeSpec = noBackup           ? QString()
+                    : DemoMode::IsOn() ? storeOption.trimmed()
+                                       : StoreChoice::Choose(storeOption);
     // The trace is made sure of only now that the command line is whole, and
     // never over a file the command itself reads or writes.
     if (!tracePath.isEmpty()) {

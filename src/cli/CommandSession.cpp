@@ -4,11 +4,12 @@
 #include "CommandOutput.h"
 #include "WriteReport.h"
 
-#include "link/DeviceMessages.h"
-#include "model/ParamRules.h"
 #include "ImageReport.h"
 #include "ProvisionPhase.h"
 #include "SessionProgress.h"
+#include "link/DeviceMessages.h"
+#include "link/StopSignals.h"
+#include "model/ParamRules.h"
 
 #include <QCoreApplication>
 
@@ -67,6 +68,8 @@ SafeWrite::Result CCommandSession::Write(const CParamDravo& work, bool verify)
     CConverterSession::WriteOptions options;
     options.sensors = m_Ctx.sensors;
     options.verify = verify;
+    // A second Ctrl-C names this port in the command that finishes the write.
+    StopSignals::PrepareNote(Converter().port);
     const SafeWrite::Result r = m_Session.Write(work, options, m_Progress.get());
     if (r.check.ClearBand())
         m_Ctx.err << OneLine(r.check.text) << Qt::endl;

@@ -1,9 +1,10 @@
 // Commands that read or change a converter's configuration.
 
+#include "CheckText.h"
 #include "CliContext.h"
-#include "Commands.h"
 #include "CommandOutput.h"
 #include "CommandSession.h"
+#include "Commands.h"
 #include "ImageReport.h"
 #include "SetAssignments.h"
 
@@ -95,7 +96,7 @@ bool CheckFileImage(CliContext& ctx, CParamDravo& image, const CParamDravo& befo
     const ParamRules::ParamCheckResult r =
         ParamRules::CheckForConverter(image, before, ctx.sensors);
     if (!r.Passed()) {
-        status = ctx.Refuse(ExitCheck, r.text);
+        status = ctx.Refuse(ExitCheck, CheckText::ForCommand(r, image));
         return false;
     }
     if (r.ClearBand()) {
@@ -211,20 +212,32 @@ int RunSet(CliContext& ctx, const QStringList& args)
     QList<SetAssignments::Assignment> items;
     if (const CResultOf<int> parsed = SetAssignments::Parse(a.positional, items); !parsed)
         return ctx.Refuse(parsed.Value(), parsed.Message());
-    // A value this converter does not take is refused (status 3) before the write.
-    const auto apply = [&](CParamDravo& work, int& st) {
-        const CResult applied = SetAssignments::Apply(items, work);
-        if (!applied)
+    // A value this converter does not take is refused (status 3) before the
+    // write; of two, the one whose check the page runs first.
+    const auto apply = [&](CParamDravo& work, const CParamDravo& held, int& st) {
+        ParamRules::ParamCheck failed = ParamRules::ParamCheck::Ok;
+        const CResult applied = SetAssignments::Apply(items, work, &failed);
+        if (applied)
+            return true;
+        const ParamRules::ParamCheckResult earlier =
+            ParamRules::CheckForConverter(work, held, ctx.sensors);
+        if (failed == ParamRules::ParamCheck::DacCalibration && !earlier.Passed() &&
+            earlier.check < failed)
+            st = ctx.Refuse(ExitCheck, CheckText::ForCommand(earlier, work));
+        else
             st = ctx.Refuse(ExitCheck, applied.Message());
-        return applied.Ok();
+        return false;
     };
     if (!a.file.isEmpty())
-        return EditImageFile(ctx, a.file, apply);
+        return EditImageFile(ctx, a.file, [&](CParamDravo& work, int& st) {
+            const CParamDravo held = work;
+            return apply(work, held, st);
+        });
     CCommandSession s(ctx);
     if (const int read = s.Read(a.port); read != ExitOk)
         return read;
     CParamDravo work = s.Converter().device;
-    if (!apply(work, status))
+    if (!apply(work, s.Converter().device, status))
         return status;
     return s.WriteChanges(work, !a.noVerify);
 }
@@ -257,8 +270,13 @@ int RunSensor(CliContext& ctx, const QStringList& args)
     CParamDravo scratch;
     if (const CResult tried =
             LoadSensorTemplate(index, ctx.sensors, ctx.dataDir, {scratch, scratch}, nullptr);
-        !tried)
-        return ctx.Refuse(ExitUsage, tried.Message());
+        !tried) {
+        // Where it was looked for and what to do: the message alone names the file.
+        const QString advice = TemplateFailureAdvice(tried, index, ctx.sensors, ctx.dataDir);
+        return ctx.Refuse(ExitUsage, advice.isEmpty()
+                                         ? tried.Message()
+                                         : tried.Message() + QLatin1Char(' ') + advice);
+    }
     if (!a.file.isEmpty())
         return EditImageFile(ctx, a.file, [&](CParamDravo& work, int& st) {
             // The file's own bytes stay, as a converter's would.

@@ -59,10 +59,58 @@ QString LocalTime(const QDateTime& utc)
     return utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// A write of the journal as a line of the history, or a member of --json's
+// One copy's or write's columns in the text list: unit, time, what it is,
+// station, sensor, a note (read again, blocks written), file.
+using Row = QStringList;
+
+// The columns under each other whatever a station or a sensor is called;
+// a person at a terminal gets a header line above them (a script reading
+// the lines gets the copies alone).
+void PrintRows(CliContext& ctx, const QList<Row>& rows)
+{
+    const Row header{QCoreApplication::translate("HistoryCommand", "Прибор"),
+                     QCoreApplication::translate("HistoryCommand", "Время"),
+                     QCoreApplication::translate("HistoryCommand", "Событие"),
+                     QCoreApplication::translate("HistoryCommand", "Станция"),
+                     QCoreApplication::translate("HistoryCommand", "Датчик"),
+                     QCoreApplication::translate("HistoryCommand", "Примечание"),
+                     QCoreApplication::translate("HistoryCommand", "Файл")};
+    QList<Row> all;
+    if (ctx.outIsTerminal && !rows.isEmpty())
+        all.append(header);
+    // Text from outside (a station's name, a path) escaped before it is measured.
+    for (const Row& r : rows) {
+        Row printable;
+        for (const QString& cell : r)
+            printable << Printable(cell);
+        all.append(printable);
+    }
+    QList<qsizetype> widths(header.size(), 0);
+    for (const Row& r : std::as_const(all))
+        for (qsizetype c = 0; c < r.size(); ++c)
+            widths[c] = qMax(widths[c], r[c].size());
+    for (const Row& r : std::as_const(all)) {
+        QString line;
+        for (qsizetype c = 0; c < r.size(); ++c) {
+            // Empty columns at the end leave no gap behind them.
+            bool rest = false;
+            for (qsizetype k = c; k < r.size(); ++k)
+                rest = rest || !r[k].isEmpty();
+            if (!rest)
+                break;
+            if (c > 0)
+                line += QStringLiteral("  ");
+            line += c + 1 < r.size() ? r[c].leftJustified(widths[c]) : r[c];
+        }
+        ctx.out << line << Qt::endl;
+    }
+}
+
+// A write of the journal as a row of the history, or a member of --json's
 // list: origin "writing" while it is open, the blocks written once known.
 // Its file holds no image: only `resume` puts its images into a converter.
-void PrintIntent(CliContext& ctx, const CWriteIntent& i, const QString& file, QJsonArray& list)
+void AddIntent(CliContext& ctx, const CWriteIntent& i, const QString& file, QJsonArray& list,
+               QList<Row>& rows)
 {
     const QByteArray intended(reinterpret_cast<const char*>(i.intended.data()), CParamDravo::Size);
     const int index = FindSensor(ctx.sensors, i.intended);
@@ -90,17 +138,14 @@ void PrintIntent(CliContext& ctx, const CWriteIntent& i, const QString& file, QJ
             {QStringLiteral("restorable"), i.earlier.has_value()}});
         return;
     }
-    QString line = QStringLiteral("%1  %2  %3  %4  %5")
-                       .arg(i.unit, LocalTime(i.time), StateText(i.state).leftJustified(9),
-                            i.station, ImageReport::SensorText(ctx.sensors, index));
-    if (blocksKnown && i.state != CWriteIntent::State::NothingWritten)
-        line += QStringLiteral("  ") +
-                QCoreApplication::translate("HistoryCommand", "записано блоков %1 из %2")
-                    .arg(i.blocksWritten)
-                    .arg(CParamDravo::BlockCount);
-    if (!file.isEmpty())
-        line += QStringLiteral("  ") + file;
-    ctx.out << Printable(line) << Qt::endl;
+    rows.append({i.unit, LocalTime(i.time), StateText(i.state), i.station,
+                 ImageReport::SensorText(ctx.sensors, index),
+                 blocksKnown && i.state != CWriteIntent::State::NothingWritten
+                     ? QCoreApplication::translate("HistoryCommand", "записано блоков %1 из %2")
+                           .arg(i.blocksWritten)
+                           .arg(CParamDravo::BlockCount)
+                     : QString(),
+                 file});
 }
 
 } // namespace
@@ -138,6 +183,7 @@ int RunHistory(CliContext& ctx, const QStringList& args)
                                        .arg(unit, ctx.store->Where()));
 
     QJsonArray list;
+    QList<Row> rows;
     for (const QString& u : unit.isEmpty() ? units.Value() : QStringList{unit}) {
         const CResultOf<QList<IStore::Copy>> copies = ctx.store->History(u);
         warnOnce(copies);
@@ -158,11 +204,11 @@ int RunHistory(CliContext& ctx, const QStringList& args)
         const auto printIntentsUntil = [&](const QDateTime& time) {
             while (!intents.isEmpty() && (!time.isValid() || intents.first().time <= time)) {
                 const CWriteIntent i = intents.takeFirst();
-                PrintIntent(ctx, i,
-                            folder && folder->FileJournal().Holds(u, i.id)
-                                ? folder->FileJournal().PathOf(u, i.id)
-                                : QString(),
-                            list);
+                AddIntent(ctx, i,
+                          folder && folder->FileJournal().Holds(u, i.id)
+                              ? folder->FileJournal().PathOf(u, i.id)
+                              : QString(),
+                          list, rows);
             }
         };
         for (const IStore::Copy& e : copies.Value()) {
@@ -199,21 +245,18 @@ int RunHistory(CliContext& ctx, const QStringList& args)
                      e.path.isEmpty() ? QJsonValue::Null : QJsonValue(e.path)}});
             } else {
                 // A database's copy has no file: `store get` writes one.
-                QString line = QStringLiteral("%1  %2  %3  %4  %5")
-                                   .arg(u, LocalTime(e.time), OriginText(e.origin).leftJustified(9),
-                                        e.station, sensor);
-                if (seenAgain)
-                    line += QStringLiteral("  ") +
-                            QCoreApplication::translate("HistoryCommand", "снова прочитана %1")
-                                .arg(e.seenLast.toLocalTime().toString(
-                                    QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-                if (!e.path.isEmpty())
-                    line += QStringLiteral("  ") + e.path;
-                ctx.out << Printable(line) << Qt::endl;
+                rows.append(
+                    {u, LocalTime(e.time), OriginText(e.origin), e.station, sensor,
+                     seenAgain ? QCoreApplication::translate("HistoryCommand", "снова прочитана %1")
+                                     .arg(LocalTime(e.seenLast))
+                               : QString(),
+                     e.path});
             }
         }
         printIntentsUntil(QDateTime());
     }
+    if (!ctx.json)
+        PrintRows(ctx, rows);
     if (ctx.json)
         ctx.out << QJsonDocument(QJsonObject{{QStringLiteral("store"), ctx.store->Where()},
                                              {QStringLiteral("backupDir"), ctx.backupDir},

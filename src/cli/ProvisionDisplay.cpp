@@ -2,6 +2,7 @@
 
 #include "CliContext.h"
 
+#include "link/StopSignals.h"
 #include "link/platform/Console.h"
 
 namespace {
@@ -186,6 +187,7 @@ void CProvisionDisplay::Clear()
     m_RowOf.clear();
     m_Ended.clear();
     m_Shown.clear();
+    StopSignals::NoteLiveLines(0);
 }
 
 int CProvisionDisplay::Columns() const
@@ -234,6 +236,7 @@ void CProvisionDisplay::Erase()
         m_Out << QStringLiteral("\x1b[%1A").arg(m_Shown.size());
     m_Out << QStringLiteral("\r\x1b[J");
     m_Shown.clear();
+    StopSignals::NoteLiveLines(0);
 }
 
 void CProvisionDisplay::Redraw(bool force)
@@ -260,6 +263,13 @@ void CProvisionDisplay::Redraw(bool force)
     const QString counts = m_Counts && m_Rows.size() > 1 ? Fit(CountsText(), columns) : QString();
     const QStringList lines = Frame(counts, running, ended, qMax(1, Rows() - 1));
 
+    // A stop's note took the frame's place and left as many empty lines
+    // below it: every line is drawn anew there.
+    if (const int notes = StopSignals::NotesWritten(); notes != m_NotesSeen) {
+        m_NotesSeen = notes;
+        for (QString& shown : m_Shown)
+            shown.clear();
+    }
     if (!m_Shown.isEmpty())
         m_Out << QStringLiteral("\x1b[%1A\r").arg(m_Shown.size());
     for (int i = 0; i < lines.size(); ++i) {
@@ -273,4 +283,5 @@ void CProvisionDisplay::Redraw(bool force)
         m_Out << QStringLiteral("\x1b[J");
     m_Shown = lines;
     m_Out.flush();
+    StopSignals::NoteLiveLines(int(m_Shown.size()));
 }

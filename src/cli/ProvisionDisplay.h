@@ -93,4 +93,5 @@ private:
     QList<int> m_Ended;  // rows, in the order their units ended
     QStringList m_Shown; // the frame's lines as drawn, top first
     QElapsedTimer m_LastDraw;
+    int m_NotesSeen = 0; // StopSignals::NotesWritten at the last drawing
 };

@@ -21,6 +21,10 @@ QString ProvisionResultKey(ProvisionResult result)
         return QStringLiteral("rejected");
     case ProvisionResult::Interrupted:
         return QStringLiteral("interrupted");
+    case ProvisionResult::NoAnswer:
+        return QStringLiteral("no answer");
+    case ProvisionResult::NotOpened:
+        return QStringLiteral("not opened");
     }
     return QString();
 }
@@ -44,6 +48,10 @@ QString ProvisionResultText(ProvisionResult result)
         return QCoreApplication::translate("ProvisionUnit", "запись отклонена прибором");
     case ProvisionResult::Interrupted:
         return QCoreApplication::translate("ProvisionUnit", "прерван, ничего не записано");
+    case ProvisionResult::NoAnswer:
+        return QCoreApplication::translate("ProvisionUnit", "прибор не ответил, не записан");
+    case ProvisionResult::NotOpened:
+        return QCoreApplication::translate("ProvisionUnit", "порт не открыт, не записан");
     }
     return QString();
 }

@@ -15,6 +15,10 @@ enum class ProvisionResult
     ProofFailed, // written, but the read-back did not match or failed
     Rejected,    // the converter refused a block
     Interrupted, // a stop came before the unit's write began: nothing written
+    // A port of the batch where no unit was worked on, so that it has its
+    // row all the same:
+    NoAnswer,  // opened, but no converter answered
+    NotOpened, // busy, no permission, a server that cannot be reached
 };
 
 // The key of a result in the report and in --json: "ok", "check failed", ...

@@ -2,6 +2,7 @@
 
 #include "CliContext.h"
 #include "ProvisionReport.h"
+#include "ProvisionSummary.h"
 
 #include "link/DeviceSearch.h"
 #include "link/FileBudget.h"
@@ -48,12 +49,6 @@ private:
     QObject* m_Receiver;
     std::function<void(ProvisionPhase, int, int)> m_Apply;
 };
-
-// The adapter as the report names it: its serial number, else its stable name.
-QString AdapterName(const PortProbe& probe)
-{
-    return probe.adapter.serialNumber.isEmpty() ? probe.adapter.byId : probe.adapter.serialNumber;
-}
 
 } // namespace
 
@@ -219,7 +214,8 @@ void CProvisionRun::LookAt(bool networkOnly)
 
 // Busy, no permission, an open that failed: said once, since a converter may
 // be there that this run cannot reach. A port that is just silent (an adapter
-// with nothing on it) is not worth a line.
+// with nothing on it) is not worth a line while the run goes on; the summary
+// and the report name it.
 void CProvisionRun::NoteSkipped(const PortProbe& probe)
 {
     const PortState state = probe.status.state;
@@ -230,8 +226,13 @@ void CProvisionRun::NoteSkipped(const PortProbe& probe)
     if (state != PortState::Busy && state != PortState::NoPermission &&
         state != PortState::Failed && !network) {
         m_Skipped.remove(probe.port);
+        if (probe.opened)
+            m_Silent.insert(probe.port, probe);
+        else
+            m_Silent.remove(probe.port);
         return;
     }
+    m_Silent.remove(probe.port);
     const auto it = m_Skipped.constFind(probe.port);
     const bool same = it != m_Skipped.constEnd() && PortProbeText(*it) == PortProbeText(probe);
     m_Skipped.insert(probe.port, probe);
@@ -264,6 +265,7 @@ void CProvisionRun::Poll()
 void CProvisionRun::Take(const PortProbe& probe, const PortNode& node)
 {
     m_Skipped.remove(probe.port);
+    m_Silent.remove(probe.port);
     if (m_Running.size() < m_Jobs && m_Waiting.isEmpty()) {
         StartWorker(probe, node, true);
         return;
@@ -286,7 +288,7 @@ void CProvisionRun::StartWorker(const PortProbe& probe, const PortNode& node, bo
     m_Skipped.remove(port);
     ProvisionJob job;
     job.port = port;
-    job.adapter = AdapterName(probe);
+    job.adapter = ProvisionSummary::AdapterName(probe);
     job.golden = m_Options.golden;
     job.sensors = &m_Ctx.sensors;
     job.store = m_Ctx.store.get();
@@ -387,7 +389,7 @@ void CProvisionRun::OnInterrupt()
     for (const Waiting& w : std::exchange(m_Waiting, {})) {
         ProvisionRecord r;
         r.port = w.probe.port;
-        r.adapter = AdapterName(w.probe);
+        r.adapter = ProvisionSummary::AdapterName(w.probe);
         r.result = ProvisionResult::Interrupted;
         r.message = SafeWrite::InterruptedText();
         r.utc = QDateTime::currentDateTimeUtc();
@@ -426,60 +428,15 @@ void CProvisionRun::Finish()
     if (m_Finished)
         return;
     m_Finished = true;
+    ProvisionSummary::Ports unreached{m_Skipped, m_Silent};
+    if (!m_Options.report.isEmpty() &&
+        !ProvisionSummary::ReportUnreached(m_Options.report, unreached, m_Display))
+        m_ReportFailed = true;
     int status = ExitStatus(m_Records);
     // A record that could not be kept is a failure of the run, not of a unit.
     if (m_ReportFailed && status == ExitOk)
         status = ExitDevice;
-
-    if (m_Ctx.json) {
-        QJsonArray units;
-        for (const ProvisionRecord& r : std::as_const(m_Records))
-            units.append(ProvisionReport::Json(r));
-        QJsonArray skipped;
-        for (const PortProbe& p : std::as_const(m_Skipped))
-            skipped.append(
-                QJsonObject{{QStringLiteral("port"), p.port},
-                            {QStringLiteral("state"), PortStatusText::Key(p.status.state)},
-                            {QStringLiteral("text"), PortProbeText(p)}});
-        const QJsonObject o{{QStringLiteral("units"), units},
-                            {QStringLiteral("found"), int(m_Records.size())},
-                            {QStringLiteral("skipped"), skipped},
-                            {QStringLiteral("status"), status}};
-        m_Ctx.out << QJsonDocument(o).toJson(QJsonDocument::Compact) << Qt::endl;
-    }
-    if (m_Records.isEmpty()) {
-        QString text = QCoreApplication::translate("CProvisionRun", "Ни один прибор не найден.");
-        if (const QStringList unmatched = UnmatchedPatterns(m_Ctx.portPatterns);
-            !unmatched.isEmpty())
-            text += QLatin1Char(' ') + NoPortMatchesText(unmatched);
-        m_Ctx.Fail(ExitDevice, text);
-    } else {
-        QMap<int, int> counts;
-        for (const ProvisionRecord& r : std::as_const(m_Records))
-            ++counts[int(r.result)];
-        QStringList parts;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            parts << QStringLiteral("%1: %2")
-                         .arg(ProvisionResultText(ProvisionResult(it.key())))
-                         .arg(it.value());
-        m_Display.Footer(QCoreApplication::translate("CProvisionRun", "Итого приборов: %1; %2.")
-                             .arg(m_Records.size())
-                             .arg(parts.join(QStringLiteral("; "))));
-        // Each unit that failed, with why: the lines that said it may be long gone.
-        bool headed = false;
-        for (const ProvisionRecord& r : std::as_const(m_Records)) {
-            if (r.result == ProvisionResult::Ok || r.result == ProvisionResult::Unverified)
-                continue;
-            if (!std::exchange(headed, true))
-                m_Display.Footer(
-                    QCoreApplication::translate("CProvisionRun", "Приборы с ошибками:"));
-            m_Display.Footer(r.port + QStringLiteral(": ") + CProvisionDisplay::FinishedText(r));
-        }
-    }
-    if (!m_Skipped.isEmpty())
-        m_Display.Footer(QCoreApplication::translate(
-                             "CProvisionRun", "Не проверены порты (заняты или недоступны): %1.")
-                             .arg(QStringList(m_Skipped.keys()).join(QStringLiteral(", "))));
+    ProvisionSummary::Print(m_Ctx, m_Display, m_Records, unreached, status);
     m_EventStream.flush();
     m_Status = status;
     QCoreApplication::exit(status);

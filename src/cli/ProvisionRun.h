@@ -116,6 +116,9 @@ private:
     // Ports that could not be searched (busy, no permission, ...), with how
     // they ended: shown once per change, and busy ones looked at again.
     QMap<QString, PortProbe> m_Skipped;
+    // Ports that were opened but where no converter answered: each gets its
+    // row in the summary and the report all the same.
+    QMap<QString, PortProbe> m_Silent;
     QTimer* m_BusyPoll = nullptr;
     CHotplugWatcher* m_Watcher = nullptr;
     bool m_Stopping = false;

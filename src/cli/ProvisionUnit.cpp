@@ -1,5 +1,6 @@
 #include "ProvisionUnit.h"
 
+#include "CheckText.h"
 #include "CliContext.h"
 
 #include "link/ConverterSession.h"
@@ -91,10 +92,11 @@ QString SensorHeld(const SensorCatalog& sensors, const CParamDravo& before,
         .arg(SensorName(sensors, r.written), SensorName(sensors, before));
 }
 
-QString CheckMessage(const ParamRules::ParamCheckResult& check)
+QString CheckMessage(const ParamRules::ParamCheckResult& check, const CParamDravo& image)
 {
     // The check named in the terms of `dravo-cli set`.
-    return ImageFields::CheckKey(check.check) + QStringLiteral(": ") + OneLine(check.text);
+    return ImageFields::CheckKey(check.check) + QStringLiteral(": ") +
+           OneLine(CheckText::ForCommand(check, image));
 }
 
 // The report's message for how the write ended: the check to fix for a
@@ -103,9 +105,9 @@ QString CheckMessage(const ParamRules::ParamCheckResult& check)
 QString WriteMessage(const SafeWrite::Result& r)
 {
     if (r.outcome == SafeWrite::Outcome::Refused)
-        return CheckMessage(r.check);
+        return CheckMessage(r.check, r.written);
     if (r.Ok())
-        return r.check.ClearBand() ? CheckMessage(r.check) : QString();
+        return r.check.ClearBand() ? CheckMessage(r.check, r.written) : QString();
     const SafeWrite::OutcomeText text = SafeWrite::Describe(r);
     if (r.outcome == SafeWrite::Outcome::Interrupted)
         return OneLine(text.message);

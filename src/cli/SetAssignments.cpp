@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace SetAssignments {
@@ -48,12 +49,39 @@ QString RefusedEverywhere(const Field& field, double v, int& status)
 
 } // namespace
 
+namespace {
+
+// The first of a field's checks in the page's order (the order of ParamCheck).
+ParamRules::ParamCheck FirstCheck(const Field& field)
+{
+    ParamRules::ParamCheck first = ParamRules::ParamCheck::Ok;
+    for (ParamRules::ParamCheck c : field.checks)
+        first = std::min(first, c);
+    return first;
+}
+
+// A check that needs the converter's image: its sensor's limits, its span,
+// its DAC modes. Only these can fail for a value that passed here.
+bool NeedsImage(ParamRules::ParamCheck check)
+{
+    using C = ParamRules::ParamCheck;
+    return check != C::LpfTime && check != C::DacAlarm && check != C::Ok;
+}
+
+} // namespace
+
 CResultOf<int> Parse(const QStringList& items, QList<Assignment>& out)
 {
     if (items.isEmpty())
         return Refused(ExitUsage,
                        QCoreApplication::translate("SetAssignments",
                                                    "set: не задано ни одного поля (ИМЯ=ЗНАЧЕНИЕ)"));
+    struct Early
+    {
+        ParamRules::ParamCheck check;
+        QString text;
+    };
+    QList<Early> early;
     for (const QString& item : items) {
         const qsizetype eq = item.indexOf(QLatin1Char('='));
         if (eq <= 0)
@@ -71,6 +99,12 @@ CResultOf<int> Parse(const QStringList& items, QList<Assignment>& out)
         // The field's own spelling in every message.
         const QString name = QLatin1String(field->key);
         double v = 0;
+        // Nothing after "=" is no number to show after a colon.
+        if (text.trimmed().isEmpty())
+            return Refused(ExitUsage, QCoreApplication::translate("SetAssignments",
+                                                                  "set: %1: не задано значение "
+                                                                  "(%1=ЧИСЛО)")
+                                          .arg(name));
         if (!NumberText::ParseStrictDouble(text, v))
             return Refused(ExitUsage,
                            QCoreApplication::translate("SetAssignments", "set: %1: не число: %2")
@@ -84,22 +118,41 @@ CResultOf<int> Parse(const QStringList& items, QList<Assignment>& out)
                            QCoreApplication::translate("SetAssignments", "set: %1: не число: %2")
                                .arg(name, text));
         int status = ExitOk;
-        if (const QString refused = RefusedEverywhere(*field, v, status); !refused.isEmpty())
-            return Refused(status, refused);
+        if (const QString refused = RefusedEverywhere(*field, v, status); !refused.isEmpty()) {
+            // A value that is no setting at all is the command's mistake.
+            if (status != ExitCheck)
+                return Refused(status, refused);
+            early.append({FirstCheck(*field), refused});
+        }
         out.append({field, v});
     }
-    return {ExitOk};
+    if (early.isEmpty())
+        return {ExitOk};
+    // The page's checks run in their order and the first that fails is the
+    // one reported: refused here only where no earlier check, which needs the
+    // converter's image, could fail for another value of the same command.
+    const auto first = std::min_element(
+        early.begin(), early.end(), [](const auto& a, const auto& b) { return a.check < b.check; });
+    for (const Assignment& a : std::as_const(out)) {
+        const ParamRules::ParamCheck c = FirstCheck(*a.field);
+        if (c < first->check && NeedsImage(c))
+            return {ExitOk};
+    }
+    return Refused(ExitCheck, first->text);
 }
 
-CResult Apply(const QList<Assignment>& items, CParamDravo& work)
+CResult Apply(const QList<Assignment>& items, CParamDravo& work, ParamRules::ParamCheck* failed)
 {
     for (const Assignment& a : items) {
         if (a.field->kind != Kind::DacMode)
             continue;
         const QList<int> offered =
             ParamRules::OfferedDacModes(work.DacModeMin(), work.DacModeMax());
-        if (!offered.contains(int(a.value)))
+        if (!offered.contains(int(a.value))) {
+            if (failed)
+                *failed = ParamRules::ParamCheck::DacMode;
             return CResult::Failed(ParamRules::DacModeRefusedText(int(a.value), offered));
+        }
         work.SetByte(a.field->offset, quint8(a.value));
     }
     const ParamRules::DacCalibrationBounds bounds = ParamRules::CalibrationBounds(work.DacMode());
@@ -131,6 +184,10 @@ CResult Apply(const QList<Assignment>& items, CParamDravo& work)
                 ImageFields::At(bad == 1 ? CParamDravo::OffDacCalLow : CParamDravo::OffDacCalHigh);
             const float min = bad == 1 ? bounds.CalLowMin : bounds.CalHighMin;
             const float max = bad == 1 ? bounds.CalLowMax : bounds.CalHighMax;
+            work.SetDacCalLow(calLow);
+            work.SetDacCalHigh(calHigh);
+            if (failed)
+                *failed = ParamRules::ParamCheck::DacCalibration;
             return CResult::Failed(QStringLiteral("%1: ").arg(QLatin1String(field.key)) +
                                    ParamRules::CalibrationRangeText(min, max));
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ImageFields.h"
+#include "model/ParamRules.h"
 #include "model/Result.h"
 
 #include <QList>
@@ -29,7 +30,10 @@ CResultOf<int> Parse(const QStringList& items, QList<Assignment>& out);
 // Applies the items to `work`: the DAC mode first (the calibration's bounds
 // depend on it), a mode that this converter does not offer refused, the
 // calibration as a pair that must fit the mode. A refusal has status 3;
-// `work` may then be changed in part.
-CResult Apply(const QList<Assignment>& items, CParamDravo& work);
+// `work` may then be changed in part. A calibration that does not fit is
+// refused with every other item applied and the pair as given, so that the
+// page's earlier checks can be run on `work` first; `failed` says which.
+CResult Apply(const QList<Assignment>& items, CParamDravo& work,
+              ParamRules::ParamCheck* failed = nullptr);
 
 } // namespace SetAssignments

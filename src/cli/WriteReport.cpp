@@ -1,5 +1,6 @@
 #include "WriteReport.h"
 
+#include "CheckText.h"
 #include "CliContext.h"
 
 namespace WriteReport {
@@ -18,7 +19,7 @@ int Report(CliContext& ctx, const SafeWrite::Result& r)
         return status;
     const SafeWrite::OutcomeText text = SafeWrite::Describe(r);
     if (r.outcome == SafeWrite::Outcome::Refused)
-        return ctx.Refuse(status, text.message);
+        return ctx.Refuse(status, CheckText::ForCommand(r.check, r.written));
     return ctx.Fail(status, text.details.isEmpty()
                                 ? text.message
                                 : text.message + QLatin1Char(' ') + text.details);

@@ -4,6 +4,7 @@
 
 #include "link/StopSignals.h"
 #include "link/platform/FileLimit.h"
+#include "startup/QtNotes.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     // Every port, connection and thread takes descriptors: as many as the
     // system lets the program have, before it opens anything.
     FileLimit::RaiseToMost();
+    // Qt's notes about the session (no runtime folder as root) are not ours to show.
+    QtNotes::Quieten();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -3,11 +3,13 @@
 
 #include "app/DravoApp.h"
 #include "app/WindowSettings.h"
+#include "demo/DemoMode.h"
 #include "link/DeviceMessages.h"
 #include "link/StopSignals.h"
 #include "link/Trace.h"
 #include "link/platform/FileLimit.h"
 #include "startup/CommonOptions.h"
+#include "startup/QtNotes.h"
 #include "store/BackupStore.h"
 #include "store/StoreChoice.h"
 #include "ui/MessageBoxReporter.h"
@@ -32,6 +34,7 @@ void AddOptions(QCommandLineParser& parser)
                             "его параметры, даёт их изменить и записывает обратно."));
     parser.addHelpOption();
     CommonOptions::Add(parser);
+    CommonOptions::AddDemo(parser);
     CommonOptions::AddTrace(parser);
     CommonOptions::AddBackupDir(parser);
     CommonOptions::AddStore(parser);
@@ -86,6 +89,8 @@ int main(int argc, char* argv[])
     // Every port, connection and thread takes descriptors: as many as the
     // system lets the program have, before it opens anything.
     FileLimit::RaiseToMost();
+    // Qt's notes about the session (no runtime folder as root) are not ours to show.
+    QtNotes::Quieten();
     if (AsksOnlyForText(argc, argv) || !DisplayAvailable(argc, argv))
         return RunWithoutDisplay(argc, argv);
 
@@ -122,14 +127,30 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    CDravoApp app(CommonOptions::DataDir(parser), CommonOptions::PortPatterns(parser));
+    // --demo: the demo converter alone, with its own templates and copies;
+    // the kept network ports and store are the real converters' and stay aside.
+    DemoMode::CScope demo;
+    if (const CResult demoOption = CommonOptions::ApplyDemo(parser, demo); !demoOption) {
+        std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(demoOption.Message()));
+        return 2;
+    }
+    const bool demoRun = DemoMode::IsOn();
+    QStringList patterns = CommonOptions::PortPatterns(parser);
+    if (demoRun)
+        patterns.prepend(DemoMode::PortName());
+    CDravoApp app(CommonOptions::DataDir(parser), patterns);
+    app.m_Demo = demoRun;
     // The network ports kept from the context menu's list, searched beside the others.
-    app.m_NetPorts = settings.NetPorts();
-    app.m_BackupDir = CommonOptions::BackupDir(parser);
+    if (!demoRun)
+        app.m_NetPorts = settings.NetPorts();
+    app.m_BackupDir = demoRun && !parser.isSet(QStringLiteral("backup-dir"))
+                          ? DemoMode::BackupDir()
+                          : CommonOptions::BackupDir(parser);
     // --store or $DRAVO_STORE, which must name a store; else the choice kept
     // from the context menu, left aside should it no longer name one.
-    const QString given = StoreChoice::Choose(CommonOptions::Store(parser));
-    const QString address = given.isEmpty() ? settings.StoreAddress() : given;
+    const QString given = demoRun ? CommonOptions::Store(parser).trimmed()
+                                  : StoreChoice::Choose(CommonOptions::Store(parser));
+    const QString address = given.isEmpty() && !demoRun ? settings.StoreAddress() : given;
     auto store = StoreChoice::Open(address, app.m_BackupDir, app.m_Sensors);
     if (!store && !given.isEmpty()) {
         std::fprintf(stderr, "dravo-configurator: %s\n", qUtf8Printable(store.Message()));

@@ -8,6 +8,7 @@
 #include "model/WriteJournal.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 namespace {
 
@@ -40,12 +41,25 @@ SafeWrite::OutcomeText DescribeReadFailure(const CReadFailure& f)
     switch (f.step) {
     case CReadFailure::Step::None:
         return text;
-    case CReadFailure::Step::Open:
-        text.message = DeviceMessages::OpenFailed();
-        text.details = f.portMessage.isEmpty() ? PortStatusText::Reason(f.status)
-                                               : f.portMessage + QStringLiteral(": ") +
-                                                     PortStatusText::Reason(f.status);
+    case CReadFailure::Step::Open: {
+        text.message = DeviceMessages::OpenFailed(f.status);
+        // The message says the reason where it is not "faulty or busy", and
+        // the details what to do.
+        if (DeviceMessages::OpenFailedAsFaultyOrBusy(f.status)) {
+            text.details = f.portMessage.isEmpty() ? PortStatusText::Reason(f.status)
+                                                   : f.portMessage + QStringLiteral(": ") +
+                                                         PortStatusText::Reason(f.status);
+        } else {
+            // The port's own text, as the port gave it, then what to do.
+            QStringList parts;
+            if (!f.portMessage.isEmpty())
+                parts << f.portMessage + QLatin1Char('.');
+            if (const QString hint = PortStatusText::Hint(f.status); !hint.isEmpty())
+                parts << hint;
+            text.details = parts.join(QLatin1Char('\n'));
+        }
         return text;
+    }
     case CReadFailure::Step::Versions:
         text.message = DeviceMessages::VersionsFailed();
         break;

@@ -17,6 +17,40 @@ QString OpenFailed()
         "Ошибка открытия порта!\nПорт либо неисправен, либо занят другим приложением.");
 }
 
+bool OpenFailedAsFaultyOrBusy(const PortStatus& status)
+{
+    switch (status.state) {
+    case PortState::Failed:
+        // A network port that failed has a reason of its own (an address
+        // that is no URL, the library's error): neither faulty nor busy.
+        return !status.network;
+    case PortState::Busy:
+    case PortState::Unknown:
+    case PortState::Free:
+    case PortState::Answered:
+    case PortState::Silent:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString OpenFailed(const PortStatus& status)
+{
+    if (OpenFailedAsFaultyOrBusy(status))
+        return OpenFailed();
+    return QCoreApplication::translate("DeviceMessages", "Ошибка открытия порта!\n%1")
+        .arg(PortStatusText::Sentence(status));
+}
+
+QString NoPortChosen()
+{
+    return QCoreApplication::translate(
+        "DeviceMessages", "Не выбран порт: список портов пуст.\nПодключите адаптер прибора и "
+                          "нажмите \"Повторить поиск\" (F5); порты системы перечисляет "
+                          "dravo-cli ports.");
+}
+
 QString VersionsFailed()
 {
     return QCoreApplication::translate(

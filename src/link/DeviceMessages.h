@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PortStatus.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,7 +10,15 @@
 namespace DeviceMessages {
 
 QString AppCaption();      // "Конфигуратор Dravo"
-QString OpenFailed();      // the port cannot be opened
+QString OpenFailed();      // the port cannot be opened: it is faulty or busy
+// The port cannot be opened, for the reason `status` gives: "faulty or
+// busy" where that is the case, else what is (not found, no permission, a
+// server that refused, ...).
+QString OpenFailed(const PortStatus& status);
+// Whether OpenFailed(status) is the plain "faulty or busy" message.
+bool OpenFailedAsFaultyOrBusy(const PortStatus& status);
+// Next with no port to open: the list is empty.
+QString NoPortChosen();
 QString VersionsFailed();  // the versions request was not answered
 QString ImageReadFailed(); // the image could not be read
 QString ImageWriteFailed();

@@ -1,7 +1,7 @@
 #include "HotplugWatcher.h"
 
+#include "PortKinds.h"
 #include "PortList.h"
-#include "PortUrl.h"
 #include "platform/DeviceEvents.h"
 #include "platform/PortNodes.h"
 
@@ -37,7 +37,7 @@ void CHotplugWatcher::WatchPatternFolders()
     QStringList folders;
     for (const QString& pattern : m_Patterns) {
         // A network port is in no folder and comes with no device event.
-        if (IsPortUrl(pattern))
+        if (PortKinds::IsPathless(pattern))
             continue;
         const QString folder = QFileInfo(pattern).absolutePath();
         // A folder that is itself a pattern cannot be watched as one path.
@@ -70,7 +70,7 @@ QList<CHotplugWatcher::ListedPort> CHotplugWatcher::PresentPorts(const QStringLi
 {
     QList<ListedPort> nodes;
     for (const QString& path : GetPortList(patterns)) {
-        if (IsPortUrl(path))
+        if (PortKinds::IsPathless(path))
             continue;
         if (const std::optional<PortNode> node = NodeOf(path))
             nodes.append({path, node->linkDevice, node->linkInode, node->device});

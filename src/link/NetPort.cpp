@@ -124,8 +124,11 @@ CResult CNetPort::OpenOnce(const QString& name, const PortUrl& url)
                               PortStatusText::Short(m_Status));
         return CResult::Failed(openError);
     };
-    if (!url.Valid())
+    if (!url.Valid()) {
+        // The hint fits the name as given (a scheme of its own, no "//").
+        m_Status.name = name;
         return fail(PortState::Failed, url.error);
+    }
 
     m_Link = std::make_unique<NetPortLink>();
     NetPortLink& d = *m_Link;
@@ -307,6 +310,7 @@ PortStatus CNetPort::CheckAccess(const QString& name)
     if (!url.Valid()) {
         status.state = PortState::Failed;
         status.systemError = url.error;
+        status.name = name;
         return status;
     }
     if (const CResult resolved = ResolveHost(url.host); !resolved) {

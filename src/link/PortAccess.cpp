@@ -3,6 +3,7 @@
 #include "platform/HolderScan.h"
 #include "platform/PortNodes.h"
 
+#include <QFileInfo>
 #include <QThread>
 
 #include <cerrno>
@@ -65,7 +66,7 @@ PortStatus BusyByUnknownHolder()
     return status;
 }
 
-PortStatus StatusOfOpenError(int error)
+PortStatus StatusOfOpenError(int error, const QString& path)
 {
     PortStatus status;
     switch (error) {
@@ -74,9 +75,18 @@ PortStatus StatusOfOpenError(int error)
         status.state = PortState::NoPermission;
         break;
     case ENOENT:
+    case ENOTDIR:
+        // Nothing of that name: never a port. A link left behind by a
+        // device that has gone is one that vanished.
+        if (!path.isEmpty() && QFileInfo(path).isSymLink()) {
+            status.state = PortState::Vanished;
+        } else {
+            status.state = PortState::NotFound;
+            status.name = path;
+        }
+        break;
     case ENODEV:
     case ENXIO:
-    case ENOTDIR:
         status.state = PortState::Vanished;
         break;
     case EBUSY:

@@ -20,7 +20,7 @@ QHash<quint64, PortHolder> HoldersOf(const QList<quint64>& devices);
 
 // Whether `path` can be opened by us and is free, without opening it (an open
 // raises DTR and RTS on a real port). State: Free, Busy, NoPermission,
-// Vanished, NotSerial, or Failed for a path that is no device.
+// NotFound, Vanished, NotSerial, or Failed for a path that is no device.
 // `lookForHolders` false: the caller has looked for holders itself.
 PortStatus CheckPortAccess(const QString& path, bool lookForHolders = true);
 
@@ -29,7 +29,9 @@ PortStatus CheckPortAccess(const QString& path, bool lookForHolders = true);
 // open that an exclusive holder refuses at once (closed again right away).
 bool PortLooksFree(const QString& path);
 
-// The status of an open that failed with `error` (an errno value).
-PortStatus StatusOfOpenError(int error);
+// The status of an open of `path` that failed with `error` (an errno value):
+// a name with nothing behind it is not found, a link whose device has gone
+// has vanished.
+PortStatus StatusOfOpenError(int error, const QString& path = QString());
 // Busy, by a holder we cannot see.
 PortStatus BusyByUnknownHolder();

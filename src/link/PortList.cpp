@@ -1,6 +1,7 @@
 #include "PortList.h"
 
 #include "NaturalOrder.h"
+#include "PortKinds.h"
 #include "PortUrl.h"
 #include "platform/PortEnumeration.h"
 #include "platform/PortNodes.h"
@@ -53,8 +54,8 @@ QStringList GetPortList(const QStringList& patterns)
         return MergeSamePorts(ports);
     }
     for (const QString& pattern : patterns) {
-        // A server's port is no path: never globbed, never looked for.
-        if (IsPortUrl(pattern)) {
+        // A server's port or the demo's is no path: never globbed, never looked for.
+        if (PortKinds::IsPathless(pattern)) {
             ports << pattern;
             continue;
         }

@@ -38,6 +38,10 @@ QString Short(const PortStatus& status)
         return QCoreApplication::translate("PortStatus", "нет прав на открытие порта");
     case PortState::Vanished:
         return QCoreApplication::translate("PortStatus", "порт исчез");
+    case PortState::NotFound:
+        return QCoreApplication::translate("PortStatus", "порт не найден");
+    case PortState::DemoOnly:
+        return QCoreApplication::translate("PortStatus", "не открывается в демонстрации");
     case PortState::NotSerial:
         return QCoreApplication::translate("PortStatus",
                                            "не последовательный порт (терминал или консоль)");
@@ -114,9 +118,93 @@ QString Hint(const PortStatus& status)
         return QCoreApplication::translate(
             "PortStatus", "Сервер закрыл соединение: возможно, он перезапущен или порт отдан "
                           "другому соединению.");
+    case PortState::NotFound:
+        return NotFoundHint(status.name);
+    case PortState::Failed:
+        // A server's address that is no valid URL: its right form.
+        if (status.network && !status.name.isEmpty())
+            return NotFoundHint(status.name);
+        return QString();
+    case PortState::DemoOnly:
+        return QCoreApplication::translate("PortStatus",
+                                           "С настоящими приборами программа работает без --demo.");
     default:
         return QString();
     }
+}
+
+namespace {
+
+bool IsComName(const QString& name)
+{
+    if (name.size() < 4 || !name.startsWith(QLatin1String("COM"), Qt::CaseInsensitive))
+        return false;
+    for (qsizetype i = 3; i < name.size(); ++i)
+        if (!name.at(i).isDigit())
+            return false;
+    return true;
+}
+
+// HOST:PORT, or SCHEME: and something that is not //: an address that lost
+// (or never had) its scheme's "//".
+bool LooksLikeAddress(const QString& name)
+{
+    const qsizetype colon = name.lastIndexOf(u':');
+    if (colon <= 0)
+        return false;
+    const QString after = name.mid(colon + 1);
+    bool digits = !after.isEmpty();
+    for (QChar c : after)
+        digits = digits && c.isDigit();
+    if (digits && !name.contains(u'/'))
+        return true;
+    const qsizetype first = name.indexOf(u':');
+    const QString scheme = name.left(first).toLower();
+    return scheme == QLatin1String("rfc2217") || scheme == QLatin1String("socket") ||
+           scheme == QLatin1String("telnet") || scheme == QLatin1String("tcp");
+}
+
+} // namespace
+
+QString NotFoundHint(const QString& name)
+{
+    if (name.startsWith(QLatin1String("demo:"), Qt::CaseInsensitive))
+        return QCoreApplication::translate(
+            "PortStatus", "demo: - это демонстрационный прибор; он открывается только с "
+                          "параметром --demo: dravo-cli --demo ..., dravo-configurator --demo.");
+#ifdef Q_OS_WIN
+    // COM names are this system's own: only the list can tell which there are.
+    if (!name.contains(u':') || IsComName(name))
+        return QCoreApplication::translate("PortStatus",
+                                           "Порты системы перечисляет dravo-cli ports.");
+#endif
+    if (IsComName(name))
+        return QCoreApplication::translate(
+                   "PortStatus",
+                   "%1 - имя порта в Windows; в Linux последовательные порты называются "
+                   "/dev/ttyS0, /dev/ttyUSB0, /dev/ttyACM0. Порты системы перечисляет "
+                   "dravo-cli ports.")
+            .arg(name);
+    if (LooksLikeAddress(name)) {
+        const qsizetype colon = name.indexOf(u':');
+        const bool hostPort = !name.contains(u'/');
+        const QString address = hostPort ? name : name.mid(colon + 1);
+        QString rest = address;
+        while (rest.startsWith(u'/'))
+            rest.remove(0, 1);
+        return QCoreApplication::translate(
+                   "PortStatus", "Порт за сервером последовательных портов называют адресом со "
+                                 "схемой: rfc2217://%1 или socket://%1.")
+            .arg(rest.isEmpty() ? QStringLiteral("HOST:PORT") : rest);
+    }
+    if (!name.contains(u'/') && !name.isEmpty())
+        return QCoreApplication::translate(
+                   "PortStatus", "Имя без пути ищется в /dev, а /dev/%1 нет. Порты системы "
+                                 "перечисляет dravo-cli ports.")
+            .arg(name);
+    return QCoreApplication::translate(
+        "PortStatus", "Проверьте, что адаптер подключен. Порты системы перечисляет dravo-cli "
+                      "ports; адаптеры USB называются обычно /dev/ttyUSB0 или /dev/ttyACM0.");
 }
 
 QString Sentence(const PortStatus& status)
@@ -149,6 +237,16 @@ QString Sentence(const PortStatus& status)
         return QCoreApplication::translate("PortStatus", "Нет прав на открытие порта.");
     case PortState::Vanished:
         return QCoreApplication::translate("PortStatus", "Порт исчез.");
+    case PortState::NotFound:
+        return status.name.isEmpty()
+                   ? QCoreApplication::translate("PortStatus", "Порт не найден.")
+                   : QCoreApplication::translate("PortStatus", "Порт %1 не найден.")
+                         .arg(status.name);
+    case PortState::DemoOnly:
+        return QCoreApplication::translate("PortStatus",
+                                           "Порт %1 в демонстрации не открывается: открывается "
+                                           "только демонстрационный прибор demo:.")
+            .arg(status.name);
     case PortState::NotSerial:
         return QCoreApplication::translate("PortStatus",
                                            "Это не последовательный порт, а терминал или консоль.");
@@ -202,6 +300,10 @@ QString Key(PortState state)
         return QStringLiteral("no-permission");
     case PortState::Vanished:
         return QStringLiteral("vanished");
+    case PortState::NotFound:
+        return QStringLiteral("not-found");
+    case PortState::DemoOnly:
+        return QStringLiteral("demo-only");
     case PortState::NotSerial:
         return QStringLiteral("not-serial");
     case PortState::Failed:

@@ -11,7 +11,10 @@ enum class PortState
     Silent,       // opened, but nothing answered
     Busy,         // another program has it open
     NoPermission, // the user may not open it
-    Vanished,     // the path leads to no device (any more)
+    Vanished,     // the path leads to no device any more (a link left behind, a node without its
+                  // device)
+    NotFound,     // no port of that name: nothing there, never a device
+    DemoOnly,     // not opened: a demo run opens the demo converter alone
     NotSerial,    // a terminal that is no serial port: never opened (the user's own, a console)
     Failed,       // could not be opened or set up for another reason
     // A port behind a serial device server (rfc2217://, socket://):
@@ -47,6 +50,9 @@ struct PortStatus
     // Failed: this process had no descriptor left to open it with, whatever
     // the port or the server is like.
     bool outOfFiles = false;
+    // NotFound, and a network port whose address is no valid URL: the name
+    // asked for, which the hint fits.
+    QString name;
 };
 
 // The adapter behind a port, where the system knows it (USB adapters).
@@ -61,8 +67,13 @@ namespace PortStatusText {
 
 // The state in a few words for the port list: "занят: ModemManager (pid 812)".
 QString Short(const PortStatus& status);
-// What to do about it, or empty: the dialout group, ModemManager.
+// What to do about it, or empty: the dialout group, ModemManager, the form
+// of a port's name.
 QString Hint(const PortStatus& status);
+// What a name that names no port was probably meant to be: a device path, a
+// bare device name, a Windows COM name, a server's address without its
+// scheme, the demo converter without --demo.
+QString NotFoundHint(const QString& name);
 // The state as one whole sentence: "Порт исчез.", "Нет прав на открытие порта."
 QString Sentence(const PortStatus& status);
 // The sentence and the hint in one text, for the informative part of a message.

@@ -6,11 +6,48 @@
 #include "JournalledWrite.h"
 #include "StopSignals.h"
 
+#include "PortKinds.h"
+#include "model/DemoTemplate.h"
 #include "model/ProgressSink.h"
 #include "model/Store.h"
 
 #include <QCoreApplication>
 #include <QStringList>
+
+namespace {
+
+// The progress of a write, passed on, and the blocks acknowledged told to
+// the stop signals, so that a second Ctrl-C can say how far the write got.
+class CBlockCounter final : public CProgressSink
+{
+public:
+    explicit CBlockCounter(CProgressSink* next) : m_Next(next) {}
+    void Begin(const QString& text, int lower, int upper) override
+    {
+        m_Writing = text == DeviceOpsText::WritingImage();
+        if (m_Next)
+            m_Next->Begin(text, lower, upper);
+    }
+    void SetPos(int pos) override
+    {
+        if (m_Writing)
+            StopSignals::NoteBlocksWritten(pos);
+        if (m_Next)
+            m_Next->SetPos(pos);
+    }
+    void End() override
+    {
+        m_Writing = false;
+        if (m_Next)
+            m_Next->End();
+    }
+
+private:
+    CProgressSink* m_Next;
+    bool m_Writing = false;
+};
+
+} // namespace
 
 namespace SafeWrite {
 
@@ -163,6 +200,7 @@ Result Write(IPort& port, const Request& request, CProgressSink* progress)
         r.lost = true;
         r.lostStatus = port.OpenStatus();
     }
+    r.portOpen = port.IsOpen();
     return r;
 }
 
@@ -195,6 +233,18 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
         r.outcome = Outcome::Refused;
         return r;
     }
+    // The demo's made-up sensor data never goes into a converter that holds
+    // real data: a demo template copied among the real ones, or an image
+    // saved in a demo and opened later, is refused here, whoever writes it.
+    // A converter that holds demo data already is a simulated one, and in a
+    // demo run every port is the demo converter.
+    if (PortKinds::Only().isEmpty() && CarriesDemoSensorData(r.written) &&
+        !CarriesDemoSensorData(request.read.device)) {
+        r.check = {ParamRules::ParamCheck::DemoData, DemoDataRefusedText(),
+                   ParamRules::ParamField::Sensor};
+        r.outcome = Outcome::Refused;
+        return r;
+    }
     if (r.check.ClearBand())
         r.written.SetPeakFilterBand(0.0f);
 
@@ -211,9 +261,10 @@ Result WriteTo(IDeviceChannel& channel, const Found& found, const Request& reque
         const StopSignals::CWriteSection section;
         if (section.IsOpen()) {
             CReplyEcho echo = found.echo;
+            CBlockCounter counted(progress);
             proof =
                 WriteAndProve(channel, r.deviceVersion, r.loaderVersion, r.written, request.verify,
-                              r.back, r.differ, progress, echo, &r.blocksWritten);
+                              r.back, r.differ, &counted, echo, &r.blocksWritten);
         } else {
             r.outcome = Outcome::Interrupted;
         }

@@ -40,6 +40,9 @@ CResult CSerialPort::Open(const QString& name)
         break;
     case ISerialLine::Opened::Refused:
         m_OpenStatus = refused;
+        // The hint fits the name as it was given (ttyUSB0, COM1), not the path it led to.
+        if (refused.state == PortState::NotFound)
+            m_OpenStatus.name = name;
         Trace::Note(name, QCoreApplication::translate("Trace", "не открыт: ") +
                               PortStatusText::Short(refused));
         return CResult::Failed(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QObject;
@@ -18,11 +20,24 @@ constexpr int kInterrupt = 2;
 constexpr int kTerminate = 15;
 
 // Installs the handlers once for the process. Outside a write a signal ends
-// the program at once, as it would by default; inside one it is held (a
-// second SIGINT still ends it at once), and a note says so.
+// the program at once, as it would by default; inside one it is held, and a
+// note on a line of its own says that the write will be finished and that a
+// second Ctrl-C stops it at once, leaving the converter partly written. That
+// second SIGINT ends the program at once, after a note of how many blocks
+// had been written.
 void Install();
-// Makes the note again in the language chosen since.
-void PrepareNote();
+// Makes the notes again in the language chosen since; `port`, when known,
+// goes into the command that finishes the write (dravo-cli resume --port).
+void PrepareNote(const QString& port = QString());
+// How many blocks of the image being written the converter has acknowledged
+// (the notes' count); the write road tells it as it goes.
+void NoteBlocksWritten(int blocks);
+// How many lines of a live display stand on the terminal above the cursor
+// (0: none), so that a note takes their place and leaves them room below it.
+void NoteLiveLines(int lines);
+// How many notes have been written so far: a live display that sees the
+// count change draws every line anew, since a note took their place.
+int NotesWritten();
 
 // From now on the program ends itself: every signal calls `onStop` on
 // `context`'s thread instead (a context of nullptr: nobody is told, the stop

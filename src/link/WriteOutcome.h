@@ -73,6 +73,9 @@ struct Result
     // server that closed the connection): its status.
     bool lost = false;
     PortStatus lostStatus;
+    // The port was still open when the road ended: the window's indicator
+    // follows it.
+    bool portOpen = true;
 
     bool Ok() const { return outcome == Outcome::Proved || outcome == Outcome::Unchecked; }
     // Blocks may have reached the converter.

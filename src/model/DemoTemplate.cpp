@@ -1,6 +1,10 @@
 #include "DemoTemplate.h"
 
+#include <QCoreApplication>
+#include <QList>
+
 #include <cmath>
+#include <cstring>
 
 CParamDravo DemoTemplate(const tagSTSENSORS& rec, int index)
 {
@@ -33,4 +37,38 @@ CParamDravo DemoTemplate(const tagSTSENSORS& rec, int index)
     // Bytes a template load never takes: a fresh converter's defaults.
     img.SetDacMode(5);
     return img;
+}
+
+namespace {
+// The sensor words and table: bytes a template brings and no setting
+// touches, from block 19 on.
+constexpr int kSensorDataFirst = 152;
+} // namespace
+
+bool CarriesDemoSensorData(const CParamDravo& image)
+{
+    // The pattern depends only on the record's position, never on its texts.
+    // Block by block, and one block is enough: a write cut short leaves the
+    // first blocks of one image and the rest of another, and a real
+    // converter's sensor data never holds a single block of a demo's.
+    const tagSTSENSORS any{};
+    QList<CParamDravo> demos;
+    for (int index = 0; index < kSensorCount; ++index)
+        demos << DemoTemplate(any, index);
+    for (int off = kSensorDataFirst; off < CParamDravo::Size; off += CParamDravo::BlockSize)
+        for (const CParamDravo& demo : std::as_const(demos))
+            if (std::memcmp(image.data() + off, demo.data() + off,
+                            size_t(CParamDravo::BlockSize)) == 0)
+                return true;
+    return false;
+}
+
+QString DemoDataRefusedText()
+{
+    return QCoreApplication::translate(
+        "DemoTemplate",
+        "В образе данные датчика из демонстрационного шаблона: они выдуманы, это не шаблон "
+        "производителя, и в прибор, который хранит настоящие данные датчика, они не "
+        "записываются. Смените датчик с шаблонами производителя или возьмите образ, "
+        "прочитанный из настоящего прибора.");
 }

@@ -9,3 +9,10 @@
 // manufacturer's calibration data and must never reach a real converter.
 // The same on every call.
 CParamDravo DemoTemplate(const tagSTSENSORS& rec, int index);
+
+// Whether `image` holds sensor data of a demo template (its sensor words and
+// table, which no setting changes; a block of them is enough): made-up data,
+// whatever else was set.
+bool CarriesDemoSensorData(const CParamDravo& image);
+// Why such an image is not written into a converter that holds real data.
+QString DemoDataRefusedText();

@@ -260,7 +260,8 @@ QString SensorKey()
 
 QString CheckKey(ParamCheck check)
 {
-    if (check == ParamCheck::UnknownSensor)
+    // The sensor as a whole: no field of the image says it alone.
+    if (check == ParamCheck::UnknownSensor || check == ParamCheck::DemoData)
         return SensorKey();
     QStringList keys;
     for (const Field& f : All())
@@ -271,7 +272,7 @@ QString CheckKey(ParamCheck check)
 
 ParamField FocusOf(ParamCheck check)
 {
-    if (check == ParamCheck::UnknownSensor)
+    if (check == ParamCheck::UnknownSensor || check == ParamCheck::DemoData)
         return ParamField::Sensor;
     for (const Field& f : All())
         if (f.checks.contains(check))

@@ -168,12 +168,28 @@ QString DacAlarmText()
 QString DacCalibrationText(bool low, float min, float max)
 {
     return QCoreApplication::translate(
-               "ParamRules",
-               "Значение %1 калибровки ЦАП, для данного режима работы ЦАП,\n должно "
-               "быть между %2 и %3.\nЗадайте калибровку кнопкой \"Калибровка ЦАП...\".")
-        .arg(low ? QCoreApplication::translate("ParamRules", "нижней")
-                 : QCoreApplication::translate("ParamRules", "верхней"),
-             NumberText::FormatFixed(min), NumberText::FormatFixed(max));
+               "ParamRules", "Значение %1 калибровки ЦАП, для данного режима работы ЦАП,\n должно "
+                             "быть между %2 и %3.")
+               .arg(low ? QCoreApplication::translate("ParamRules", "нижней")
+                        : QCoreApplication::translate("ParamRules", "верхней"),
+                    NumberText::FormatFixed(min), NumberText::FormatFixed(max)) +
+           QLatin1Char('\n') + DacCalibrationButtonRemedy();
+}
+
+QString DacCalibrationButtonRemedy()
+{
+    return QCoreApplication::translate("ParamRules",
+                                       "Задайте калибровку кнопкой \"Калибровка ЦАП...\".");
+}
+
+QString DacCalibrationFieldsRemedy(int dacMode)
+{
+    const DacCalibrationBounds b = CalibrationBounds(dacMode);
+    return QCoreApplication::translate("ParamRules",
+                                       "Задайте калибровку полями DacCalLow (от %1 до %2) и "
+                                       "DacCalHigh (от %3 до %4).")
+        .arg(NumberText::FormatFixed(b.CalLowMin), NumberText::FormatFixed(b.CalLowMax),
+             NumberText::FormatFixed(b.CalHighMin), NumberText::FormatFixed(b.CalHighMax));
 }
 
 QString BandTooSmallText()

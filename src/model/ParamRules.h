@@ -92,6 +92,7 @@ enum class ParamCheck
     DacCalibration, // present, but outside the bounds of the DAC mode
     BandTooSmall,   // a warning: the band becomes 0 and the write goes on
     BandTooLarge,
+    DemoData, // the demo's made-up sensor data, on its way into a real converter
     Ok,
 };
 
@@ -151,6 +152,10 @@ QString LpfTimeText();
 QString DacAlarmText();
 // `low`: the lower calibration value is the one outside [min, max].
 QString DacCalibrationText(bool low, float min, float max);
+// What that message tells the window's user to do: the calibration button.
+QString DacCalibrationButtonRemedy();
+// The same for a command line: the two fields, with their bounds in `dacMode`.
+QString DacCalibrationFieldsRemedy(int dacMode);
 QString BandTooSmallText();
 QString BandTooLargeText();
 QString UnknownSensorText();

@@ -7,7 +7,9 @@
 #include "RegularFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 QString TemplatePath(const QString& dataDir, const tagSTSENSORS& rec)
 {
@@ -34,6 +36,24 @@ QString TemplateOpenErrorText(const QString& imageFile)
     return QCoreApplication::translate(
                "TemplateImage", "Невозможно открыть файл образа EEPROM для данного датчика (%1)!")
         .arg(imageFile);
+}
+
+QString TemplateFailureAdvice(const CResult& failure, int index, const SensorCatalog& sensors,
+                              const QString& dataDir)
+{
+    if (failure || index < 0 || index >= sensors.size() ||
+        failure.Message() != TemplateOpenErrorText(sensors[index].ImageFile))
+        return QString();
+    const QString file = sensors[index].ImageFile;
+    const QString folder =
+        QDir::toNativeSeparators(QFileInfo(TemplatePath(dataDir, sensors[index])).absolutePath());
+    return QCoreApplication::translate(
+               "TemplateImage",
+               "Файл шаблона %1 искали в папке %2. Шаблоны датчиков поставляет производитель "
+               "прибора: положите его файлы в эту папку или укажите папку с ними (в ней "
+               "ImgEEPROM/) параметром --data-dir ПАПКА. Попробовать смену датчика без них можно "
+               "на демонстрационном приборе: запустите программу с параметром --demo.")
+        .arg(file, folder);
 }
 
 CResult LoadSensorTemplate(int index, const SensorCatalog& sensors, const QString& dataDir,

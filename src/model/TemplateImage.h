@@ -33,6 +33,11 @@ CResult LoadSensorTemplate(int index, const SensorCatalog& sensors, const QStrin
 
 // The message of a template that cannot be opened.
 QString TemplateOpenErrorText(const QString& imageFile);
+// What goes with that message where a template load failed for it: the file,
+// every folder it was looked for in, and what to do (the manufacturer's files
+// there, --data-dir, or a try with --demo); empty for any other failure.
+QString TemplateFailureAdvice(const CResult& failure, int index, const SensorCatalog& sensors,
+                              const QString& dataDir);
 
 // A catalog record's file name stays inside ImgEEPROM/: no separator, no "..".
 bool TemplateNameIsSafe(const QString& imageFile);

@@ -7,6 +7,8 @@
 #include "SimDevice.h"
 #include "SimImage.h"
 
+#include "demo/DemoMode.h"
+
 #include "link/Protocol.h"
 #include "link/Trace.h"
 #include "link/platform/Console.h"
@@ -17,6 +19,7 @@
 #include "model/SensorCatalog.h"
 #include "model/TemplateImage.h"
 #include "startup/CommonOptions.h"
+#include "startup/QtNotes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -55,7 +58,8 @@ void AddOptions(QCommandLineParser& parser)
 {
     parser.setApplicationDescription(Tr(kDescription));
     parser.addHelpOption();
-    CommonOptions::Add(parser);
+    // A simulator has no ports to look for and no line to set: only these.
+    CommonOptions::AddBasic(parser);
     const auto opt = [&](const char* name, const char* help, const char* value = nullptr) {
         if (value)
             parser.addOption({QLatin1String(name), Tr(help), QLatin1String(value)});
@@ -169,6 +173,8 @@ int main(int argc, char** argv)
     // Every port, connection and thread takes descriptors: as many as the
     // system lets the program have, before it opens anything.
     FileLimit::RaiseToMost();
+    // Qt's notes about the session (no runtime folder as root) are not ours to show.
+    QtNotes::Quieten();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dravo-sim"));
 
@@ -266,7 +272,12 @@ int main(int argc, char** argv)
         if (parser.isSet(QStringLiteral("mode-max")))
             image.SetDacModeMax(quint8(modeMax));
     } else {
-        const QString dataDir = CommonOptions::DataDir(parser);
+        // The demo templates where they are installed: a simulated converter
+        // is a demo one. --data-dir names another folder.
+        const QString demoDir = DemoMode::DataDir(QCoreApplication::applicationDirPath());
+        const QString dataDir = parser.isSet(QStringLiteral("data-dir")) || demoDir.isEmpty()
+                                    ? CommonOptions::DataDir(parser)
+                                    : demoDir;
         const SensorCatalog sensors = LoadSensorCatalog(DataFiles::CatalogPath(dataDir));
         CParamDravo tmpl;
         const QString path = TemplatePath(dataDir, sensors.at(int(sensor)));

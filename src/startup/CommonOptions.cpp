@@ -1,6 +1,7 @@
 #include "CommonOptions.h"
 
 #include "Version.h"
+#include "demo/DemoMode.h"
 #include "link/LineSettings.h"
 #include "link/Trace.h"
 #include "model/DataFiles.h"
@@ -25,10 +26,16 @@ QString Tr(const char* text)
 
 // The texts are taken when the options are added: a program chooses its
 // language before it builds the parser that prints its help.
-void Add(QCommandLineParser& parser)
+namespace {
+
+void AddVersion(QCommandLineParser& parser)
 {
     QCoreApplication::setApplicationVersion(QStringLiteral(DRAVO_VERSION));
     parser.addVersionOption();
+}
+
+void AddPortPatterns(QCommandLineParser& parser)
+{
     parser.addOption(
         {QStringLiteral("ports"),
          Tr(QT_TRANSLATE_NOOP("CommonOptions",
@@ -36,11 +43,19 @@ void Add(QCommandLineParser& parser)
                               "можно повторять), или на порту за сервером последовательных "
                               "портов: rfc2217://HOST:PORT, socket://HOST:PORT.")),
          QStringLiteral("PATTERN")});
+}
+
+void AddDataDir(QCommandLineParser& parser)
+{
     parser.addOption({QStringLiteral("data-dir"),
                       Tr(QT_TRANSLATE_NOOP("CommonOptions",
                                            "Папка с Sensors.dat и ImgEEPROM/ (по умолчанию папка "
                                            "программы).")),
                       QStringLiteral("DIR")});
+}
+
+void AddLine(QCommandLineParser& parser)
+{
     parser.addOption({QStringLiteral("rs485"),
                       Tr(QT_TRANSLATE_NOOP("CommonOptions",
                                            "Поднимать RTS на время передачи силами драйвера порта "
@@ -51,11 +66,69 @@ void Add(QCommandLineParser& parser)
                                            "на сетевых портах (rfc2217://, socket://), для линий "
                                            "медленнее локальной сети (по умолчанию 0).")),
                       QStringLiteral("MS")});
+}
+
+void AddLanguage(QCommandLineParser& parser)
+{
     parser.addOption(
         {QStringLiteral("lang"),
          Tr(QT_TRANSLATE_NOOP("CommonOptions", "Язык сообщений: ru или en (по умолчанию язык "
                                                "пользователя, английский при английском).")),
          QStringLiteral("LANG")});
+}
+
+} // namespace
+
+void AddBasic(QCommandLineParser& parser)
+{
+    AddVersion(parser);
+    AddDataDir(parser);
+    AddLanguage(parser);
+}
+
+void AddPorts(QCommandLineParser& parser)
+{
+    AddPortPatterns(parser);
+    AddLine(parser);
+}
+
+void Add(QCommandLineParser& parser)
+{
+    AddVersion(parser);
+    AddPortPatterns(parser);
+    AddDataDir(parser);
+    AddLine(parser);
+    AddLanguage(parser);
+}
+
+void AddDemo(QCommandLineParser& parser)
+{
+    parser.addOption(
+        {QStringLiteral("demo"),
+         Tr(QT_TRANSLATE_NOOP(
+             "CommonOptions",
+             "Демонстрация: работать с демонстрационным прибором внутри программы (порт demo:), "
+             "а не с настоящими. Его образ хранится между запусками в "
+             "~/.local/share/dravo-configurator/demo/, шаблоны датчиков берутся "
+             "демонстрационные, копии образов хранятся там же; никакой другой порт не "
+             "открывается, так что в настоящий прибор из демонстрации ничего не попадает."))});
+    parser.addOption(
+        {QStringLiteral("demo-fast"),
+         Tr(QT_TRANSLATE_NOOP("CommonOptions",
+                              "С --demo: демонстрационный прибор отвечает сразу, не выдерживая "
+                              "темп линии 9600 бод."))});
+}
+
+CResult ApplyDemo(const QCommandLineParser& parser, DemoMode::CScope& scope)
+{
+    const bool demo = parser.isSet(QStringLiteral("demo"));
+    const bool fast = parser.isSet(QStringLiteral("demo-fast"));
+    if (fast && !demo)
+        return CResult::Failed(QCoreApplication::translate(
+            "CommonOptions", "--demo-fast задаётся только вместе с --demo."));
+    if (demo)
+        scope.Enable(!fast);
+    return CResult();
 }
 
 namespace {
@@ -160,9 +233,15 @@ QString DataDir(const QCommandLineParser& parser)
     const QString dir = parser.value(QStringLiteral("data-dir"));
     if (!dir.isEmpty())
         return QDir(dir).absolutePath();
+    const QString beside = QCoreApplication::applicationDirPath();
+    // The demo's templates are its own: never a real converter's, and never
+    // used for one.
+    if (DemoMode::IsOn()) {
+        const QString demo = DemoMode::DataDir(beside);
+        return demo.isEmpty() ? beside + QStringLiteral("/demo") : demo;
+    }
     // Beside the program, as in a build tree; an installed program finds its
     // data in the shared data folder.
-    const QString beside = QCoreApplication::applicationDirPath();
     const QDir shared(beside + QStringLiteral("/../share/dravo-configurator"));
     if (!QFile::exists(DataFiles::CatalogPath(beside)) &&
         !QFile::exists(DataFiles::Find(beside, QStringLiteral("ImgEEPROM"))) && shared.exists())

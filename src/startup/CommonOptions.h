@@ -9,14 +9,31 @@
 
 class QCommandLineParser;
 
+namespace DemoMode {
+class CScope;
+}
+
 // --ports PATTERN (repeatable), --data-dir DIR, --rs485, --net-latency MS, --lang and
 // --version, which every program takes.
 namespace CommonOptions {
 
+// --version, --data-dir and --lang: what every program takes, the simulator too.
+void AddBasic(QCommandLineParser& parser);
+// --ports, --rs485 and --net-latency: the programs that look for converters on ports.
+void AddPorts(QCommandLineParser& parser);
+// AddBasic and AddPorts.
 void Add(QCommandLineParser& parser);
+
+// --demo and --demo-fast: the demo converter inside the program instead of
+// real ones.
+void AddDemo(QCommandLineParser& parser);
+// Enables the demo in `scope` when --demo is given. Fails, saying why, for a
+// --demo-fast without --demo.
+CResult ApplyDemo(const QCommandLineParser& parser, DemoMode::CScope& scope);
 QStringList PortPatterns(const QCommandLineParser& parser);
-// The folder holding Sensors.dat and ImgEEPROM/: --data-dir, else the
-// folder of the program.
+// The folder holding Sensors.dat and ImgEEPROM/: --data-dir, else, in a
+// demo, the demo templates' folder, else the folder of the program (or the
+// installed data folder).
 QString DataDir(const QCommandLineParser& parser);
 // --rs485: ports are opened in the kernel's RS-485 mode from now on;
 // --net-latency MS: added to every read time-out of a network port. Both go

@@ -2,6 +2,20 @@
 
 #include <QCoreApplication>
 
+namespace {
+
+// The store's own failure (often the server's text, without a full stop)
+// as a sentence, so that the next one does not run into it.
+QString AsSentence(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.endsWith(u'.') || t.endsWith(u'!') || t.endsWith(u'?'))
+        return t;
+    return t + QLatin1Char('.');
+}
+
+} // namespace
+
 CFallbackStore::CFallbackStore(std::shared_ptr<const IStore> primary, CBackupStore local)
     : m_Primary(std::move(primary)), m_Local(std::move(local))
 {
@@ -12,20 +26,20 @@ CResult CFallbackStore::KeptHere(const CResult& failure, const CResult& saved) c
     // One text for copies and records alike, so that a batch says it once a unit.
     if (saved)
         return CResult::Failed(
-            failure.Message() + QLatin1Char('\n') +
+            AsSentence(failure.Message()) + QLatin1Char('\n') +
                 QCoreApplication::translate("FallbackStore",
                                             "Копии и записи сохраняются на этой станции в %1; "
                                             "«dravo-cli store sync» передаст их в базу.")
                     .arg(m_Local.Root()),
             CReporter::Kind::Warning);
-    return CResult::Failed(failure.Message() + QLatin1Char('\n') + saved.Message(),
+    return CResult::Failed(AsSentence(failure.Message()) + QLatin1Char('\n') + saved.Message(),
                            CReporter::Kind::Warning);
 }
 
 CResult CFallbackStore::ListedHere(const CResult& failure)
 {
     return CResult::Failed(
-        failure.Message() + QLatin1Char('\n') +
+        AsSentence(failure.Message()) + QLatin1Char('\n') +
             QCoreApplication::translate("FallbackStore", "Показаны копии этой станции."),
         CReporter::Kind::Warning);
 }

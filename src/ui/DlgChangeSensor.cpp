@@ -19,7 +19,10 @@ CDlgChangeSensor::CDlgChangeSensor(CDravoApp& app, QWidget* parent) : QDialog(pa
     auto* caption = new QLabel(tr("Выберите тип датчика:"), this);
     m_cbSensor = new QComboBox(this);
     m_cbSensor->setObjectName(QStringLiteral("m_cbSensor"));
-    m_cbSensor->setFixedWidth(DluX(this, 137));
+    // The template's width at least, and the longest name whole: a name cut
+    // at its end loses the coefficient that tells Cu from M.
+    m_cbSensor->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_cbSensor->setMinimumWidth(DluX(this, 137));
     m_cbSensor->setMaxVisibleItems(12);
     auto* ok = new QPushButton(tr("OK"), this);
     auto* cancel = new QPushButton(tr("Отмена"), this);

@@ -10,6 +10,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -104,6 +106,17 @@ void CDlgHistory::ShowCopies(QList<IStore::Copy> copies)
         AddCopy(c);
     for (int c = ColTime; c <= ColStation; ++c)
         m_lstCopies->resizeColumnToContents(c);
+    // Every column in sight, the station's last one too: the dialog grows to
+    // take them (up to most of the screen) instead of scrolling sideways.
+    int columns =
+        2 * m_lstCopies->frameWidth() + m_lstCopies->verticalScrollBar()->sizeHint().width();
+    for (int c = ColTime; c <= ColStation; ++c)
+        columns += m_lstCopies->columnWidth(c);
+    const QScreen* screen = this->screen();
+    const int most = screen ? screen->availableGeometry().width() * 9 / 10 : columns;
+    m_lstCopies->setMinimumWidth(qMax(DluX(this, 280), qMin(columns, most)));
+    if (isVisible())
+        adjustSize();
     m_stEmpty->setText(tr("Копий для этого прибора нет."));
     m_stEmpty->setVisible(copies.isEmpty());
     if (m_lstCopies->topLevelItemCount() > 0)

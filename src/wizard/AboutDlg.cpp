@@ -18,7 +18,7 @@ QString CAboutDlg::MenuText()
 
 QString CAboutDlg::MakerNotice()
 {
-    return tr("Свободная программа, 2025 г.");
+    return tr("Свободная программа, лицензия MIT, 2025 г.");
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)

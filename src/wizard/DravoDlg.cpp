@@ -2,29 +2,22 @@
 
 #include "AboutDlg.h"
 #include "LinkRunner.h"
-#include "NetPortsDlg.h"
 #include "Page1.h"
 #include "Page2.h"
 #include "Pictures.h"
+#include "ServiceMenu.h"
 #include "TitlePage.h"
-#include "TraceDlg.h"
 #include "WizardFlow.h"
-#include "app/Background.h"
 #include "app/DravoApp.h"
-#include "app/WindowSettings.h"
 #include "link/DeviceMessages.h"
 #include "link/HotplugWatcher.h"
 #include "link/PortStatus.h"
 #include "model/ConverterIdentity.h"
 #include "model/Language.h"
-#include "model/NetPortList.h"
 #include "model/ParamRules.h"
 #include "model/Reporter.h"
-#include "store/StoreChoice.h"
 #include "ui/DataExchange.h"
-#include "ui/DlgStore.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -64,6 +57,10 @@ QString ExitCaption()
     return CDravoDlg::tr("Выход");
 }
 const QSize kLinkPictureSize(32, 28);
+QString DemoText()
+{
+    return CDravoDlg::tr("демонстрация");
+}
 
 } // namespace
 
@@ -73,6 +70,14 @@ QString CDravoDlg::NoDisplayText()
               "xvfb-run -a dravo-configurator или используйте dravo-cli.");
 }
 
+QString CDravoDlg::WindowTitle(bool demo)
+{
+    // The program's name last, as the desktop names a window after what it
+    // shows (it adds the name itself to a title that does not end with it).
+    return demo ? tr("демонстрация — %1").arg(DeviceMessages::AppCaption())
+                : DeviceMessages::AppCaption();
+}
+
 QStringList CDravoDlg::StageTitles()
 {
     return {tr("Этап 1\tПодключение прибора и чтение настроек"),
@@ -80,9 +85,10 @@ QStringList CDravoDlg::StageTitles()
 }
 
 CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
-    : QDialog(parent), m_App(app), m_Reporter(reporter)
+    : QDialog(parent), m_App(app), m_Reporter(reporter),
+      m_Service(std::make_unique<CServiceMenu>(app, reporter, *this))
 {
-    setWindowTitle(DeviceMessages::AppCaption());
+    setWindowTitle(WindowTitle(m_App.m_Demo));
     setWindowIcon(Pictures::ProgramIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -114,6 +120,28 @@ CDravoDlg::CDravoDlg(CDravoApp& app, CReporter& reporter, QWidget* parent)
     m_btnAbout->move((m_Picture->width() - m_btnAbout->width()) / 2,
                      m_Picture->height() - m_btnAbout->height() - DluY(this, 5));
     connect(m_btnAbout, &QToolButton::clicked, this, &CDravoDlg::OnAbout);
+
+    // The service entries, otherwise only behind a right click, above it.
+    m_btnService = new QToolButton(m_Picture);
+    m_btnService->setObjectName(QStringLiteral("m_btnService"));
+    m_btnService->setText(CServiceMenu::ButtonText() + QStringLiteral(" ▾"));
+    m_btnService->setAutoRaise(true);
+    m_btnService->setCursor(Qt::PointingHandCursor);
+    // The arrow in the text: the style's own indicator overlaps it on the banner.
+    m_btnService->setStyleSheet(m_btnAbout->styleSheet() +
+                                QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    m_btnService->setPopupMode(QToolButton::InstantPopup);
+    auto* serviceMenu = new QMenu(m_btnService);
+    serviceMenu->setObjectName(QStringLiteral("m_mnuService"));
+    // Filled as it opens: the language checked is the one kept by then.
+    connect(serviceMenu, &QMenu::aboutToShow, this, [this, serviceMenu] {
+        serviceMenu->clear();
+        FillContextMenu(*serviceMenu);
+    });
+    m_btnService->setMenu(serviceMenu);
+    m_btnService->adjustSize();
+    m_btnService->move((m_Picture->width() - m_btnService->width()) / 2,
+                       m_btnAbout->y() - m_btnService->height() - DluY(this, 3));
 
     m_Title = new CTitlePage(this);
     m_Title->setObjectName(QStringLiteral("m_Title"));
@@ -238,7 +266,35 @@ void CDravoDlg::ShowStageTitle()
         note = m_Flow->HoldsInterruptedWrite()
                    ? tr("прибор %1 · %2 · прервана запись").arg(read.Unit(), read.port)
                    : tr("прибор %1 · %2").arg(read.Unit(), read.port);
+    // A demo says so in every stage, first: it is what matters most.
+    if (m_App.m_Demo)
+        note = note.isEmpty() ? DemoText() : DemoText() + QStringLiteral(" · ") + note;
     m_Title->SetNote(note);
+}
+
+void CDravoDlg::FillContextMenu(QMenu& menu)
+{
+    m_Service->Fill(menu);
+}
+
+void CDravoDlg::OnNetPorts()
+{
+    m_Service->OnNetPorts();
+}
+
+void CDravoDlg::ChooseLanguage(Language::Code code)
+{
+    m_Service->ChooseLanguage(code);
+}
+
+void CDravoDlg::OnStore()
+{
+    m_Service->OnStore();
+}
+
+void CDravoDlg::ChooseStore(const QString& address)
+{
+    m_Service->ChooseStore(address);
 }
 
 void CDravoDlg::ShowPage(int stage)
@@ -382,116 +438,6 @@ void CDravoDlg::contextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     FillContextMenu(menu);
     menu.exec(event->globalPos());
-}
-
-void CDravoDlg::FillContextMenu(QMenu& menu)
-{
-    menu.addAction(CTraceDlg::MenuText(), this, [this] {
-        CTraceDlg log(this);
-        log.exec();
-    });
-    menu.addAction(CNetPortsDlg::MenuText(), this, &CDravoDlg::OnNetPorts);
-    menu.addAction(CAboutDlg::MenuText(), this, &CDravoDlg::OnAbout);
-    menu.addAction(tr("Хранилище копий..."), this, &CDravoDlg::OnStore)
-        ->setObjectName(QStringLiteral("m_actStore"));
-
-    // The language of the next start: the stored choice, else the one in use.
-    QMenu* languages = menu.addMenu(tr("Язык"));
-    languages->setObjectName(QStringLiteral("languages"));
-    const Language::Code next =
-        Language::Parse(CWindowSettings().Language()).value_or(Language::Current());
-    // Each language by its own name, so that it can be found whatever is shown.
-    const std::pair<Language::Code, QString> choices[] = {
-        {Language::Code::Russian, QStringLiteral("Русский")},
-        {Language::Code::English, QStringLiteral("English")},
-    };
-    auto* group = new QActionGroup(languages);
-    for (const auto& [code, name] : choices) {
-        QAction* action = languages->addAction(name, this, [this, code] { ChooseLanguage(code); });
-        action->setCheckable(true);
-        action->setChecked(code == next);
-        group->addAction(action);
-    }
-}
-
-void CDravoDlg::OnNetPorts()
-{
-    CNetPortsDlg dialog(m_App.m_NetPorts, this);
-    QTimer::singleShot(0, &dialog, [this, &dialog] { emit netPortsShown(&dialog); });
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QStringList ports = NetPortList::Cleaned(dialog.Ports());
-    if (ports == m_App.m_NetPorts)
-        return;
-    CWindowSettings().SetNetPorts(ports);
-    m_App.m_NetPorts = ports;
-    // The list as it is now is searched at once, as after a device event.
-    OnDeviceChange(Notice::Arrived);
-}
-
-void CDravoDlg::ChooseLanguage(Language::Code code)
-{
-    CWindowSettings().SetLanguage(code);
-    m_Reporter.Report(DeviceMessages::AppCaption(),
-                      tr("Язык будет изменён при следующем запуске программы."),
-                      CReporter::Kind::Information);
-}
-
-void CDravoDlg::OnStore()
-{
-    const QString backupDir = m_App.m_BackupDir;
-    const SensorCatalog sensors = m_App.m_Sensors;
-    CDlgStore::Probe probe;
-    probe.validate = [=](const QString& address) -> CResult {
-        return StoreChoice::Open(address, backupDir, sensors);
-    };
-    probe.check = [=](const QString& address) -> CResultOf<int> {
-        const auto store = StoreChoice::Open(address, backupDir, sensors);
-        if (!store)
-            return {0, store};
-        return store.Value()->Check();
-    };
-    CDlgStore dlg(m_App.m_StoreAddress, backupDir, probe, this);
-    if (dlg.exec() == QDialog::Accepted)
-        ChooseStore(dlg.m_Address);
-}
-
-void CDravoDlg::ChooseStore(const QString& address)
-{
-    const auto store = StoreChoice::Open(address, m_App.m_BackupDir, m_App.m_Sensors);
-    if (!store) {
-        store.ShowTo(m_Reporter);
-        return;
-    }
-    // An operation running now keeps the store it was given.
-    m_App.m_Store = store.Value();
-    m_App.m_StoreAddress = address.trimmed();
-    CWindowSettings().SetStoreAddress(m_App.m_StoreAddress);
-    // Asked off this thread: a database that does not answer takes its
-    // bound (StoreBound), which the window does not wait out.
-    const std::shared_ptr<const IStore> chosen = m_App.m_Store;
-    setCursor(Qt::BusyCursor);
-    Background::Run(
-        this, [chosen] { return chosen->Check(); },
-        [this, chosen](const CResultOf<int>& checked) {
-            // Another choice since then says its own.
-            if (m_App.m_Store != chosen)
-                return;
-            unsetCursor();
-            if (checked) {
-                m_Reporter.Report(DeviceMessages::AppCaption(),
-                                  tr("Копии образов сохраняются в %1.").arg(chosen->Where()),
-                                  CReporter::Kind::Information);
-                return;
-            }
-            // The store's own words for what becomes of the copies meanwhile.
-            const QString whileDown = chosen->WhileDown();
-            m_Reporter.Report(DeviceMessages::AppCaption(),
-                              whileDown.isEmpty()
-                                  ? checked.Message()
-                                  : checked.Message() + QLatin1Char('\n') + whileDown,
-                              CReporter::Kind::Warning);
-        });
 }
 
 COperationState& CDravoDlg::Ops() const

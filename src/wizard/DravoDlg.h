@@ -17,6 +17,7 @@ class CLinkRunner;
 class CPage1;
 class CPage2;
 class CReporter;
+class CServiceMenu;
 class CTitlePage;
 class CWizardFlow;
 class QFrame;
@@ -48,18 +49,13 @@ public:
     // A device arrived or was removed: search again, in either stage.
     void OnDeviceChange(Notice notice);
     void OnAbout();
-    // The window's context menu: the exchange log, the network ports, the
-    // about box, and the language for the next start (the one that start
-    // will use is checked).
+    // The service entries (CServiceMenu) of the context menu and of the
+    // "Сервис" button: the exchange log, the network ports, the about box,
+    // the store and the language for the next start.
     void FillContextMenu(QMenu& menu);
-    // The list of network ports; a changed list is kept and searched at once.
     void OnNetPorts();
-    // Keeps `code` for the next start and says so.
     void ChooseLanguage(Language::Code code);
-    // "Хранилище копий...": the dialog, then ChooseStore with its choice.
     void OnStore();
-    // Uses the store `address` names from now on, keeps the choice for the next
-    // start and says whether the store answers.
     void ChooseStore(const QString& address);
 
     void ShowLinkState() override;
@@ -67,6 +63,8 @@ public:
     void SetButtons(bool enableBack, const QString& nextCaption);
 
     static QStringList StageTitles();
+    // The window's title: the program's name, and that it is a demo when it is.
+    static QString WindowTitle(bool demo);
     // What the program says, and exits, when it is started without a display.
     static QString NoDisplayText();
 
@@ -108,6 +106,7 @@ private:
     QPushButton* m_btnBack = nullptr; // 1003
     QPushButton* m_btnExit = nullptr; // 2
     QToolButton* m_btnAbout = nullptr;
+    QToolButton* m_btnService = nullptr; // the service entries, for a mouse
 
     void AddPage(QWidget* page, const QString& title);
     void ShowPage(int stage);
@@ -125,4 +124,5 @@ private:
     CDravoApp& m_App;
     CReporter& m_Reporter;
     std::unique_ptr<CWizardFlow> m_Flow;
+    std::unique_ptr<CServiceMenu> m_Service;
 };

@@ -276,7 +276,13 @@ void CPage2::OnChangeSensor()
     const CResult loaded =
         LoadSensorTemplate(dlg.m_nSensor, m_App.m_Sensors, m_App.m_ProgramDir, target, &progress);
     if (!loaded) {
-        loaded.ShowTo(m_Reporter);
+        // Where the file was looked for and what to do, below the message.
+        const QString advice =
+            TemplateFailureAdvice(loaded, dlg.m_nSensor, m_App.m_Sensors, m_App.m_ProgramDir);
+        if (advice.isEmpty())
+            loaded.ShowTo(m_Reporter);
+        else
+            m_Reporter.ReportDetailed(QString(), loaded.Message(), advice, loaded.Kind());
         return;
     }
     m_App.DeriveSensorIndex();
@@ -391,7 +397,10 @@ void CPage2::OnRecord()
     RecordContent content;
     content.image = m_App.m_ParamWork;
     content.sensors = m_App.m_Sensors;
-    content.origin = RecordContent::Origin::Page;
+    // The footer claims what is so: nothing changed since the read, the page
+    // shows what the converter holds; otherwise values not written yet.
+    const bool asRead = m_Read && !m_Read->port.isEmpty() && m_App.m_ParamWork == m_Read->device;
+    content.origin = asRead ? RecordContent::Origin::Converter : RecordContent::Origin::Page;
     if (m_Read && !m_Read->port.isEmpty()) {
         content.versionsKnown = true;
         content.deviceVersion = m_Read->deviceVersion;

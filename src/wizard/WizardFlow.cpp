@@ -47,6 +47,12 @@ void CWizardFlow::Next()
     const std::optional<QString> port = m_View.ChosenPort();
     if (!port)
         return;
+    // An empty list leaves nothing to open: that is what the user is told,
+    // not how an open of no name fails.
+    if (port->trimmed().isEmpty()) {
+        Fail(DeviceMessages::NoPortChosen());
+        return;
+    }
     CLinkRequest request;
     request.kind = CLinkRequest::Kind::OpenAndRead;
     request.port = *port;
@@ -167,8 +173,11 @@ bool CWizardFlow::ShowOutcome(const CLinkResult& r)
     case Outcome::Differs:
         break;
     }
-    // A port that went away leaves no converter connected.
-    if (w.fault == IDeviceChannel::LineFault::Gone || w.lost) {
+    // The indicator follows the port: one that went away, or that could not
+    // be opened again (a device server that died), leaves no converter
+    // connected; a converter that refused or fell silent on an open port
+    // is still there.
+    if (w.fault == IDeviceChannel::LineFault::Gone || w.lost || !w.portOpen) {
         m_App.m_Connected = 0;
         m_View.ShowLinkState();
     }

@@ -314,8 +314,10 @@ private slots:
             << "set: неизвестное поле Lpf (поля: RangeLow, RangeHigh, DacAlarm, DacMode, "
                "ColdJunction, PeakFilterBand, LpfTimeConst, DacCalLow, DacCalHigh). Ничего не "
                "записано.";
+        // Both checks need no converter (a limit would: its check comes first
+        // and needs the sensor, so that it is left until the read).
         QTest::newRow("a name in any case reaches its check")
-            << QStringList{set, port, p, QStringLiteral("rangelow=10"),
+            << QStringList{set, port, p, QStringLiteral("lpftimeconst=10"),
                            QStringLiteral("DACALARM=30")}
             << 3 << "не более 24!";
         QTest::newRow("sensor that the catalog lacks")

@@ -1,7 +1,7 @@
 // dravo-cli provision against several simulated converters at once.
 
-#include "support/CliProcess.h"
-#include "support/ImageBytes.h"
+#include "ProvisionFixtures.h"
+
 #include "support/PdfTools.h"
 #include "support/PortHolder.h"
 
@@ -24,111 +24,11 @@
 
 #include <csignal>
 
-namespace {
+using namespace ProvisionFixtures;
 
-bool WriteAll(const QString& path, const CParamDravo& image)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(reinterpret_cast<const char*>(image.data()),
-                                                   CParamDravo::Size) == CParamDravo::Size;
-}
-
-// The rows of a CSV file, quoted fields unquoted.
-QList<QStringList> ReadCsv(const QString& path)
-{
-    QList<QStringList> rows;
-    const QString text = QString::fromUtf8(ReadAll(path));
-    QStringList row;
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
-                field += text[++i];
-            else if (c == u'"')
-                quoted = false;
-            else
-                field += c;
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            row << field;
-            field.clear();
-        } else if (c == u'\n') {
-            row << field;
-            rows << row;
-            row.clear();
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    return rows;
-}
-
-// The result column of the row of `port`; empty when there is none.
-QStringList ResultsOf(const QList<QStringList>& rows, const QString& port)
-{
-    QStringList results;
-    for (const QStringList& r : rows)
-        if (r.size() == 11 && r[1] == port)
-            results << r[7];
-    return results;
-}
-
-// Waits, letting the test's own event loop run, until `done` or the deadline.
-template <typename F> bool WaitFor(F done, int ms = 30000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
-
-} // namespace
-
-class TestCliProvision : public QObject
+class TestCliProvision : public CProvisionTest
 {
     Q_OBJECT
-
-    QTemporaryDir m_Dir;
-
-    QString Path(const QString& name) const { return m_Dir.filePath(name); }
-
-    bool StartSim(CSimProcess& sim, const QString& save, const QStringList& extra = {})
-    {
-        return sim.Start(QStringList{QStringLiteral("--save"), Path(save)} + extra);
-    }
-
-    // GOLDEN: a converter's image with settings of its own and device bytes
-    // that must never reach another unit.
-    QString MakeGolden(const QString& fromImage)
-    {
-        CParamDravo golden = Image(Path(fromImage));
-        golden.SetLpfTimeConst(7.5f);
-        golden.SetDacAlarm(3.5f);
-        golden.SetDacMode(5);
-        for (int i = 0; i < CParamDravo::Size; ++i)
-            if (IsDeviceOwned(i) && i != CParamDravo::OffDacModeMin &&
-                i != CParamDravo::OffDacModeMax)
-                golden.m_Data[i] = 0x77;
-        const QString path = Path(QStringLiteral("golden.img"));
-        return WriteAll(path, golden) ? path : QString();
-    }
-
-    // The unit holds GOLDEN with its own device-owned bytes.
-    static void VerifyProvisioned(const CParamDravo& before, const CParamDravo& after,
-                                  const CParamDravo& golden)
-    {
-        for (int i = 0; i < CParamDravo::Size; ++i) {
-            const quint8 expected = IsDeviceOwned(i) ? before.m_Data[i] : golden.m_Data[i];
-            QVERIFY2(after.m_Data[i] == expected, qPrintable(QString::number(i)));
-        }
-    }
 
 private slots:
     // One good unit, one that rejects a block, one whose permitted DAC modes
@@ -300,44 +200,6 @@ private slots:
                              "прибора и совпал с записанным байт в байт.")})
             QVERIFY2(text.contains(e),
                      qPrintable(QStringLiteral("\"%1\" not in: %2").arg(e, text)));
-    }
-
-    // A port that another program has open is reported with its holder and
-    // gets nothing; the others are done as usual.
-    void busyPortIsReportedNotWritten()
-    {
-        CSimProcess good, held;
-        QVERIFY(StartSim(good, QStringLiteral("bgood.img"),
-                         {QStringLiteral("--serial"), QStringLiteral("41")}));
-        QVERIFY(StartSim(held, QStringLiteral("bheld.img"),
-                         {QStringLiteral("--serial"), QStringLiteral("42")}));
-        const QString golden = MakeGolden(QStringLiteral("bgood.img"));
-        const QByteArray heldBefore = ReadAll(Path(QStringLiteral("bheld.img")));
-        // Opened without exclusive use, as a terminal program or a script would.
-        QProcess holder;
-        holder.start(QStringLiteral("sh"),
-                     {QStringLiteral("-c"), QStringLiteral("exec 3<>\"$0\"; echo held; sleep 60"),
-                      held.Port()});
-        QVERIFY(holder.waitForReadyRead(5000));
-        const QString csv = Path(QStringLiteral("busy.csv"));
-        const CliRun r =
-            RunCli({QStringLiteral("--ports"), good.Port(), QStringLiteral("--ports"), held.Port(),
-                    QStringLiteral("provision"), QStringLiteral("--in"), golden,
-                    QStringLiteral("--report"), csv, QStringLiteral("--json")});
-        holder.kill();
-        holder.waitForFinished();
-        QCOMPARE(r.status, 0);
-        QCOMPARE(ReadAll(Path(QStringLiteral("bheld.img"))), heldBefore);
-        const QList<QStringList> rows = ReadCsv(csv);
-        QCOMPARE(rows.size(), 2);
-        QCOMPARE(ResultsOf(rows, good.Port()), QStringList{QStringLiteral("ok")});
-        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
-        const QJsonArray skipped = o.value(QStringLiteral("skipped")).toArray();
-        QCOMPARE(skipped.size(), 1);
-        QCOMPARE(skipped[0].toObject().value(QStringLiteral("port")).toString(), held.Port());
-        QCOMPARE(skipped[0].toObject().value(QStringLiteral("state")).toString(),
-                 QStringLiteral("busy"));
-        QVERIFY2(r.err.contains(held.Port() + QStringLiteral(": занят")), qPrintable(r.err));
     }
 
     // 0 all proved; 3 only checks failed; 1 none found; 2 usage. A second run

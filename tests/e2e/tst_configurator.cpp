@@ -98,8 +98,11 @@ void TestConfigurator::nextFailures_data()
     QTest::addColumn<QStringList>("simArgs");
     QTest::addColumn<bool>("vanishedPort");
     QTest::addColumn<QString>("message");
+    // A port that is not there is not found (message A, "faulty or busy",
+    // is for a port that another program holds: e2e.tst_portstates).
     QTest::newRow("A: port cannot be opened")
-        << QStringList{} << true << DeviceMessages::OpenFailed();
+        << QStringList{} << true
+        << QStringLiteral("Ошибка открытия порта!\nПорт @GONE@ не найден.");
     QTest::newRow("B: silent converter")
         << QStringList{QStringLiteral("--silent")} << false << DeviceMessages::VersionsFailed();
     QTest::newRow("C: versions but no image") << QStringList{QStringLiteral("--mute-reads")}
@@ -122,6 +125,7 @@ void TestConfigurator::nextFailures()
     }
 
     w.OnOK();
+    message.replace(QStringLiteral("@GONE@"), rig.PortPath("gone"));
     QCOMPARE(rig.reporter.Texts(), QStringList{message});
     QCOMPARE(rig.reporter.messages[0].caption, QStringLiteral("Конфигуратор Dravo"));
     QCOMPARE(rig.reporter.messages[0].kind, CReporter::Kind::Error);

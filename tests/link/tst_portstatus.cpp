@@ -186,9 +186,10 @@ private slots:
         QTemporaryDir dir;
         const QString missing = dir.filePath(QStringLiteral("none"));
         CSerialPort port;
+        // Nothing of that name: not found, never "gone".
         QVERIFY(!port.Open(missing));
-        QCOMPARE(port.OpenStatus().state, PortState::Vanished);
-        QCOMPARE(CheckPortAccess(missing).state, PortState::Vanished);
+        QCOMPARE(port.OpenStatus().state, PortState::NotFound);
+        QCOMPARE(CheckPortAccess(missing).state, PortState::NotFound);
         // A simulator's link left behind by one that has gone.
         const QString dangling = dir.filePath(QStringLiteral("dangling"));
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), dangling));

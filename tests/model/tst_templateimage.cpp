@@ -135,6 +135,25 @@ private slots:
         QVERIFY(progress.calls.contains(QStringLiteral("100")));
     }
 
+    // The message of a missing template names the file; what goes with it
+    // says where it was looked for and what to do. No other failure has it.
+    void missingTemplateSaysWhereAndWhatToDo()
+    {
+        const CResult missing =
+            LoadSensorTemplate(7, m_Sensors, m_Dir.path(), {m_Work, m_Device}, nullptr);
+        QVERIFY(!missing);
+        const QString advice = TemplateFailureAdvice(missing, 7, m_Sensors, m_Dir.path());
+        for (const QString& part :
+             {QStringLiteral("TcplK.dat"), QDir::toNativeSeparators(m_Dir.filePath("ImgEEPROM")),
+              QStringLiteral("--data-dir"), QStringLiteral("--demo")})
+            QVERIFY2(advice.contains(part), qPrintable(advice));
+        WriteTemplate(KTemplate(511));
+        const CResult shortFile =
+            LoadSensorTemplate(7, m_Sensors, m_Dir.path(), {m_Work, m_Device}, nullptr);
+        QVERIFY(!shortFile);
+        QVERIFY(TemplateFailureAdvice(shortFile, 7, m_Sensors, m_Dir.path()).isEmpty());
+    }
+
     void indexOutsideTheCatalog_data()
     {
         QTest::addColumn<int>("index");

@@ -46,6 +46,8 @@ kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null || true
 grep -q "RangeLow" "$tmp/read.out" || fail "dravo-cli read printed no fields: $(cat "$tmp/read.out")"
 
 for f in usr/share/applications/dravo-configurator.desktop \
+         usr/share/applications/dravo-configurator-demo.desktop \
+         usr/share/dravo-configurator/demo/README \
          usr/share/icons/hicolor/scalable/apps/dravo-configurator.svg \
          usr/share/man/man1/dravo-cli.1.gz usr/share/man/man1/dravo-configurator.1.gz \
          usr/share/man/man1/dravo-sim.1.gz usr/share/bash-completion/completions/dravo-cli \
@@ -53,9 +55,32 @@ for f in usr/share/applications/dravo-configurator.desktop \
          usr/share/dravo-configurator/ImgEEPROM/README; do
   [ -f "$root/$f" ] || fail "the package lacks /$f"
 done
-# The demo templates are not a manufacturer's: never in the package.
-if find "$root" -iname '*.dat' | grep -q .; then fail "the package holds template images"; fi
+# The demo templates are not a manufacturer's: never among the real
+# converters' templates, only in the demo's own folder.
+if find "$root" -iname '*.dat' -not -path "$root/usr/share/dravo-configurator/demo/ImgEEPROM/*" | grep -q .; then
+  fail "the package holds template images outside the demo's folder"
+fi
+[ "$(find "$root/usr/share/dravo-configurator/demo/ImgEEPROM" -iname '*.dat' | wc -l)" -eq 36 ] ||
+  fail "the package lacks the demo's 36 templates"
+# The demo converter inside the programs, from the package: its image kept
+# in the user's data folder, a sensor changed with the demo's templates.
+export XDG_DATA_HOME="$tmp/xdg"
+"$root/usr/bin/dravo-cli" --demo --demo-fast sensor --port demo: 30 >"$tmp/demo.out" 2>&1 ||
+  { cat "$tmp/demo.out"; fail "dravo-cli --demo sensor exited non-zero"; }
+"$root/usr/bin/dravo-cli" --demo --demo-fast read --port demo: >"$tmp/demo.out" 2>&1 ||
+  { cat "$tmp/demo.out"; fail "dravo-cli --demo read exited non-zero"; }
+grep -q "^Sensor: *30 " "$tmp/demo.out" || fail "the demo converter did not keep its new sensor: $(cat "$tmp/demo.out")"
+unset XDG_DATA_HOME
 zcat "$root/usr/share/man/man1/dravo-cli.1.gz" | grep -q -- 'EXIT STATUS' || fail "dravo-cli's manual page has no exit status"
+# Qt's note about a missing runtime folder is no message of ours.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR \
+  "$root/usr/bin/dravo-cli" --no-backup record "$tmp/zero.img" --out "$tmp/record2.pdf" \
+  >/dev/null 2>"$tmp/record2.err" || fail "dravo-cli record without XDG_RUNTIME_DIR exited $?"
+if grep -q QStandardPaths "$tmp/record2.err"; then fail "Qt's runtime-folder note reached the user: $(cat "$tmp/record2.err")"; fi
+grep -q '^Exec=dravo-configurator --demo$' "$root/usr/share/applications/dravo-configurator-demo.desktop" ||
+  fail "the demo's menu entry does not start the demo"
+grep -q '^Name=Dravo Configurator (demo)$' "$root/usr/share/applications/dravo-configurator-demo.desktop" ||
+  fail "the demo's menu entry is not named \"Dravo Configurator (demo)\""
 # The manual pages come from the English help, read as UTF-8: no text turned
 # into "?", no build machine's home folder, the window's Russian button names
 # kept beside their English.
@@ -71,6 +96,14 @@ man dravo-cli | grep -q -F -- '$XDG_DATA_HOME/' ||
   fail "dravo-cli's manual page does not give the copies' folder as \$XDG_DATA_HOME/..."
 man dravo-configurator | grep -q -F -- '"Далее >>" (Next)' ||
   fail "dravo-configurator's manual page lacks the Russian button names"
+# Complete: the DAC modes by number and name, every exit status, the window's
+# File menu, History, the record, F5 and the demo.
+for text in 'Current 4 - 20 mA' '128+N' 'DacCalLow' 'demo:'; do
+  man dravo-cli | grep -q -F -- "$text" || fail "dravo-cli's manual page lacks \"$text\""
+done
+for text in '"Файл" (File)' '"История..." (History...)' '"Протокол настройки..."' 'F5' '"Сервис" (Service)' 'demo:' 'EXIT STATUS'; do
+  man dravo-configurator | grep -q -F -- "$text" || fail "dravo-configurator's manual page lacks \"$text\""
+done
 dpkg-deb -f "$deb" Depends | grep -q libqt6serialport6 || fail "Depends lacks the serial port library"
 dpkg-deb -f "$deb" Depends | grep -q libqrencode || fail "Depends lacks the QR code library"
 dpkg-deb -f "$deb" Depends | grep -q libqt6printsupport6 || fail "Depends lacks Qt's print support"

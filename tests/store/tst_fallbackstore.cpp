@@ -88,6 +88,22 @@ private slots:
         QCOMPARE(local[0].time, utc.toUTC());
     }
 
+    // The store's own failure ends its sentence before the fallback's begins:
+    // on one terminal line the two never run together.
+    void failureEndsItsSentence()
+    {
+        const auto primary = std::make_shared<CBackupStore>(Unmakeable());
+        const CFallbackStore store(primary, CBackupStore(Path(QStringLiteral("sentences"))));
+        const CResult kept = store.Keep(Pattern(3), IStore::Origin::Read);
+        QVERIFY(!kept.Ok());
+        const QString fallback = QStringLiteral("Копии и записи сохраняются");
+        const qsizetype at = kept.Message().indexOf(fallback);
+        QVERIFY2(at > 0, qPrintable(kept.Message()));
+        const QString before = kept.Message().left(at).trimmed();
+        QVERIFY2(before.endsWith(u'.') || before.endsWith(u'!') || before.endsWith(u'?'),
+                 qPrintable(kept.Message()));
+    }
+
     // A record kept here carries this station and user, as the store would have.
     void recordKeptHereAsThisStations()
     {

@@ -27,7 +27,9 @@ public:
     {
         Close();
         if (!m_Devices.contains(name)) {
-            m_Status.state = PortState::Vanished;
+            m_Status = PortStatus{};
+            m_Status.state = PortState::NotFound;
+            m_Status.name = name;
             return CResult::Failed(QStringLiteral("Ошибка oткрытия порта <%1>").arg(name));
         }
         m_Name = name;

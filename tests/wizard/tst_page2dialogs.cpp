@@ -183,6 +183,12 @@ void TestPage2Dialogs::changeSensorTemplateRefused()
     QTest::mouseClick(Control<QPushButton>(page, "m_btnChangeSensor"), Qt::LeftButton);
     QCOMPARE(reporter.Texts(), QStringList{message.replace(QStringLiteral("@PATH@"), path)});
     QCOMPARE(reporter.messages[0].kind, CReporter::Kind::Error);
+    // A missing file: below the message, where it was looked for and what to do.
+    if (size < 0)
+        for (const QString& part : {QDir::toNativeSeparators(f.dir.filePath("ImgEEPROM")),
+                                    QStringLiteral("--data-dir"), QStringLiteral("--demo")})
+            QVERIFY2(reporter.messages[0].details.contains(part),
+                     qPrintable(reporter.messages[0].details));
     QVERIFY(f.app->m_ParamWork == before);
     QCOMPARE(f.app->m_SensorIndex, 7);
     QCOMPARE(Control<CMyEdit>(page, "m_edRangeHigh")->text(), QStringLiteral("900"));

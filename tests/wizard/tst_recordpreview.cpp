@@ -27,10 +27,28 @@ class TestRecordPreview : public QObject
 private slots:
     void initTestCase() { QVERIFY(m_Dir.isValid()); }
 
-    // The preview shows one page; what it saves is the page's values as
-    // typed, not yet written, with the converter that was read.
+    // The preview shows one page; what it saves is the page's values with the
+    // converter that was read, and its footer says what they are: typed and
+    // not yet written, or, nothing changed since the read, what the
+    // converter holds.
+    void previewOfWhatThePageShows_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("footer");
+        QTest::newRow("typed, not written")
+            << QStringLiteral("777") << QStringLiteral("777 °C")
+            << QStringLiteral("Значения, показанные программой: в прибор они ещё не записаны и в "
+                              "нём не подтверждены.");
+        QTest::newRow("as read") << QString() << QStringLiteral("Версия прибора: 300")
+                                 << QStringLiteral("Значения прочитаны из прибора: это то, что "
+                                                   "прибор хранит.");
+    }
     void previewOfWhatThePageShows()
     {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, footer);
         if (const QString missing = PdfTools::Missing({QStringLiteral("pdftotext")});
             !missing.isEmpty())
             QSKIP(qPrintable(missing));
@@ -38,9 +56,12 @@ private slots:
         CRecordingReporter reporter;
         CPage2 page(*fx.app, reporter);
         const CReadConverter read{QStringLiteral("/dev/ttyUSB7"), 300, 6, fx.app->m_ParamDevice};
+        fx.app->m_ParamWork = read.device;
+        fx.app->DeriveSensorIndex();
         page.SetReadConverter(&read);
         page.show();
-        Control<CMyEdit>(page, "m_edRangeHigh")->setText(QStringLiteral("777"));
+        if (!typed.isEmpty())
+            Control<CMyEdit>(page, "m_edRangeHigh")->setText(typed);
 
         const QString pdf = m_Dir.filePath(QStringLiteral("page.pdf"));
         bool opened = false;
@@ -62,10 +83,8 @@ private slots:
 
         const QString text = PdfTools::Text(pdf);
         for (const QString& e :
-             {QStringLiteral("777 °C"), QStringLiteral("Порт: /dev/ttyUSB7"),
-              QStringLiteral("Версия прибора: 300"), QStringLiteral("Версия загрузчика: 6"),
-              QStringLiteral("Значения, показанные программой: в прибор они ещё не записаны и в "
-                             "нём не подтверждены.")})
+             {shown, QStringLiteral("Порт: /dev/ttyUSB7"), QStringLiteral("Версия прибора: 300"),
+              QStringLiteral("Версия загрузчика: 6"), footer})
             QVERIFY2(text.contains(e),
                      qPrintable(QStringLiteral("\"%1\" not in: %2").arg(e, text)));
     }

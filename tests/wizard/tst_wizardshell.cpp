@@ -127,6 +127,8 @@ void TestWizardShell::aboutBox()
     QCOMPARE(seen, (QStringList{QStringLiteral("О программе Конфигуратор Dravo"),
                                 QStringLiteral("Конфигуратор нормирующего преобразователя Dravo"),
                                 QStringLiteral("Версия 1.0.0.2"), CAboutDlg::MakerNotice()}));
+    // The licence the programs are under.
+    QVERIFY(CAboutDlg::MakerNotice().contains(QStringLiteral("MIT")));
 }
 
 QTEST_MAIN(TestWizardShell)

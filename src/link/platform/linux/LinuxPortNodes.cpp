@@ -63,7 +63,7 @@ PortStatus CheckNodeAccess(const QString& path)
     {
     };
     if (::stat(name.constData(), &st) != 0)
-        return StatusOfOpenError(errno);
+        return StatusOfOpenError(errno, path);
     if (!S_ISCHR(st.st_mode)) {
         status.state = PortState::Failed;
         status.systemError = QCoreApplication::translate("PortStatus", "не устройство");
