@@ -3,12 +3,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
-# At -O1 -g1 a sanitized file compiles in about half the time of -O2 -g, and
-# the sanitizers' reports keep their functions and lines. AddressSanitizer's
-# checks as calls rather than inline: the same checks, an eighth less to compile.
+# At -Og -g1 a sanitized file compiles in less than half the time of -O2 -g
+# (and a fifth less than at -O1), the sanitizers' reports keep their functions
+# and lines, and UBSan still knows the object sizes it checks (at -O0 it does
+# not). AddressSanitizer's checks as calls rather than inline: the same
+# checks, an eighth less to compile.
 # The libraries in batches of files (cmake/Unity.cmake).
 scripts/build.sh build-test -DDRAVO_SANITIZE=ON -DDRAVO_UNITY=ON \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG --param=asan-instrumentation-with-call-threshold=0"
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG --param=asan-instrumentation-with-call-threshold=0"
 cd build-test
 # Twice as many tests as cores at a time: most of a test's time is spent
 # waiting on simulators, polls and child programs (a run on 2 cores kept
