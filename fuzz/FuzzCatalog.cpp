@@ -8,6 +8,10 @@
 #include "model/ParamRules.h"
 #include "model/SensorCatalog.h"
 
+#include <QStringDecoder>
+
+#include <algorithm>
+
 namespace FuzzEntries {
 namespace {
 
@@ -27,13 +31,22 @@ int Catalog(const uint8_t* data, size_t size)
     const SensorCatalog parsed = ParseSensorCatalog(bytes);
     FUZZ_CHECK(parsed.size() == kSensorCount);
 
+    // UTF-8 when the whole file is valid UTF-8 with a byte outside ASCII;
+    // Windows-1251 otherwise.
+    bool utf8 = false;
+    {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString all = decoder.decode(bytes);
+        utf8 = !decoder.hasError() &&
+               std::any_of(bytes.begin(), bytes.end(), [](char c) { return quint8(c) >= 0x80; });
+    }
     // The lines as a text-mode stream gives them.
     QList<QByteArray> lines;
     {
         qsizetype end = bytes.indexOf('\x1A');
         if (end < 0)
             end = bytes.size();
-        qsizetype pos = 0;
+        qsizetype pos = utf8 && bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
         while (pos < end && lines.size() < 7 * kSensorCount) {
             const qsizetype lf = bytes.indexOf('\n', pos);
             if (lf < 0 || lf >= end) {
@@ -48,22 +61,32 @@ int Catalog(const uint8_t* data, size_t size)
         }
     }
     SensorCatalog expected;
-    if (lines.size() >= 7 * kSensorCount) {
+    // A record whose limit line holds no number makes the file no catalog.
+    bool numbers = lines.size() >= 7 * kSensorCount;
+    if (numbers) {
         for (int j = 0; j < kSensorCount; ++j) {
-            const auto line = [&](int k) { return DecodeCp1251(lines[7 * j + k]); };
+            const auto line = [&](int k) {
+                return utf8 ? QString::fromUtf8(lines[7 * j + k]) : DecodeCp1251(lines[7 * j + k]);
+            };
             tagSTSENSORS r;
             r.Name = line(0);
             r.ImageFile = line(1);
             r.SensorClass = quint8(RefLeadingInt(line(2)));
             r.SensorType = quint8(RefLeadingInt(line(3)));
             r.Unit = line(4);
-            double v = 0;
-            r.LimitLow = NumberText::ParseLeadingDouble(line(5), v) ? float(v) : 0.0f;
-            v = 0;
-            r.LimitHigh = NumberText::ParseLeadingDouble(line(6), v) ? float(v) : 0.0f;
+            double low = 0, high = 0;
+            if (!NumberText::ParseLeadingDouble(line(5), low) ||
+                !NumberText::ParseLeadingDouble(line(6), high)) {
+                numbers = false;
+                break;
+            }
+            r.LimitLow = float(low);
+            r.LimitHigh = float(high);
             expected << r;
         }
-    } else {
+    }
+    if (!numbers) {
+        expected.clear();
         FillDefaultSensors(expected);
     }
     for (int j = 0; j < kSensorCount; ++j)

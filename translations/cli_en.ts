@@ -336,6 +336,14 @@
         <translation>%1 of %2 blocks written</translation>
     </message>
     <message>
+        <source>(дата в будущем)</source>
+        <translation>(dated in the future)</translation>
+    </message>
+    <message>
+        <source>Копий с датой в будущем: %1 (часы станции, что их сделала, спешат, или дата повреждена); ни одна из них не считается самой новой.</source>
+        <translation>Copies dated in the future: %1 (the clock of the station that made them runs ahead, or the date is damaged); none of them counts as the newest.</translation>
+    </message>
+    <message>
         <source>Прибор</source>
         <translation>Unit</translation>
     </message>
@@ -621,6 +629,18 @@
     <message>
         <source>Передано в %1 из %2: копий %3, записей о настройке %4, записей журнала записей %5.</source>
         <translation>Sent to %1 from %2: %3 copies, %4 provisioning records, %5 write journal records.</translation>
+    </message>
+    <message>
+        <source>store get: позднейшие копии прибора %1 (%2) повреждены или датированы будущим временем; взята копия от %3</source>
+        <translation>store get: the later copies of unit %1 (%2) are damaged or dated in the future; took the copy of %3</translation>
+    </message>
+    <message>
+        <source>store get: ни одну копию прибора %1 в %2 нельзя взять: %3</source>
+        <translation>store get: no copy of unit %1 in %2 can be taken: %3</translation>
+    </message>
+    <message>
+        <source>дата в будущем</source>
+        <translation>dated in the future</translation>
     </message>
 </context>
 </TS>

@@ -84,6 +84,14 @@ The converter&apos;s settings are untouched.</translation>
         <source>Невозможно записать файл образа %1: %2</source>
         <translation>Cannot write the image file %1: %2</translation>
     </message>
+    <message>
+        <source>Невозможно открыть файл образа %1: %2</source>
+        <translation>Cannot open the image file %1: %2</translation>
+    </message>
+    <message>
+        <source>Файл %1 не является образом параметров: %2 байт вместо %3</source>
+        <translation>File %1 is not a parameter image: %2 bytes instead of %3</translation>
+    </message>
 </context>
 <context>
     <name>PgAddress</name>
@@ -121,6 +129,10 @@ The converter&apos;s settings are untouched.</translation>
         <source>копия в базе повреждена: её SHA-256 не совпадает</source>
         <translation>the copy in the database is damaged: its SHA-256 does not match</translation>
     </message>
+    <message>
+        <source>копия в базе повреждена: %1 байт вместо %2</source>
+        <translation>the copy in the database is damaged: %1 bytes instead of %2</translation>
+    </message>
 </context>
 <context>
     <name>PgJournal</name>
@@ -149,6 +161,10 @@ The converter&apos;s settings are untouched.</translation>
     <message>
         <source>База данных %1 не отвечает: нет ответа за %2 с</source>
         <translation>The database %1 does not answer: no answer within %2 s</translation>
+    </message>
+    <message>
+        <source>База данных %1 не спрошена: слишком много открытых файлов</source>
+        <translation>The database %1 was not asked: too many open files</translation>
     </message>
 </context>
 </TS>

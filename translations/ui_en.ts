@@ -160,6 +160,14 @@
         <source>Список копий запрашивается у хранилища...</source>
         <translation>Asking the store for the copies...</translation>
     </message>
+    <message>
+        <source>(дата в будущем)</source>
+        <translation>(dated in the future)</translation>
+    </message>
+    <message>
+        <source>Копия датирована позже, чем показывают часы этого компьютера: часы станции, что её сделала, спешат, или дата повреждена.</source>
+        <translation>The copy is dated later than this computer&apos;s clock shows: the clock of the station that made it runs ahead, or the date is damaged.</translation>
+    </message>
 </context>
 <context>
     <name>CDlgRecordPreview</name>

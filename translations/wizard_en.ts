@@ -79,8 +79,8 @@
         <translation>needs a display (DISPLAY is not set); without one, run it as xvfb-run -a dravo-configurator or use dravo-cli.</translation>
     </message>
     <message>
-        <source>прибор %1 · %2 · прервана запись</source>
-        <translation>converter %1 · %2 · interrupted write</translation>
+        <source>прибор %1 · прервана запись · %2</source>
+        <translation>converter %1 · interrupted write · %2</translation>
     </message>
     <message>
         <source>демонстрация</source>

@@ -22,13 +22,7 @@ enum CliExit : int
     ExitCheck = 3,  // a parameter check failed, nothing written
 };
 
-// Text from outside (a USB adapter's strings, a process name, a catalog
-// name, a file name, a station's name from the register) as the terminal may
-// show it: control characters (C0 but the line feed and tab, DEL, C1)
-// escaped as \xHH, and the invisible format characters (bidirectional
-// controls, zero-width characters, the byte-order mark) as \uHHHH, so that no
-// string a device, a file or another station chose can move the cursor,
-// rewrite the screen or turn a line around.
+// Text from outside as the terminal may show it (VisibleText::Escaped).
 QString Printable(const QString& text);
 // A message box text as one terminal line, printable.
 QString OneLine(const QString& text);

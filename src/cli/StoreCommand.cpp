@@ -114,12 +114,43 @@ int Get(CliContext& ctx, const QStringList& args)
     }
     const CResultOf<QList<IStore::Copy>> copies = ctx.store->History(unit);
     copies.ShowTo(ctx.reporter);
-    // The newest, or the one of that time (the written one of a read and a
-    // write that share a millisecond).
+    // The one of that time (the written one of a read and a write that share
+    // a millisecond), or the newest that can be loaded: neither a damaged
+    // row nor one dated past this clock (a station whose clock runs ahead)
+    // stands in the way of the good copies before it.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     const IStore::Copy* chosen = nullptr;
-    for (const IStore::Copy& c : copies.Value())
-        if (!at.isValid() || c.time == at.toUTC())
+    int passedOver = 0;
+    for (const IStore::Copy& c : copies.Value()) {
+        if (at.isValid()) {
+            if (c.time == at.toUTC())
+                chosen = &c;
+        } else if (c.image.size() == CParamDravo::Size && !IStore::InFuture(c.time, now)) {
             chosen = &c;
+        }
+    }
+    if (!at.isValid() && chosen)
+        for (const IStore::Copy& c : copies.Value())
+            passedOver += c.time > chosen->time ? 1 : 0;
+    if (passedOver > 0)
+        ctx.reporter.Report(QString(),
+                            QCoreApplication::translate(
+                                "StoreCommand",
+                                "store get: позднейшие копии прибора %1 (%2) повреждены или "
+                                "датированы будущим временем; взята копия от %3")
+                                .arg(unit)
+                                .arg(passedOver)
+                                .arg(chosen->time.toString(Qt::ISODateWithMs)),
+                            CReporter::Kind::Warning);
+    if (!chosen && !at.isValid() && !copies.Value().isEmpty())
+        return ctx.Fail(
+            ExitUsage,
+            QCoreApplication::translate("StoreCommand",
+                                        "store get: ни одну копию прибора %1 в %2 нельзя взять: %3")
+                .arg(unit, ctx.store->Where(),
+                     copies.Value().last().problem.isEmpty()
+                         ? QCoreApplication::translate("StoreCommand", "дата в будущем")
+                         : copies.Value().last().problem));
     if (!chosen)
         return ctx.Fail(ExitUsage,
                         (at.isValid()

@@ -289,9 +289,13 @@ SensorCatalog LoadSensorCatalog(const QString& path)
 
 int FindSensor(const SensorCatalog& sensors, const CParamDravo& image)
 {
+    return FindSensor(sensors, image.SensorClass(), image.SensorType());
+}
+
+int FindSensor(const SensorCatalog& sensors, quint8 sensorClass, quint8 sensorType)
+{
     for (int j = 0; j < sensors.size(); ++j)
-        if (sensors[j].SensorClass == image.SensorClass() &&
-            sensors[j].SensorType == image.SensorType())
+        if (sensors[j].SensorClass == sensorClass && sensors[j].SensorType == sensorType)
             return int(j);
     return -1;
 }

@@ -35,6 +35,8 @@ SensorCatalog ParseSensorCatalog(const QByteArray& bytes);
 
 // Position of the first record whose codes equal image bytes 95 and 96; -1 if none.
 int FindSensor(const SensorCatalog& sensors, const CParamDravo& image);
+// The same by the image's two codes alone (as a listing of copies has them).
+int FindSensor(const SensorCatalog& sensors, quint8 sensorClass, quint8 sensorType);
 
 // Windows-1251 to UTF-16.
 QString DecodeCp1251(const QByteArray& bytes);

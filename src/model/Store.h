@@ -1,12 +1,15 @@
 #pragma once
 
 #include "Result.h"
+#include "WriteIntent.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class CParamDravo;
 class IWriteJournal;
@@ -41,6 +44,39 @@ public:
         QByteArray image; // the 512 bytes; empty when they could not be had
         QString problem;  // why not, for the user
         QString path;     // the file of a folder's copy; empty for a database's
+    };
+
+    // A copy as a listing of many gives it: what a line of the history shows,
+    // its bytes left in the store (History gives them).
+    struct Listed
+    {
+        QString unit;
+        QDateTime time; // UTC, to the millisecond
+        Origin origin = Origin::Read;
+        QDateTime seenLast; // as Copy's
+        QString station;
+        QString user;
+        // Whole, and its SHA-256 right: it may be loaded.
+        bool readable = false;
+        QString problem; // why not, for the user
+        QString sha256;  // of the bytes, when readable
+        // The image's sensor codes, when readable (FindSensor's).
+        quint8 sensorClass = 0;
+        quint8 sensorType = 0;
+        QString path; // as Copy's
+    };
+
+    // Where a listing hands what it finds, one at a time as it comes.
+    struct Lister
+    {
+        std::function<void(const Listed&)> copy;
+        // A write of the journal, with the file of this station's folder
+        // that holds it (empty when none does). Every write comes, a proved
+        // one too (maybe without its images): a listing shows all but those,
+        // whose written copy shows them.
+        std::function<void(const CWriteIntent&, const QString& file)> write;
+        // A part left out (a damaged file or row), said as it is found.
+        std::function<void(const CResult&)> warning;
     };
 
     // One unit of a batch: the report's columns, and who made it.
@@ -88,6 +124,27 @@ public:
     // reach, and a warning that says so.
     virtual CResultOf<QStringList> StoredUnits() const = 0;
     virtual CResultOf<QList<Copy>> History(const QString& unit) const = 0;
+
+    // The history of `unit`, or of every unit when it is empty: the copies
+    // and the writes of the journal, unit after unit, each unit's in time
+    // order (a write before a copy of the same time). Handed on as they
+    // come, so that a listing of a plant's register takes neither a call per
+    // unit nor the memory of the whole. The value: whether the store knows
+    // the unit (true for every unit). A store that could not be asked
+    // answers with what it could reach and a warning. This one asks
+    // StoredUnits, History and the journal, unit by unit.
+    virtual CResultOf<bool> ListHistory(const QString& unit, const Lister& to) const;
+
+    // A copy dated later than this past a reader's clock was made by a
+    // station whose clock runs ahead (or is damaged): it is listed with a
+    // warning, and never taken as a unit's newest copy.
+    static constexpr qint64 kClockSkewMs = 60000;
+    static bool InFuture(const QDateTime& utc, const QDateTime& now)
+    {
+        return utc.isValid() && utc.toMSecsSinceEpoch() > now.toMSecsSinceEpoch() + kClockSkewMs;
+    }
+    // A copy as a listing gives it, its bytes left out.
+    static Listed ListedOf(const Copy& copy);
 
     // Whether the store answers now, with the version of a database's schema
     // (0 for a folder); the failure says why not.

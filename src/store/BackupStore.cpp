@@ -1,5 +1,7 @@
 #include "BackupStore.h"
 
+#include "FolderHistory.h"
+#include "FolderListing.h"
 #include "FolderLock.h"
 #include "StoreFiles.h"
 
@@ -173,13 +175,22 @@ CResultOf<CBackupStore::Kept> CBackupStore::Remember(const CParamDravo& image, O
                                 CReporter::Kind::Warning)};
     }
     const QList<Entry> entries = origin == Origin::Read ? List(unit) : QList<Entry>();
+    // The newest copy that is not dated past this station's clock: one made
+    // by a station whose clock runs ahead would swallow every later read.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    auto newestAt = entries.crbegin();
+    while (newestAt != entries.crend() && InFuture(newestAt->time, now))
+        ++newestAt;
     CParamDravo newest;
-    if (entries.isEmpty() || !ReadWholeImageFile(entries.last().path, newest) || !(newest == image))
+    if (newestAt == entries.crend() || !ReadWholeImageFile(newestAt->path, newest) ||
+        !(newest == image))
         return {Kept::NewCopy, Save(image, origin, utc)};
 
-    const Entry& same = entries.last();
+    const Entry& same = *newestAt;
     // A clock set back would give a time before the copy's own: nothing new.
-    if (utc <= same.time || (same.seenLast.isValid() && utc <= same.seenLast))
+    // A seen time past this clock is no read's: this one takes its place.
+    if (utc <= same.time ||
+        (same.seenLast.isValid() && !InFuture(same.seenLast, now) && utc <= same.seenLast))
         return Kept::SeenAgain;
     QHash<QString, QDateTime> seen;
     // Only the copies still there: one deleted by hand takes its time along.
@@ -216,17 +227,25 @@ CResult CBackupStore::KeepAt(const CParamDravo& image, Origin origin, const QDat
 
 QList<CBackupStore::Entry> CBackupStore::List(const QString& unit) const
 {
+    if (!Enabled())
+        return {};
+    return Entries(unit, FolderListing::Read(UnitDir(unit)).files);
+}
+
+QList<CBackupStore::Entry> CBackupStore::Entries(const QString& unit,
+                                                 const QStringList& files) const
+{
     QList<Entry> entries;
     if (!Enabled())
         return entries;
-    const QDir dir(UnitDir(unit));
-    const QHash<QString, QDateTime> seen = ReadSeen(SeenPath(unit));
-    // Regular files only: a link or a FIFO planted among the copies is none.
-    for (const QString& name :
-         dir.entryList({QStringLiteral("*") + kSuffix}, QDir::Files | QDir::NoSymLinks)) {
+    const QString dir = UnitDir(unit) + QLatin1Char('/');
+    // Only where there is one: a unit never read again has none to open.
+    const QHash<QString, QDateTime> seen =
+        files.contains(kSeenFile) ? ReadSeen(SeenPath(unit)) : QHash<QString, QDateTime>();
+    for (const QString& name : files) {
         Entry e;
-        if (ParseFileName(name, e.time, e.origin)) {
-            e.path = dir.filePath(name);
+        if (name.endsWith(kSuffix) && ParseFileName(name, e.time, e.origin)) {
+            e.path = dir + name;
             e.seenLast = seen.value(name);
             entries.append(e);
         }
@@ -244,12 +263,35 @@ QStringList CBackupStore::Units() const
 {
     if (!Enabled())
         return {};
-    return QDir(m_Root).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    QStringList units;
+    // As a folder listing shows them: hidden ones are none of ours.
+    for (const QString& name : FolderListing::Read(m_Root).folders)
+        if (!name.startsWith(QLatin1Char('.')))
+            units << name;
+    std::sort(units.begin(), units.end());
+    return units;
+}
+
+bool CBackupStore::HasUnit(const QString& unit) const
+{
+    // A name from outside (a command line) must not lead out of the store.
+    return Enabled() && !unit.isEmpty() && !unit.startsWith(QLatin1Char('.')) &&
+           !unit.contains(QLatin1Char('/')) && !unit.contains(QLatin1Char('\\')) &&
+           FolderListing::IsFolder(UnitDir(unit));
+}
+
+CResultOf<bool> CBackupStore::ListHistory(const QString& unit, const Lister& to) const
+{
+    return CFolderHistory(*this).List(unit, to);
 }
 
 CResultOf<QList<IStore::Copy>> CBackupStore::History(const QString& unit) const
 {
     QList<Copy> copies;
+    // A name from outside names no folder but a unit's.
+    if (!HasUnit(unit))
+        return copies;
+    const QString station = StationName();
     for (const Entry& e : List(unit)) {
         Copy c;
         c.unit = unit;
@@ -257,7 +299,7 @@ CResultOf<QList<IStore::Copy>> CBackupStore::History(const QString& unit) const
         c.origin = e.origin;
         c.seenLast = e.seenLast;
         // The folder is this station's own.
-        c.station = StationName();
+        c.station = station;
         c.user = UserName();
         c.path = e.path;
         CParamDravo image;

@@ -73,8 +73,13 @@ public:
     // The copies of one unit, oldest first, with their seen times; files with
     // other names are skipped.
     QList<Entry> List(const QString& unit) const;
+    // The same of the regular files named `files` of the unit's folder, as
+    // a listing of it found them.
+    QList<Entry> Entries(const QString& unit, const QStringList& files) const;
     // The units that have copies, by name.
     QStringList Units() const;
+    // Whether `unit` is one of them: its folder, looked up by its name.
+    bool HasUnit(const QString& unit) const;
 
     // The records kept here, oldest first; a line that is not a whole record
     // (one cut short by a full disk) is skipped.
@@ -87,6 +92,8 @@ public:
     CResult AppendRecord(const Record& record) const override;
     CResultOf<QStringList> StoredUnits() const override { return Units(); }
     CResultOf<QList<Copy>> History(const QString& unit) const override;
+    // Each folder read once, each copy once (CFolderHistory).
+    CResultOf<bool> ListHistory(const QString& unit, const Lister& to) const override;
     // Whether copies can be written into the folder.
     CResultOf<int> Check() const override;
     // The journal in the units' folders; none for a store that keeps nothing.

@@ -18,12 +18,12 @@ CResult Joined(const CResult& a, const CResult& b)
     return CResult::Failed(a.Message() + QLatin1Char('\n') + b.Message(), CReporter::Kind::Warning);
 }
 
-bool Later(const CWriteIntent& a, const CWriteIntent& b)
+} // namespace
+
+bool CFallbackJournal::Later(const CWriteIntent& a, const CWriteIntent& b)
 {
     return a.ended.isValid() && (!b.ended.isValid() || a.ended > b.ended);
 }
-
-} // namespace
 
 CFallbackJournal::CFallbackJournal(const CFallbackStore& store) : m_Store(store) {}
 

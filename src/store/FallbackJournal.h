@@ -24,6 +24,9 @@ public:
     // `a` and `b` as one list by id, each with the later of its records (an
     // end over none, a later end over an earlier one), oldest first.
     static QList<CWriteIntent> Merged(const QList<CWriteIntent>& a, const QList<CWriteIntent>& b);
+    // Whether `a` is the later record of one intent than `b`: an end over
+    // none, a later end over an earlier one.
+    static bool Later(const CWriteIntent& a, const CWriteIntent& b);
 
 private:
     const IWriteJournal* Primary() const;

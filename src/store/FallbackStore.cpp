@@ -1,5 +1,7 @@
 #include "FallbackStore.h"
 
+#include "HereWrites.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -81,6 +83,30 @@ CResultOf<QList<IStore::Copy>> CFallbackStore::History(const QString& unit) cons
     if (copies)
         return copies;
     return {m_Local.History(unit).Value(), ListedHere(copies)};
+}
+
+CResultOf<bool> CFallbackStore::ListHistory(const QString& unit, const Lister& to) const
+{
+    CHereWrites here(m_Local, unit, to);
+    bool came = false;
+    Lister merged;
+    merged.copy = [&](const Listed& c) {
+        came = true;
+        here.Before(c.unit, c.time, true);
+        to.copy(c);
+    };
+    merged.write = [&](const CWriteIntent& i, const QString& file) {
+        came = true;
+        here.Before(i.unit, i.time, false);
+        here.Write(i, file);
+    };
+    merged.warning = to.warning;
+    const CResultOf<bool> listed = m_Primary->ListHistory(unit, merged);
+    if (!listed && !came)
+        return {m_Local.ListHistory(unit, to).Value(), ListedHere(listed)};
+    // What came stays, cut short or not; the writes kept here follow.
+    here.Rest();
+    return {listed.Value() || here.Known(), listed};
 }
 
 QString CFallbackStore::WhileDown() const

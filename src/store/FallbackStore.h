@@ -30,6 +30,10 @@ public:
     CResult AppendRecord(const Record& record) const override;
     CResultOf<QStringList> StoredUnits() const override;
     CResultOf<QList<Copy>> History(const QString& unit) const override;
+    // The store's listing, with the writes of the journal kept here merged
+    // in (CFallbackJournal's rule); this station's own when the store gives
+    // nothing.
+    CResultOf<bool> ListHistory(const QString& unit, const Lister& to) const override;
     CResultOf<int> Check() const override { return m_Primary->Check(); }
     QString WhileDown() const override;
     const IWriteJournal* Journal() const override { return &m_Journal; }

@@ -97,16 +97,28 @@ CResult CFileJournal::End(const CWriteIntent& intent) const
 
 CResultOf<QList<CWriteIntent>> CFileJournal::List(const QString& unit) const
 {
+    if (m_Root.isEmpty() || !PlainName(unit))
+        return QList<CWriteIntent>();
+    const QDir dir(m_Root + QLatin1Char('/') + unit);
+    if (QFileInfo(dir.path()).isSymLink())
+        return QList<CWriteIntent>();
+    // Regular files only: a link or a FIFO planted among them is none.
+    return ListFiles(
+        unit, dir.entryList({QStringLiteral("intent-*.json")}, QDir::Files | QDir::NoSymLinks));
+}
+
+CResultOf<QList<CWriteIntent>> CFileJournal::ListFiles(const QString& unit,
+                                                       const QStringList& names) const
+{
     QList<CWriteIntent> intents;
     if (m_Root.isEmpty() || !PlainName(unit))
         return intents;
     const QDir dir(m_Root + QLatin1Char('/') + unit);
-    if (QFileInfo(dir.path()).isSymLink())
-        return intents;
     QStringList skipped;
-    // Regular files only: a link or a FIFO planted among them is none.
-    for (const QString& name :
-         dir.entryList({QStringLiteral("intent-*.json")}, QDir::Files | QDir::NoSymLinks)) {
+    for (const QString& name : names) {
+        // The journal's own names; one that only looks like them is no whole record.
+        if (!name.startsWith(QLatin1String("intent-")) || !name.endsWith(QLatin1String(".json")))
+            continue;
         const QString id = IntentFile::IdOf(name);
         QFile f;
         std::optional<CWriteIntent> intent;

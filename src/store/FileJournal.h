@@ -20,6 +20,9 @@ public:
     CResult End(const CWriteIntent& intent) const override;
     CResultOf<QList<CWriteIntent>> Unresolved(const QString& unit) const override;
     CResultOf<QList<CWriteIntent>> List(const QString& unit) const override;
+    // List, of the files of the unit's folder named `names` (as a listing of
+    // the folder found them); names of other files are passed over.
+    CResultOf<QList<CWriteIntent>> ListFiles(const QString& unit, const QStringList& names) const;
 
     // The file that holds the intent `id` of `unit`, there or not.
     QString PathOf(const QString& unit, const QString& id) const;

@@ -35,6 +35,12 @@ public:
     // Whether the bound passed and the connection was cut: whatever failed
     // since failed for that.
     bool TimedOut() const { return m_Deadline && m_Deadline->Passed(); }
+    // The bound from now on again (CPgDeadline::Renew): the server answers.
+    void Renew() const
+    {
+        if (m_Deadline)
+            m_Deadline->Renew();
+    }
 
     // The first line of a driver's message: libpq's run over several.
     static QString FirstLine(const QString& text);

@@ -72,31 +72,32 @@ CResult LockUnits(QSqlQuery& q, const QList<CPgCopies::Row>& rows)
 }
 
 // A read of the same bytes as the copy it is weighed against moves that
-// copy's seen time; true when it did, so that no copy is added.
+// copy's seen time; true when it did, so that no copy is added. The bytes are
+// weighed in the database: a row of any size never comes over. A copy dated
+// past this station's clock is never the one weighed against, and a seen
+// time past it is no later read's: either would swallow this read.
 CResultOf<bool> SeenAgain(QSqlQuery& q, const CPgCopies::Row& r, const QDateTime& utc,
                           CPgCopies::Reads reads)
 {
+    const QDateTime future = QDateTime::currentDateTimeUtc().addMSecs(IStore::kClockSkewMs);
     const CResult found =
-        reads == CPgCopies::Reads::Now
-            ? Run(q,
-                  QStringLiteral("SELECT id, sha256, image FROM dravo_copies WHERE "
-                                 "unit = ? ORDER BY taken_utc DESC, id DESC LIMIT 1"),
-                  {r.unit})
-            : Run(q,
-                  QStringLiteral("SELECT id, sha256, image FROM dravo_copies WHERE "
-                                 "unit = ? AND taken_utc <= ? ORDER BY taken_utc "
-                                 "DESC, id DESC LIMIT 1"),
-                  {r.unit, utc});
+        Run(q,
+            QStringLiteral("SELECT id, sha256 = ? AND image = ? FROM "
+                           "dravo_copies WHERE unit = ? AND taken_utc <= ? "
+                           "ORDER BY taken_utc DESC, id DESC LIMIT 1"),
+            {r.sha256, r.image, r.unit, reads == CPgCopies::Reads::Now ? future : utc});
     if (!found)
         return {false, found};
-    if (!q.next() || q.value(1).toString() != r.sha256 || q.value(2).toByteArray() != r.image)
+    if (!q.next() || !q.value(1).toBool())
         return false;
     const QVariant id = q.value(0);
     // A clock set back would give a time before the copy's own.
     const CResult moved = Run(q,
-                              QStringLiteral("UPDATE dravo_copies SET seen_utc = greatest("
-                                             "seen_utc, ?) WHERE id = ? AND taken_utc < ?"),
-                              {utc, id, utc});
+                              QStringLiteral("UPDATE dravo_copies SET seen_utc = CASE WHEN "
+                                             "seen_utc IS NULL OR seen_utc < ? OR seen_utc > ? "
+                                             "THEN ? ELSE seen_utc END WHERE id = ? AND "
+                                             "taken_utc < ?"),
+                              {utc, future, utc, id, utc});
     return {moved.Ok(), moved};
 }
 
@@ -172,11 +173,16 @@ CResultOf<QList<IStore::Copy>> CPgCopies::List(QSqlDatabase db, const QString& u
     QList<IStore::Copy> copies;
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    // The bytes only of a row that is a whole image with its hash right: a
+    // row of any other size never comes over.
     if (CResult asked = Run(q,
                             QStringLiteral("SELECT (extract(epoch FROM taken_utc) * 1000)::bigint, "
-                                           "origin, station, os_user, image, sha256, (extract("
-                                           "epoch FROM seen_utc) * 1000)::bigint FROM "
-                                           "dravo_copies WHERE unit = ? ORDER BY taken_utc, id"),
+                                           "origin, station, os_user, CASE WHEN "
+                                           "octet_length(image) = 512 AND sha256 = "
+                                           "encode(sha256(image), 'hex') THEN image END, sha256, "
+                                           "(extract(epoch FROM seen_utc) * 1000)::bigint, "
+                                           "octet_length(image) FROM dravo_copies WHERE unit = ? "
+                                           "ORDER BY taken_utc, id"),
                             {unit});
         !asked)
         return {copies, asked};
@@ -197,11 +203,20 @@ CResultOf<QList<IStore::Copy>> CPgCopies::List(QSqlDatabase db, const QString& u
                 q.value(5).toString().toLatin1())
             c.image = image;
         else
-            c.problem = QCoreApplication::translate(
-                "PgCopies", "копия в базе повреждена: её SHA-256 не совпадает");
+            c.problem = DamagedText(q.value(7).toLongLong());
         copies.append(c);
     }
     return copies;
+}
+
+QString CPgCopies::DamagedText(qint64 size)
+{
+    if (size != CParamDravo::Size)
+        return QCoreApplication::translate("PgCopies", "копия в базе повреждена: %1 байт вместо %2")
+            .arg(size)
+            .arg(CParamDravo::Size);
+    return QCoreApplication::translate("PgCopies",
+                                       "копия в базе повреждена: её SHA-256 не совпадает");
 }
 
 CResultOf<QStringList> CPgCopies::Units(QSqlDatabase db)

@@ -51,6 +51,9 @@ public:
 
     // One unit's copies, oldest first.
     static CResultOf<QList<IStore::Copy>> List(QSqlDatabase db, const QString& unit);
+    // Why a row of `size` bytes is no copy to load: of another size, or its
+    // SHA-256 does not match.
+    static QString DamagedText(qint64 size);
     // The units that have copies, by name.
     static CResultOf<QStringList> Units(QSqlDatabase db);
 

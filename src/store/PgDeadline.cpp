@@ -27,9 +27,31 @@ qintptr SocketOf(const QSqlDriver* driver)
 
 } // namespace
 
-CPgDeadline::CPgDeadline(const QSqlDriver* driver, int ms)
-    : m_Driver(driver), m_Ms(ms), m_Deadline(ms), m_Watcher([this] { Watch(); })
+namespace {
+
+qint64 NowNs()
 {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+CPgDeadline::CPgDeadline(const QSqlDriver* driver, int ms)
+    : m_Driver(driver), m_Ms(ms), m_DeadlineNs(NowNs() + qint64(ms) * 1000000),
+      m_Watcher([this] { Watch(); })
+{
+}
+
+bool CPgDeadline::Passed() const
+{
+    return m_Cut.load() || NowNs() >= m_DeadlineNs.load();
+}
+
+void CPgDeadline::Renew()
+{
+    m_DeadlineNs.store(NowNs() + qint64(m_Ms) * 1000000);
 }
 
 CPgDeadline::~CPgDeadline()
@@ -46,8 +68,11 @@ void CPgDeadline::Watch()
 {
     std::unique_lock<std::mutex> locked(m_Lock);
     const auto done = [this] { return m_Done; };
-    if (m_Wake.wait_for(locked, std::chrono::milliseconds(m_Deadline.remainingTime()), done))
-        return;
+    // Waited out again while the bound is renewed.
+    for (qint64 left = m_DeadlineNs.load() - NowNs(); left > 0;
+         left = m_DeadlineNs.load() - NowNs())
+        if (m_Wake.wait_for(locked, std::chrono::nanoseconds(left), done))
+            return;
     // Past the bound. Under the lock, so that the connection is not closed
     // (and its descriptor given to another file) while it is cut. A
     // connection still being made has no socket yet: libpq's own time-out

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDeadlineTimer>
+#include <QtGlobal>
 
 #include <atomic>
 #include <condition_variable>
@@ -29,15 +29,20 @@ public:
 
     // Whether the bound passed: the connection was cut, or was still being
     // made (libpq's own time-out ends that).
-    bool Passed() const { return m_Cut.load() || m_Deadline.hasExpired(); }
+    bool Passed() const;
     int Ms() const { return m_Ms; }
+    // The bound from now on: for a call that goes on as long as the server
+    // keeps answering (rows of a long listing as they come), so that only a
+    // silence of the bound cuts it.
+    void Renew();
 
 private:
     void Watch();
 
     const QSqlDriver* m_Driver;
     const int m_Ms;
-    const QDeadlineTimer m_Deadline;
+    // When the bound passes, on the steady clock (QDeadlineTimer's).
+    std::atomic<qint64> m_DeadlineNs;
     std::mutex m_Lock;
     std::condition_variable m_Wake;
     bool m_Done = false; // m_Lock

@@ -45,10 +45,14 @@ QDateTime TimeOf(const QVariant& ms)
     return ms.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms.toLongLong(), Qt::UTC);
 }
 
+// An image only of the size of one: a row of any other size is damaged, and
+// its bytes stay on the server.
 const char* const kColumns =
-    "SELECT id, (extract(epoch FROM begun_utc) * 1000)::bigint, station, os_user, intended, "
-    "intended_sha256, earlier, earlier_sha256, state, blocks_written, (extract(epoch FROM "
-    "ended_utc) * 1000)::bigint FROM dravo_intents WHERE unit = ?";
+    "SELECT id, (extract(epoch FROM begun_utc) * 1000)::bigint, station, os_user, CASE WHEN "
+    "octet_length(intended) = 512 THEN intended ELSE '\\x'::bytea END, intended_sha256, CASE "
+    "WHEN octet_length(earlier) = 512 THEN earlier WHEN earlier IS NOT NULL THEN '\\x'::bytea "
+    "END, earlier_sha256, state, blocks_written, (extract(epoch FROM ended_utc) * 1000)::bigint "
+    "FROM dravo_intents WHERE unit = ?";
 
 } // namespace
 

@@ -84,11 +84,11 @@ const Migration kMigrations[] = {
 CResultOf<int> Found(QSqlQuery& q)
 {
     if (!q.exec(QStringLiteral("SELECT to_regclass('dravo_schema') IS NOT NULL")) || !q.next())
-        return {0, CResult::Failed(PgSql::ErrorOf(q))};
+        return {0, PgSql::Failed(q)};
     if (!q.value(0).toBool())
         return 0;
     if (!q.exec(QStringLiteral("SELECT coalesce(max(version), 0) FROM dravo_schema")) || !q.next())
-        return {0, CResult::Failed(PgSql::ErrorOf(q))};
+        return {0, PgSql::Failed(q)};
     return q.value(0).toInt();
 }
 

@@ -16,6 +16,12 @@ namespace PgSql {
 QString ErrorOf(const QSqlQuery& q);
 QString ErrorOf(const QSqlDatabase& db);
 
+// A statement of `q` failed: its message, and a transaction it aborted
+// rolled back at once (see PgSql.cpp).
+CResult Failed(QSqlQuery& q);
+// Whether `db` is inside a transaction, aborted or not.
+bool TransactionOpen(const QSqlDatabase& db);
+
 // Constant SQL, run as it is.
 CResult Exec(QSqlQuery& q, const QString& sql);
 // Prepared, each value bound apart, run.
@@ -41,7 +47,10 @@ template <typename F> CResult InTransaction(QSqlDatabase& db, F work)
     if (!done) {
         if (!done.HasMessage())
             done = CResult::Failed(ErrorOf(db));
-        db.rollback();
+        // Not once more where a failed statement rolled it back already:
+        // the server would warn that there is no transaction.
+        if (TransactionOpen(db))
+            db.rollback();
     }
     return done;
 }

@@ -1,6 +1,8 @@
 #include "PgStore.h"
 
+#include "FileShortage.h"
 #include "PgConnection.h"
+#include "PgHistory.h"
 
 #include "model/ParamDravo.h"
 
@@ -11,25 +13,46 @@ CPgStore::CPgStore(CPgAddress address, SensorCatalog sensors, int boundMs)
 {
 }
 
-CResult CPgStore::Failure(const CPgConnection& connection, const CResult& failed) const
+CPgStore::Failed CPgStore::Failure(const CPgConnection& connection, const CResult& failed) const
 {
     // What the cut connection said after the bound is no reason of its own.
     if (connection.TimedOut())
-        return CResult::Failed(
-            QCoreApplication::translate("PgStore", "База данных %1 не отвечает: нет ответа за %2 с")
-                .arg(Where())
-                .arg(m_BoundMs / 1000.0),
-            CReporter::Kind::Warning);
-    return CResult::Failed(
-        (connection.Opened()
-             ? QCoreApplication::translate("PgStore", "База данных %1 не приняла данные: %2")
-             : QCoreApplication::translate("PgStore", "База данных %1 не отвечает: %2"))
-            .arg(Where(), failed.Message()),
-        CReporter::Kind::Warning);
+        return {CResult::Failed(QCoreApplication::translate(
+                                    "PgStore", "База данных %1 не отвечает: нет ответа за %2 с")
+                                    .arg(Where())
+                                    .arg(m_BoundMs / 1000.0),
+                                CReporter::Kind::Warning),
+                true};
+    if (connection.Opened())
+        return {CResult::Failed(
+                    QCoreApplication::translate("PgStore", "База данных %1 не приняла данные: %2")
+                        .arg(Where(), failed.Message()),
+                    CReporter::Kind::Warning),
+                false};
+    // This program's own lack of descriptors: the database was never asked.
+    if (IsFileShortage(connection.Opened().Message()))
+        return {CResult::Failed(QCoreApplication::translate(
+                                    "PgStore", "База данных %1 не спрошена: слишком много "
+                                               "открытых файлов")
+                                    .arg(Where()),
+                                CReporter::Kind::Warning),
+                false};
+    return {CResult::Failed(QCoreApplication::translate("PgStore", "База данных %1 не отвечает: %2")
+                                .arg(Where(), failed.Message()),
+                            CReporter::Kind::Warning),
+            true};
 }
 
 CResultOf<int> CPgStore::WithDatabase(Ask ask,
                                       const std::function<CResult(QSqlDatabase)>& work) const
+{
+    return WithConnection(ask, [&](const CPgConnection& connection) -> CResult {
+        return work ? work(connection.Database()) : CResult();
+    });
+}
+
+CResultOf<int>
+CPgStore::WithConnection(Ask ask, const std::function<CResult(const CPgConnection&)>& work) const
 {
     if (ask == Ask::Usual)
         if (const CResult resting = m_Backoff.Resting(); !resting)
@@ -44,11 +67,15 @@ CResultOf<int> CPgStore::WithDatabase(Ask ask,
     }
     CResult done = schema;
     if (done && work)
-        done = work(connection.Database());
+        done = work(connection);
     if (!done) {
-        const CResult failure = Failure(connection, done);
-        m_Backoff.NoteDown(failure);
-        return {schema.Value(), failure};
+        const Failed failure = Failure(connection, done);
+        // Only a database that did not answer is left alone: one that refused
+        // this call's data answers the next, and this program's own lack of
+        // descriptors says nothing about it.
+        if (failure.unanswered)
+            m_Backoff.NoteDown(failure.result);
+        return {schema.Value(), failure.result};
     }
     if (ask == Ask::Anew)
         m_Backoff.NoteUp();
@@ -89,6 +116,17 @@ CResultOf<QList<IStore::Copy>> CPgStore::History(const QString& unit) const
         return listed;
     });
     return {asked ? copies : QList<Copy>(), asked};
+}
+
+CResultOf<bool> CPgStore::ListHistory(const QString& unit, const Lister& to) const
+{
+    bool known = false;
+    const CResult asked = WithConnection(Ask::Usual, [&](const CPgConnection& c) -> CResult {
+        const CResultOf<bool> listed = PgHistory::List(c, unit, to);
+        known = listed.Value();
+        return listed;
+    });
+    return {known, asked};
 }
 
 CResultOf<int> CPgStore::Check() const

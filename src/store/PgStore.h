@@ -42,6 +42,8 @@ public:
     CResult AppendRecord(const Record& record) const override;
     CResultOf<QStringList> StoredUnits() const override;
     CResultOf<QList<Copy>> History(const QString& unit) const override;
+    // One query on one connection, its rows handed on as they come (PgHistory).
+    CResultOf<bool> ListHistory(const QString& unit, const Lister& to) const override;
     CResultOf<int> Check() const override;
     const IWriteJournal* Journal() const override { return &m_Journal; }
 
@@ -60,13 +62,23 @@ public:
     // not answer, or did not take the data) is worded for the user as a
     // warning, and the database is left alone for a while.
     CResultOf<int> WithDatabase(Ask ask, const std::function<CResult(QSqlDatabase)>& work) const;
+    // The same, with the connection itself: for a call that goes on while the
+    // database answers (CPgConnection::Renew).
+    CResultOf<int> WithConnection(Ask ask,
+                                  const std::function<CResult(const CPgConnection&)>& work) const;
 
     const CPgCopies& Copies() const { return m_Copies; }
     const CPgRecords& Records() const { return m_Records; }
 
 private:
-    // The sentence for the user: the database did not answer, or refused.
-    CResult Failure(const CPgConnection& connection, const CResult& failed) const;
+    // The sentence for the user, and whether it says the database did not
+    // answer (rather than refused, or was not asked at all).
+    struct Failed
+    {
+        CResult result;
+        bool unanswered = false;
+    };
+    Failed Failure(const CPgConnection& connection, const CResult& failed) const;
 
     CPgAddress m_Address;
     int m_BoundMs;

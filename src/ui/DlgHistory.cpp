@@ -3,6 +3,7 @@
 #include "DataExchange.h"
 #include "app/DravoApp.h"
 #include "model/ImageDiff.h"
+#include "model/VisibleText.h"
 
 #include "PlainText.h"
 #include <QHBoxLayout>
@@ -98,6 +99,7 @@ CDlgHistory::CDlgHistory(const CDravoApp& app, const CParamDravo& page, QWidget*
 void CDlgHistory::ShowCopies(QList<IStore::Copy> copies)
 {
     unsetCursor();
+    m_Now = QDateTime::currentDateTimeUtc();
     m_lstCopies->clear();
     // The store lists the oldest first.
     std::reverse(copies.begin(), copies.end());
@@ -119,8 +121,17 @@ void CDlgHistory::ShowCopies(QList<IStore::Copy> copies)
         adjustSize();
     m_stEmpty->setText(tr("Копий для этого прибора нет."));
     m_stEmpty->setVisible(copies.isEmpty());
-    if (m_lstCopies->topLevelItemCount() > 0)
-        m_lstCopies->setCurrentItem(m_lstCopies->topLevelItem(0));
+    // The newest copy that can be loaded and is not dated in the future.
+    QTreeWidgetItem* newest = nullptr;
+    for (int i = 0; i < m_lstCopies->topLevelItemCount() && !newest; ++i) {
+        QTreeWidgetItem* item = m_lstCopies->topLevelItem(i);
+        if ((item->flags() & Qt::ItemIsEnabled) && !IStore::InFuture(m_Copies.at(i).time, m_Now))
+            newest = item;
+    }
+    if (!newest && m_lstCopies->topLevelItemCount() > 0)
+        newest = m_lstCopies->topLevelItem(0);
+    if (newest)
+        m_lstCopies->setCurrentItem(newest);
 }
 
 void CDlgHistory::AddCopy(const IStore::Copy& copy)
@@ -134,14 +145,23 @@ void CDlgHistory::AddCopy(const IStore::Copy& copy)
         item->setText(ColSeen,
                       copy.seenLast.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     item->setData(ColTime, Qt::UserRole, m_lstCopies->topLevelItemCount() - 1);
-    item->setToolTip(ColTime, PlainToolTip(copy.path));
-    item->setText(ColStation, copy.station);
-    item->setToolTip(ColStation, PlainToolTip(copy.user));
+    // Names from the register or the folder, as the command line prints them:
+    // an invisible control in a station's name can neither hide nor turn the row.
+    item->setToolTip(ColTime, PlainToolTip(VisibleText::Escaped(copy.path)));
+    item->setText(ColStation, VisibleText::Escaped(copy.station));
+    item->setToolTip(ColStation, PlainToolTip(VisibleText::Escaped(copy.user)));
+    // Made by a station whose clock runs ahead: listed, never taken as the newest.
+    if (IStore::InFuture(copy.time, m_Now)) {
+        item->setText(ColEvent, item->text(ColEvent) + QLatin1Char(' ') + tr("(дата в будущем)"));
+        item->setToolTip(ColEvent, tr("Копия датирована позже, чем показывают часы этого "
+                                      "компьютера: часы станции, что её сделала, спешат, или "
+                                      "дата повреждена."));
+    }
     CParamDravo image;
     if (copy.image.size() != CParamDravo::Size) {
         // Listed, so that a damaged copy is seen, but it cannot be loaded.
         item->setText(ColSensor, tr("файл не читается"));
-        item->setToolTip(ColSensor, PlainToolTip(copy.problem));
+        item->setToolTip(ColSensor, PlainToolTip(VisibleText::Escaped(copy.problem)));
         item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
         return;
     }

@@ -15,9 +15,10 @@ class QTreeWidget;
 // "История...": the copies kept of the converter that was read, newest first,
 // whichever station of the store made them, when the same image was read
 // again last, with what each is and how many of the page's values loading it
-// would change. "Загрузить" closes the dialog with the chosen copy. It opens
-// at once while the store is asked, saying so, and lists the copies when
-// they come (ShowCopies).
+// would change. A copy dated past this clock is marked, and the newest that
+// can be loaded and is not is chosen at first. "Загрузить" closes the dialog
+// with the chosen copy. It opens at once while the store is asked, saying
+// so, and lists the copies when they come (ShowCopies).
 class CDlgHistory : public QDialog
 {
     Q_OBJECT
@@ -51,4 +52,5 @@ private:
     const CDravoApp& m_App;
     const CParamDravo m_Page;
     QList<IStore::Copy> m_Copies; // newest first, as listed
+    QDateTime m_Now;              // UTC, when they were listed
 };

@@ -259,12 +259,13 @@ void CDravoDlg::ShowStageTitle()
     m_Title->SetText(m_Titles.value(m_Stage));
     // Stage 2 says which converter it edits: with several on the bench the
     // page alone does not tell them apart.
-    // The unit first: where space runs out, the end of a long port path goes.
+    // The unit and the marks first: where space runs out, the end of a long
+    // port path goes, never the warning of an interrupted write.
     const CReadConverter& read = ReadConverter();
     QString note;
     if (m_Stage == 1)
         note = m_Flow->HoldsInterruptedWrite()
-                   ? tr("прибор %1 · %2 · прервана запись").arg(read.Unit(), read.port)
+                   ? tr("прибор %1 · прервана запись · %2").arg(read.Unit(), read.port)
                    : tr("прибор %1 · %2").arg(read.Unit(), read.port);
     // A demo says so in every stage, first: it is what matters most.
     if (m_App.m_Demo)

@@ -81,6 +81,7 @@ private slots:
         QTest::newRow("journal begin") << 3;
         QTest::newRow("journal unresolved") << 4;
         QTest::newRow("journal end") << 5;
+        QTest::newRow("listing") << 6;
     }
     void silentServerCostsTheBound()
     {
@@ -97,6 +98,12 @@ private slots:
             [&] { return CResult(store->Journal()->Begin(intent)); },
             [&] { return CResult(store->Journal()->Unresolved(intent.unit)); },
             [&] { return store->Journal()->End(intent); },
+            [&] {
+                IStore::Lister to;
+                to.copy = [](const IStore::Listed&) {};
+                to.write = [](const CWriteIntent&, const QString&) {};
+                return CResult(store->ListHistory(QString(), to));
+            },
         };
         const CResult r = calls[call]();
         QVERIFY(!r.Ok());
@@ -162,6 +169,47 @@ private slots:
         QVERIFY2(open.Ok(), qPrintable(open.Message()));
         QCOMPARE(open.Value().size(), 1);
         QVERIFY(open.Value()[0].intended == intent.intended);
+        proxy.Stop();
+    }
+
+    // A listing holds no bound of its own while its rows come; once they
+    // stop (the relay frozen after the first row), it ends at the bound
+    // with the rows that came and the warning.
+    void listingFrozenMidwayEndsAtTheBound()
+    {
+        if (const QString missing = CPgServer::Missing(); !missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        CPgServer server;
+        QVERIFY2(server.Start(), qPrintable(server.Error()));
+        PgStandIns::CFreezingProxy proxy(server.SocketDir());
+        QVERIFY(proxy.Start());
+        const auto store = On(proxy.Url());
+        QVERIFY(store->Check());
+        constexpr int kRows = 20000;
+        QVERIFY2(
+            server.Sql(
+                QStringLiteral(
+                    "INSERT INTO dravo_units SELECT 'u' || n, now() FROM generate_series(1, "
+                    "100) n; INSERT INTO dravo_copies (unit, taken_utc, origin, station, "
+                    "os_user, image, sha256) SELECT 'u' || (n % 100 + 1), now() - n * interval "
+                    "'1 s', 'read', 'bench', 'tech', i, encode(sha256(i), 'hex') FROM "
+                    "generate_series(1, %1) n, LATERAL (SELECT decode(repeat(lpad(to_hex(n % "
+                    "256), 2, '0'), 512), 'hex') AS i) b")
+                    .arg(kRows)),
+            qPrintable(server.Error()));
+        int listed = 0;
+        IStore::Lister to;
+        to.copy = [&](const IStore::Listed&) {
+            if (++listed == 1)
+                proxy.Freeze(true);
+        };
+        to.write = [](const CWriteIntent&, const QString&) {};
+        const CResultOf<bool> done = store->ListHistory(QString(), to);
+        proxy.Freeze(false);
+        QVERIFY(!done.Ok());
+        QVERIFY2(done.Message().contains(QStringLiteral("нет ответа за 2 с")),
+                 qPrintable(done.Message()));
+        QVERIFY2(listed > 0 && listed < kRows, qPrintable(QString::number(listed)));
         proxy.Stop();
     }
 };

@@ -231,6 +231,8 @@ public:
     ~CFreezingProxy() override { Stop(); }
     void Freeze(bool frozen) { m_Frozen = frozen; }
     bool Frozen() const { return m_Frozen.load(); }
+    // The bytes the server has sent its clients so far.
+    qint64 FromServer() const { return m_FromServer.load(); }
 
 private:
     void Serve(int client) override
@@ -256,6 +258,8 @@ private:
                     closed = true;
                     break;
                 }
+                if (i == 1)
+                    m_FromServer += got;
                 Send(p[1 - i].fd, QByteArray(buffer, int(got)));
             }
             if (closed)
@@ -266,6 +270,7 @@ private:
 
     QString m_Target;
     std::atomic<bool> m_Frozen{false};
+    std::atomic<qint64> m_FromServer{0};
 };
 
 } // namespace PgStandIns

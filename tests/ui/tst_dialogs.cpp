@@ -58,6 +58,8 @@ private slots:
     void calibrationUnknownSensor();
 
     void historySeenAgain_data();
+    void historyHostileRows_data();
+    void historyHostileRows();
     void historySeenAgain();
     void historyWaitsForItsCopies();
 
@@ -323,6 +325,68 @@ void TestDialogs::historySeenAgain()
              shown ? copy.seenLast.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))
                    : QString());
     QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("прочитана"));
+}
+
+// Rows as another station, a damaged row or a clock that runs ahead made
+// them: the station's name shows its invisible controls escaped, so that no
+// row is turned around, and the copy chosen at first is the newest one that
+// can be loaded and is not dated in the future.
+void TestDialogs::historyHostileRows_data()
+{
+    QTest::addColumn<QString>("station");
+    QTest::addColumn<qint64>("newestAheadMs"); // the newest copy's time past now
+    QTest::addColumn<bool>("newestWhole");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("chosen"); // row, newest first
+    QTest::newRow("right-to-left override")
+        << QStringLiteral("bench\u202E1-evil") << qint64(-60000) << true
+        << QStringLiteral("bench\\u202e1-evil") << 0;
+    QTest::newRow("isolates and zero width")
+        << QStringLiteral("a\u2066b\u2069c\u200Bd") << qint64(-60000) << true
+        << QStringLiteral("a\\u2066b\\u2069c\\u200bd") << 0;
+    QTest::newRow("dated in the future") << QStringLiteral("fast-clock") << qint64(3600000)
+                                         << true << QStringLiteral("fast-clock") << 1;
+    QTest::newRow("within the skew") << QStringLiteral("near") << qint64(30000) << true
+                                     << QStringLiteral("near") << 0;
+    QTest::newRow("damaged newest") << QStringLiteral("bench-2") << qint64(-60000) << false
+                                    << QStringLiteral("bench-2") << 1;
+}
+
+void TestDialogs::historyHostileRows()
+{
+    QFETCH(QString, station);
+    QFETCH(qint64, newestAheadMs);
+    QFETCH(bool, newestWhole);
+    QFETCH(QString, shown);
+    QFETCH(int, chosen);
+    UiFixture f;
+    const QByteArray bytes(reinterpret_cast<const char*>(f.app->m_ParamDevice.data()),
+                           CParamDravo::Size);
+    IStore::Copy older;
+    older.time = QDateTime::currentDateTimeUtc().addDays(-1);
+    older.station = QStringLiteral("bench-1");
+    older.image = bytes;
+    IStore::Copy newest;
+    newest.time = QDateTime::currentDateTimeUtc().addMSecs(newestAheadMs);
+    newest.station = station;
+    newest.user = station;
+    if (newestWhole)
+        newest.image = bytes;
+    else
+        newest.problem = QStringLiteral("damaged \u202E row");
+    CDlgHistory dlg(*f.app, f.app->m_ParamWork, {older, newest});
+    QTreeWidget* list = Control<QTreeWidget>(dlg, "m_lstCopies");
+    QCOMPARE(list->topLevelItemCount(), 2);
+    QCOMPARE(list->topLevelItem(0)->text(5), shown);
+    QCOMPARE(list->topLevelItem(0)->toolTip(5), shown);
+    QCOMPARE(list->topLevelItem(0)->text(1).contains(QStringLiteral("в будущем")),
+             newestAheadMs > IStore::kClockSkewMs);
+    QVERIFY(!list->topLevelItem(0)->toolTip(3).contains(QChar(0x202E)));
+    QCOMPARE(list->indexOfTopLevelItem(list->currentItem()), chosen);
+    dlg.accept();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(dlg.m_Selected.data()), CParamDravo::Size),
+             bytes);
 }
 
 // Open before the store answers, saying it waits; then the copies, or
