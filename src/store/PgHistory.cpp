@@ -51,11 +51,6 @@ const char* const kRows =
     " 'hex') AS ok) v %2"
     " ORDER BY 2, 3, 1, 4, 6) s";
 
-QDateTime TimeOf(const QVariant& ms)
-{
-    return ms.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms.toLongLong(), Qt::UTC);
-}
-
 // An image as the server gave it: whole and with its hash, or none.
 std::optional<CParamDravo> ImageOf(const QVariant& bytes, const QString& sha256)
 {
@@ -129,7 +124,7 @@ CResultOf<bool> List(const CPgConnection& connection, const QString& unit, const
             unitDone();
             current = u;
         }
-        const QDateTime time = TimeOf(rows.value(2));
+        const QDateTime time = PgSql::TimeOf(rows.value(2));
         if (rows.value(0).toInt() == 1) {
             IStore::Listed c;
             c.unit = u;
@@ -139,7 +134,7 @@ CResultOf<bool> List(const CPgConnection& connection, const QString& unit, const
                            : IStore::Origin::Read;
             c.station = rows.value(4).toString();
             c.user = rows.value(5).toString();
-            c.seenLast = TimeOf(rows.value(7));
+            c.seenLast = PgSql::TimeOf(rows.value(7));
             const qint64 code = rows.value(8).isNull() ? -1 : rows.value(8).toLongLong();
             c.readable = code >= 0;
             if (c.readable) {
@@ -160,7 +155,7 @@ CResultOf<bool> List(const CPgConnection& connection, const QString& unit, const
         i.user = rows.value(5).toString();
         const auto state = CWriteIntent::ParseState(rows.value(3).toString());
         i.blocksWritten = rows.value(10).isNull() ? -1 : rows.value(10).toInt();
-        i.ended = TimeOf(rows.value(11));
+        i.ended = PgSql::TimeOf(rows.value(11));
         if (state == CWriteIntent::State::Proved) {
             i.state = *state;
             to.write(i, QString());

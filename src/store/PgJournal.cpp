@@ -40,11 +40,6 @@ std::optional<CParamDravo> ImageOf(const QVariant& bytes, const QVariant& sha256
     return param;
 }
 
-QDateTime TimeOf(const QVariant& ms)
-{
-    return ms.isNull() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms.toLongLong(), Qt::UTC);
-}
-
 // An image only of the size of one: a row of any other size is damaged, and
 // its bytes stay on the server.
 const char* const kColumns =
@@ -141,7 +136,7 @@ CResultOf<QList<CWriteIntent>> CPgJournal::Select(const QString& unit, bool unre
             CWriteIntent i;
             i.id = q.value(0).toString();
             i.unit = unit;
-            i.time = TimeOf(q.value(1));
+            i.time = PgSql::TimeOf(q.value(1));
             i.station = q.value(2).toString();
             i.user = q.value(3).toString();
             const std::optional<CParamDravo> intended = ImageOf(q.value(4), q.value(5));
@@ -156,7 +151,7 @@ CResultOf<QList<CWriteIntent>> CPgJournal::Select(const QString& unit, bool unre
             i.intended = *intended;
             i.state = *state;
             i.blocksWritten = q.value(9).isNull() ? -1 : q.value(9).toInt();
-            i.ended = TimeOf(q.value(10));
+            i.ended = PgSql::TimeOf(q.value(10));
             intents << i;
         }
         return CResult();

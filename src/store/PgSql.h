@@ -2,6 +2,7 @@
 
 #include "model/Result.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -35,6 +36,8 @@ QVariant NullableInt(bool known, int value);
 QVariant Text(const QString& text);
 // NULL for an empty text.
 QVariant NullableText(const QString& text);
+// A time column read as milliseconds since the epoch, in UTC; NULL is a null time.
+QDateTime TimeOf(const QVariant& ms);
 
 // Everything `work` does or nothing: its failure, or the commit's, rolls back.
 template <typename F> CResult InTransaction(QSqlDatabase& db, F work)

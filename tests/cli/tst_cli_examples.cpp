@@ -159,6 +159,12 @@ class TestCliExamples : public QObject
         };
         for (const auto& [shown, ours] : ports)
             command.replace(shown, ours);
+        // The demo converter unpaced: how an example exits does not depend on
+        // the line's pace (demo.tst_demoport runs the paced one), which only
+        // made the demo's examples take a minute and a half.
+        if (!command.contains(QLatin1String("--demo-fast")))
+            command.replace(QRegularExpression(QStringLiteral("--demo(?= |$)")),
+                            QStringLiteral("--demo --demo-fast"));
         if (command.contains(QLatin1String("<unit>/<file>.img")))
             command.replace(QRegularExpression(QStringLiteral("~/\\S*<unit>/<file>\\.img")),
                             bench.NewestCopy());

@@ -132,8 +132,10 @@ private slots:
         const QString backups = Path(QStringLiteral("backups"));
         const QString trace = Path(QStringLiteral("write.trace"));
         CSimProcess sim;
-        QVERIFY(sim.Start({QStringLiteral("--save"), save, QStringLiteral("--baud-timing"),
-                           QStringLiteral("--drop-request"), QString::number(dropped)}));
+        // The dropped request holds the program for its read time-out, at
+        // any pace of the line: time enough for the kill to land in it.
+        QVERIFY(sim.Start({QStringLiteral("--save"), save, QStringLiteral("--drop-request"),
+                           QString::number(dropped)}));
         const CParamDravo earlier = Image(save);
         CParamDravo wanted = earlier;
         wanted.SetLpfTimeConst(12.5f);
@@ -162,7 +164,7 @@ private slots:
         const QByteArray held = Mixed(earlier, wanted, blocks);
         QCOMPARE(ReadAll(save), held);
 
-        // The converter as it was left, on a line at its own pace again.
+        // The converter as it was left, started again.
         sim.Stop();
         QVERIFY(sim.Start({QStringLiteral("--image"), save, QStringLiteral("--save"), save}));
         const QStringList store{QStringLiteral("--backup-dir"), backups};
@@ -228,8 +230,8 @@ private slots:
         const QString backups = m_Dir.filePath(QStringLiteral("power-backups"));
         const QString trace = m_Dir.filePath(QStringLiteral("power.trace"));
         CSimProcess sim;
-        QVERIFY(sim.Start({QStringLiteral("--save"), save, QStringLiteral("--baud-timing"),
-                           QStringLiteral("--drop-request"), QString::number(kFirstWrite + 40)}));
+        QVERIFY(sim.Start({QStringLiteral("--save"), save, QStringLiteral("--drop-request"),
+                           QString::number(kFirstWrite + 40)}));
         const CParamDravo earlier = Image(save);
         CParamDravo wanted = earlier;
         wanted.SetLpfTimeConst(7.5f);

@@ -75,10 +75,11 @@ private slots:
     {
         const QString save = Path(QStringLiteral("unit.img"));
         const QString trace = Path(QStringLiteral("bench.trace"));
-        // Block 20's write is request 99: dropped, so that the kill lands there.
+        // Block 20's write is request 99: dropped, so that the kill lands there
+        // (it holds the program for its read time-out at any pace of the line).
         CSimProcess sim;
-        QVERIFY(sim.Start({QStringLiteral("--save"), save, QStringLiteral("--baud-timing"),
-                           QStringLiteral("--drop-request"), QStringLiteral("99")}));
+        QVERIFY(sim.Start({QStringLiteral("--save"), save, QStringLiteral("--drop-request"),
+                           QStringLiteral("99")}));
         const CParamDravo earlier = Image(save);
         CParamDravo wanted = earlier;
         wanted.SetLpfTimeConst(4.5f);

@@ -90,7 +90,10 @@ private slots:
         QVERIFY(proxy.Start());
         CSimProcess sim;
         const QString save = Path(QStringLiteral("frozen.img"));
-        QVERIFY(sim.Start({QStringLiteral("--save"), save, QStringLiteral("--baud-timing")}));
+        // Replies 20 ms late: the write lasts long enough to be met halfway,
+        // without the 9600-baud line's twenty seconds.
+        QVERIFY(sim.Start({QStringLiteral("--save"), save, QStringLiteral("--turnaround"),
+                           QStringLiteral("20")}));
         const QString trace = Path(QStringLiteral("frozen.trace"));
         const QStringList store{
             QStringLiteral("--store"),         proxy.Url(),
@@ -139,7 +142,10 @@ private slots:
         QVERIFY(proxy.Start());
         CSimProcess sim;
         const QString save = Path(QStringLiteral("stopped.img"));
-        QVERIFY(sim.Start({QStringLiteral("--save"), save, QStringLiteral("--baud-timing")}));
+        // Replies 20 ms late: the write lasts long enough to be met halfway,
+        // without the 9600-baud line's twenty seconds.
+        QVERIFY(sim.Start({QStringLiteral("--save"), save, QStringLiteral("--turnaround"),
+                           QStringLiteral("20")}));
         const QString trace = Path(QStringLiteral("stopped.trace"));
         const QStringList store{
             QStringLiteral("--store"),         proxy.Url(),

@@ -104,9 +104,10 @@ private slots:
         QCOMPARE(ReadAll(save), before);
     }
 
-    // SIGTERM or SIGHUP (a closed terminal) at block 20 of a write at the
-    // line's real pace: the converter gets the whole image, proved, and the
-    // status says the program was stopped.
+    // SIGTERM or SIGHUP (a closed terminal) at block 20 of a write whose
+    // replies each take 20 ms (time enough to stop it halfway; the line's
+    // real pace would only make the test slower): the converter gets the
+    // whole image, proved, and the status says the program was stopped.
     void stopWaitsForTheWholeImage_data()
     {
         QTest::addColumn<int>("signal");
@@ -118,7 +119,8 @@ private slots:
         QFETCH(int, signal);
         CSimProcess sim;
         const QString save = Path(QStringLiteral("paced.img"));
-        QVERIFY(sim.Start({QStringLiteral("--save"), save, QStringLiteral("--baud-timing")}));
+        QVERIFY(sim.Start({QStringLiteral("--save"), save, QStringLiteral("--turnaround"),
+                           QStringLiteral("20")}));
         CParamDravo wanted = Image(save);
         wanted.SetLpfTimeConst(12.5f);
         wanted.SetDacAlarm(2.5f);
