@@ -12,9 +12,9 @@ src=${1:-src}
 
 # Headers of POSIX (allowed in platform/posix and platform/linux), of Linux
 # alone (platform/linux) and of Windows (platform/windows), as include names.
-posix='unistd\.h|fcntl\.h|sys/[^>"]+|termios\.h|dirent\.h|poll\.h|pthread\.h|netdb\.h|netinet/[^>"]+|arpa/[^>"]+|glob\.h|fnmatch\.h|signal\.h|csignal|pwd\.h|grp\.h|dlfcn\.h|spawn\.h|sched\.h|semaphore\.h|syslog\.h|gensio/gensio_unix\.h'
+posix='unistd\.h|fcntl\.h|sys/[^>"]+|termios\.h|dirent\.h|poll\.h|pthread\.h|netdb\.h|netinet/[^>"]+|arpa/[^>"]+|glob\.h|fnmatch\.h|signal\.h|csignal|pwd\.h|grp\.h|dlfcn\.h|spawn\.h|sched\.h|semaphore\.h|syslog\.h|libintl\.h|locale\.h|gensio/gensio_unix\.h'
 linux='linux/[^>"]+|libudev\.h'
-windows='windows\.h|winsock2\.h|ws2tcpip\.h|winbase\.h|winreg\.h|winioctl\.h|setupapi\.h|dbt\.h|devguid\.h|io\.h|conio\.h|process\.h|gensio/gensio_win\.h'
+windows='windows\.h|winsock2\.h|ws2tcpip\.h|winbase\.h|winreg\.h|winioctl\.h|setupapi\.h|dbt\.h|devguid\.h|io\.h|conio\.h|process\.h|mstcpip\.h|lmcons\.h|shlobj\.h|shellapi\.h|initguid\.h|tlhelp32\.h|gensio/gensio_win\.h'
 
 # Files that keep a system header for now, each with the reason.
 allowed=(
@@ -33,7 +33,8 @@ while IFS= read -r -d '' file; do
   case "$file" in
     */platform/linux/*) forbidden="$windows" ;;
     */platform/posix/*) forbidden="$linux|$windows" ;;
-    */platform/windows/*) forbidden="$posix|$linux" ;;
+    # fcntl.h is also the C runtime's own on Windows (_O_BINARY).
+    */platform/windows/*) forbidden=$(echo "$posix|$linux" | sed 's/fcntl\\\.h|//') ;;
     *) forbidden="$posix|$linux|$windows" ;;
   esac
   hits=$(grep -inE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($forbidden)[>\"]" "$file" || true)

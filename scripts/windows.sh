@@ -6,8 +6,11 @@
 #       tools      the Debian packages: MinGW-w64, Wine, NSIS, the host Qt tools
 #       sources    Debian's sources of qt6-base, postgresql-15, qrencode, gensio
 #       toolchain  Qt, libpq, qrencode and gensio for Windows, into the cache
-#       programs   (not yet)
-#       installer  (not yet)
+#       programs   dravo-configurator and dravo-cli for Windows into build-win/,
+#                  laid out as installed in build-win/app/
+#       installer  build-win/dravo-configurator-<version>-setup.exe (NSIS)
+#       test       the Windows tests under Wine (tests/windows/run.sh): the
+#                  platform layer, dravo-cli.exe, the window, the installer
 #     A stage runs the ones it needs first.
 #   scripts/windows.sh prefix         print the toolchain's prefix (built if need be)
 #   scripts/windows.sh deploy DIR EXE...
@@ -44,7 +47,16 @@ TOOL_PACKAGES=(
   cmake ninja-build make perl pkg-config autoconf automake libtool patch
   xz-utils bzip2 file
   qt6-base-dev qt6-base-dev-tools
-  xvfb xauth
+  # The pictures are drawn from the SVGs by the host's QtSvg; Qt's own texts
+  # in Russian come from Debian's catalogs.
+  qt6-svg-dev qt6-translations-l10n
+  # The licences of what the installer bundles, as Debian states them for
+  # the same sources (their copyright files): Qt's comes with qt6-base-dev,
+  # the MinGW runtime's with the compilers.
+  libpq5 libgensio4 libqrencode4
+  # The tests under Wine: an X server for the window, a font like Windows'
+  # dialog font, pdftotext for the record.
+  xvfb xauth fonts-dejavu-core poppler-utils
 )
 # Wine with its recommendations: the X and font libraries its windows draw with.
 WINE_PACKAGES=(wine)
@@ -473,18 +485,142 @@ deploy() { # DIR EXE...
 
 # ---------------------------------------------------------------- programs, installer
 
+BUILD=${DRAVO_WIN_BUILD:-$ROOT/build-win}
+# The programs' folder as the installer lays it down.
+APP=$BUILD/app
+
+# The tree's version, from project() in the top-level CMakeLists.txt.
+tree_version() {
+  sed -n 's/^project([A-Za-z]* VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt"
+}
+
+# TESTS=ON also builds the tests and the benchmark that run under Wine.
+configure_build() { # TESTS
+  "$PREFIX/bin/qt-cmake" -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DDRAVO_BUILD_TESTS="$1" -Wno-dev >"$BUILD/configure.log" 2>&1 ||
+    { tail -40 "$BUILD/configure.log"; die "programs: configure failed"; }
+}
+
+# The README's section for technicians on Windows, as a text file of its own.
+readme_windows() { # OUT
+  awk '/^## For technicians on Windows/{p=1} p&&/^## /&&!/^## For technicians on Windows/{exit} p' \
+    "$ROOT/README.md" | sed 's/$/\r/' >"$1"
+  [ -s "$1" ] || die "README.md has no section \"For technicians on Windows\""
+}
+
 stage_programs() {
   stage_toolchain
-  # TODO: cross-build dravo-configurator, dravo-cli and dravo-sim with
-  # cmake/MinGW.cmake and -DDRAVO_WIN_PREFIX="$PREFIX" once the tree has its
-  # Windows platform layer, then deploy them with deploy().
-  say "programs: not yet (the Windows platform layer comes first)"
+  local start=$SECONDS
+  mkdir -p "$BUILD"
+  [ -f "$BUILD/CMakeCache.txt" ] || configure_build OFF
+  say "building the programs into $BUILD with $JOBS jobs"
+  cmake --build "$BUILD" --parallel "$JOBS" --target dravo-configurator dravo-cli demo_templates \
+    >"$BUILD/build.log" 2>&1 ||
+    { grep -B2 -A12 -m5 'error\|FAILED' "$BUILD/build.log" | head -80; die "programs: build failed"; }
+
+  rm -rf "$APP"
+  deploy "$APP" "$BUILD/bin/dravo-configurator.exe" "$BUILD/bin/dravo-cli.exe"
+  $TRIPLE-strip --strip-unneeded "$APP/dravo-configurator.exe" "$APP/dravo-cli.exe"
+  # Qt's own texts in Russian (its buttons and dialogs); the programs' own
+  # translations are inside them.
+  mkdir -p "$APP/translations"
+  local qm=/usr/share/qt6/translations/qtbase_ru.qm
+  [ -f "$qm" ] || die "no $qm (Debian's qt6-translations-l10n)"
+  cp "$qm" "$APP/translations/"
+  # Plugins and translations beside the programs, wherever they are installed.
+  printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' >"$APP/qt.conf"
+  cp "$BUILD/pictures/dravo-configurator.ico" "$APP/"
+  sed 's/$/\r/' "$ROOT/LICENSE" >"$APP/LICENSE.txt"
+  # The demo's made-up templates in a folder of their own, where --demo
+  # looks beside the program; the real converters' folder with what belongs
+  # there. Texts for Windows: the Linux ones name /usr/share and dravo-sim.
+  mkdir -p "$APP/demo/ImgEEPROM" "$APP/ImgEEPROM"
+  cp "$BUILD/bin/demo/ImgEEPROM/"*.dat "$APP/demo/ImgEEPROM/"
+  sed 's/$/\r/' "$ROOT/packaging/windows/demo.README" >"$APP/demo/README.txt"
+  sed 's/$/\r/' "$ROOT/packaging/windows/ImgEEPROM.README" >"$APP/ImgEEPROM/README.txt"
+  readme_windows "$APP/README.txt"
+  # What the DLLs beside the programs are under: Qt (LGPL), libpq, gensio,
+  # qrencode, the compiler's runtime and winpthreads.
+  mkdir -p "$APP/licenses"
+  local entry
+  for entry in Qt=libqt6core6 libpq=libpq5 gensio=libgensio4 qrencode=libqrencode4 \
+               gcc-runtime=gcc-mingw-w64-base mingw-w64=mingw-w64-common; do
+    [ -f "/usr/share/doc/${entry#*=}/copyright" ] ||
+      die "no /usr/share/doc/${entry#*=}/copyright for the licence of ${entry%%=*}"
+    sed 's/$/\r/' "/usr/share/doc/${entry#*=}/copyright" >"$APP/licenses/${entry%%=*}.txt"
+  done
+  say "programs built and laid out in $APP ($(du -sh "$APP" | cut -f1)) in $((SECONDS - start)) s"
+}
+
+# An .nsh of File lines for every file under APP, folder by folder, and one
+# of the Delete and RMDir lines that take exactly those away again.
+installer_lists() { # FILES UNFILES
+  local dir rel f
+  : >"$1"; : >"$2"
+  while IFS= read -r dir; do
+    rel=${dir#"$APP"}; rel=${rel#/}
+    printf 'SetOutPath "$INSTDIR%s"\n' "${rel:+\\${rel//\//\\}}" >>"$1"
+    for f in "$dir"/*; do
+      [ -f "$f" ] || continue
+      printf 'File "%s"\n' "$f" >>"$1"
+      rel=${f#"$APP"/}
+      printf 'Delete "$INSTDIR\\%s"\n' "${rel//\//\\}" >>"$2"
+    done
+  done < <(find "$APP" -type d | sort)
+  # Folders deepest first, each only when empty.
+  while IFS= read -r dir; do
+    rel=${dir#"$APP"/}
+    printf 'RMDir "$INSTDIR\\%s"\n' "${rel//\//\\}" >>"$2"
+  done < <(find "$APP" -mindepth 1 -type d | sort -r)
 }
 
 stage_installer() {
   stage_programs
-  # TODO: the NSIS installer of the deployed programs (makensis).
-  say "installer: not yet"
+  local version out lists
+  version=$(tree_version)
+  [ -n "$version" ] || die "no version in CMakeLists.txt's project()"
+  out=$BUILD/dravo-configurator-$version-setup.exe
+  lists=$BUILD/installer
+  mkdir -p "$lists"
+  installer_lists "$lists/files.nsh" "$lists/unfiles.nsh"
+  makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$APP" \
+    -DFILES="$lists/files.nsh" -DUNFILES="$lists/unfiles.nsh" \
+    -DSIZE_KB="$(du -sk "$APP" | cut -f1)" -DOUTFILE="$out" \
+    "$ROOT/packaging/windows/installer.nsi" >"$lists/makensis.log" 2>&1 ||
+    { cat "$lists/makensis.log"; die "installer: makensis failed"; }
+  say "installer: $out ($(du -h "$out" | cut -f1))"
+}
+
+# ---------------------------------------------------------------- tests
+
+# A Linux dravo-sim to serve the converters the Windows programs talk to:
+# DRAVO_LINUX_BIN's, else the test build's (./test.sh), else one built here.
+linux_bin() {
+  local d
+  for d in "${DRAVO_LINUX_BIN:-}" "$ROOT/build-test/bin"; do
+    [ -n "$d" ] && [ -x "$d/dravo-sim" ] && { echo "$d"; return 0; }
+  done
+  d=$BUILD/linux
+  say "building dravo-sim for Linux into $d"
+  cmake -S "$ROOT" -B "$d" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDRAVO_BUILD_TESTS=OFF \
+    >"$BUILD/linux-configure.log" 2>&1 ||
+    { tail -40 "$BUILD/linux-configure.log"; die "tests: the Linux build does not configure"; }
+  cmake --build "$d" --parallel "$JOBS" --target dravo-sim >"$BUILD/linux-build.log" 2>&1 ||
+    { tail -40 "$BUILD/linux-build.log"; die "tests: dravo-sim does not build"; }
+  echo "$d/bin"
+}
+
+stage_test() {
+  stage_installer
+  local start=$SECONDS sim_bin
+  configure_build ON
+  say "building the tests for Wine with $JOBS jobs"
+  cmake --build "$BUILD" --parallel "$JOBS" >"$BUILD/build.log" 2>&1 ||
+    { grep -B2 -A12 -m5 'error\|FAILED' "$BUILD/build.log" | head -80; die "tests: build failed"; }
+  sim_bin=$(linux_bin)
+  "$ROOT/tests/windows/run.sh" "$BUILD" "$sim_bin" --parallel "$JOBS" ||
+    die "tests: failed (see above); screenshots and files in $BUILD/test-files"
+  say "tests passed in $((SECONDS - start)) s"
 }
 
 # ---------------------------------------------------------------- main
@@ -498,10 +634,10 @@ stage_tools_done=
 for stage in "$@"; do
   case $stage in
     tools) stage_tools ;;
-    sources|toolchain|programs|installer)
+    sources|toolchain|programs|installer|test)
       [ -n "$stage_tools_done" ] || stage_tools
       stage_tools_done=1
       "stage_$stage" ;;
-    *) die "no stage '$stage' (tools sources toolchain programs installer, prefix, deploy)" ;;
+    *) die "no stage '$stage' (tools sources toolchain programs installer test, prefix, deploy)" ;;
   esac
 done

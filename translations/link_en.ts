@@ -518,6 +518,18 @@ Converter version: %1. Loader version: %2.</translation>
         <translation>The server closed the connection.</translation>
     </message>
     <message>
+        <source>занят другой программой (Windows не называет её)</source>
+        <translation>busy: another program has it (Windows does not say which)</translation>
+    </message>
+    <message>
+        <source>Закройте программу, которая может держать порт (терминал, другой конфигуратор, программу производителя), и повторите поиск.</source>
+        <translation>Close the program that may hold the port (a terminal, another configurator, the manufacturer&apos;s program) and search again.</translation>
+    </message>
+    <message>
+        <source>Порт занят другой программой; Windows не называет, какой.</source>
+        <translation>The port is busy: another program has it, and Windows does not say which.</translation>
+    </message>
+    <message>
         <source>Программе не хватило дескрипторов файлов: закройте лишние программы, поднимите предел (ulimit -n) или уменьшите --jobs.</source>
         <translation>The program ran out of file descriptors: close programs you do not need, raise the limit (ulimit -n) or lower --jobs.</translation>
     </message>
@@ -540,10 +552,6 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>demo: - это демонстрационный прибор; он открывается только с параметром --demo: dravo-cli --demo ..., dravo-configurator --demo.</source>
         <translation>demo: is the demo converter; it opens only with --demo: dravo-cli --demo ..., dravo-configurator --demo.</translation>
-    </message>
-    <message>
-        <source>Порты системы перечисляет dravo-cli ports.</source>
-        <translation>dravo-cli ports lists the system&apos;s ports.</translation>
     </message>
     <message>
         <source>%1 - имя порта в Windows; в Linux последовательные порты называются /dev/ttyS0, /dev/ttyUSB0, /dev/ttyACM0. Порты системы перечисляет dravo-cli ports.</source>
@@ -572,6 +580,14 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Порт %1 в демонстрации не открывается: открывается только демонстрационный прибор demo:.</source>
         <translation>Port %1 is not opened in a demo: only the demo converter demo: is.</translation>
+    </message>
+    <message>
+        <source>Порта %1 в системе нет: проверьте, что адаптер подключен, и посмотрите его номер в диспетчере устройств (&quot;Порты (COM и LPT)&quot;). Порты системы перечисляет dravo-cli ports.</source>
+        <translation>The system has no port %1: check that the adapter is plugged in and look up its number in Device Manager (&quot;Ports (COM &amp; LPT)&quot;). dravo-cli ports lists the system&apos;s ports.</translation>
+    </message>
+    <message>
+        <source>В Windows последовательные порты называются COM1, COM2, ...; %1 - не такое имя. Номер порта адаптера показывает диспетчер устройств (&quot;Порты (COM и LPT)&quot;); порты системы перечисляет dravo-cli ports.</source>
+        <translation>On Windows serial ports are named COM1, COM2, ...; %1 is no such name. Device Manager (&quot;Ports (COM &amp; LPT)&quot;) shows the adapter&apos;s port number; dravo-cli ports lists the system&apos;s ports.</translation>
     </message>
 </context>
 <context>
@@ -684,6 +700,10 @@ Converter version: %1. Loader version: %2.</translation>
     <message>
         <source>Запись остановлена повторным Ctrl-C: приборы, запись в которые шла, остались записанными не полностью; дописать каждый: dravo-cli resume --port ПОРТ.</source>
         <translation>Write stopped by a second Ctrl-C: the converters being written are left partly written; to finish each: dravo-cli resume --port PORT.</translation>
+    </message>
+    <message>
+        <source>Идёт запись настроек в прибор: программа закроется, как только запись закончится.</source>
+        <translation>The settings are being written to the converter: the program closes as soon as the write has ended.</translation>
     </message>
 </context>
 <context>

@@ -40,8 +40,12 @@
         <translation>Keep the copies of read and written images under DIR (default: %1, or %2 without XDG_DATA_HOME).</translation>
     </message>
     <message>
-        <source>Хранить копии и записи о настройке в STORE: папка (файловое хранилище) или база данных предприятия, postgresql://[user@]host[:port]/dbname, пароль к которой берётся из ~/.pgpass или PGPASSWORD (по умолчанию $DRAVO_STORE, иначе файловое хранилище в папке --backup-dir).</source>
-        <translation>Keep the copies and provisioning records in STORE: a folder (the file store), or a plant&apos;s database, postgresql://[user@]host[:port]/dbname, whose password comes from ~/.pgpass or PGPASSWORD (default: $DRAVO_STORE, else the file store in the --backup-dir folder).</translation>
+        <source>Хранить копии прочитанных и записанных образов в DIR (по умолчанию %1).</source>
+        <translation>Keep the copies of read and written images under DIR (default: %1).</translation>
+    </message>
+    <message>
+        <source>Хранить копии и записи о настройке в STORE: папка (файловое хранилище) или база данных предприятия, postgresql://[user@]host[:port]/dbname, пароль к которой берётся из %1 или PGPASSWORD (по умолчанию $DRAVO_STORE, иначе файловое хранилище в папке --backup-dir).</source>
+        <translation>Keep the copies and provisioning records in STORE: a folder (the file store), or a plant&apos;s database, postgresql://[user@]host[:port]/dbname, whose password comes from %1 or PGPASSWORD (default: $DRAVO_STORE, else the file store in the --backup-dir folder).</translation>
     </message>
     <message>
         <source>Ждать хранилище не дольше SECONDS секунд на обращение (база данных или занятая папка прибора; по умолчанию %1): дольше не задерживается ни чтение, ни запись, а копия сохраняется в папке --backup-dir.</source>
@@ -52,16 +56,20 @@
         <translation>--store-timeout: &quot;%1&quot; is not a number of seconds from %2 to %3.</translation>
     </message>
     <message>
-        <source>Демонстрация: работать с демонстрационным прибором внутри программы (порт demo:), а не с настоящими. Его образ хранится между запусками в ~/.local/share/dravo-configurator/demo/, шаблоны датчиков берутся демонстрационные, копии образов хранятся там же; никакой другой порт не открывается, так что в настоящий прибор из демонстрации ничего не попадает.</source>
-        <translation>Demo: work with the demo converter inside the program (port demo:) instead of real ones. Its image is kept between runs in ~/.local/share/dravo-configurator/demo/, the sensor templates are the demo ones and the image copies are kept there too; no other port is opened, so nothing from the demo ever reaches a real converter.</translation>
-    </message>
-    <message>
         <source>С --demo: демонстрационный прибор отвечает сразу, не выдерживая темп линии 9600 бод.</source>
         <translation>With --demo: the demo converter answers at once instead of keeping the pace of the 9600 baud line.</translation>
     </message>
     <message>
         <source>--demo-fast задаётся только вместе с --demo.</source>
         <translation>--demo-fast is given only together with --demo.</translation>
+    </message>
+    <message>
+        <source>Демонстрация: работать с демонстрационным прибором внутри программы (порт demo:), а не с настоящими. Его образ хранится между запусками в %1, шаблоны датчиков берутся демонстрационные, копии образов хранятся там же; никакой другой порт не открывается, так что в настоящий прибор из демонстрации ничего не попадает.</source>
+        <translation>Demo: work with the demo converter inside the program (port demo:) instead of real ones. Its image is kept between runs in %1, the sensor templates are the demo ones and the image copies are kept there too; no other port is opened, so nothing from the demo ever reaches a real converter.</translation>
+    </message>
+    <message>
+        <source>Поднимать RTS на время передачи силами драйвера порта (RTS_CONTROL_TOGGLE), а не самой программой. В Windows драйвер, который это умеет, делает это и без параметра.</source>
+        <translation>Raise RTS while sending through the port&apos;s driver (RTS_CONTROL_TOGGLE) instead of the program itself. On Windows a driver that can do so does it without the option too.</translation>
     </message>
 </context>
 </TS>

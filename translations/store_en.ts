@@ -104,16 +104,16 @@ The converter&apos;s settings are untouched.</translation>
         <translation>Invalid database address &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <source>пароль в адресе не принимается: его берут из ~/.pgpass, PGPASSWORD или PGSERVICE</source>
-        <translation>a password is not accepted in the address: it is taken from ~/.pgpass, PGPASSWORD or PGSERVICE</translation>
-    </message>
-    <message>
         <source>недопустимое имя сервера «%1»</source>
         <translation>invalid host name &quot;%1&quot;</translation>
     </message>
     <message>
         <source>порт вне 1..65535: %1</source>
         <translation>port outside 1..65535: %1</translation>
+    </message>
+    <message>
+        <source>пароль в адресе не принимается: его берут из %1, PGPASSWORD или PGSERVICE</source>
+        <translation>a password is not accepted in the address: it is taken from %1, PGPASSWORD or PGSERVICE</translation>
     </message>
 </context>
 <context>

@@ -203,10 +203,6 @@
         <translation>Image copies and provisioning records are kept in:</translation>
     </message>
     <message>
-        <source>Пусто: папка по умолчанию на этой станции. Другая папка, или база данных завода: postgresql://пользователь@сервер:порт/база (пароль берётся из ~/.pgpass или PGPASSWORD).</source>
-        <translation>Empty: the default folder on this station. Another folder, or the plant&apos;s database: postgresql://user@host:port/dbname (the password is taken from ~/.pgpass or PGPASSWORD).</translation>
-    </message>
-    <message>
         <source>Проверить</source>
         <translation>Check</translation>
     </message>
@@ -229,6 +225,10 @@
     <message>
         <source>Папка доступна для записи.</source>
         <translation>The folder can be written.</translation>
+    </message>
+    <message>
+        <source>Пусто: папка по умолчанию на этой станции. Другая папка, или база данных завода: postgresql://пользователь@сервер:порт/база (пароль берётся из %1 или PGPASSWORD).</source>
+        <translation>Empty: the default folder on this station. Another folder, or the plant&apos;s database: postgresql://user@host:port/dbname (the password is taken from %1 or PGPASSWORD).</translation>
     </message>
 </context>
 <context>

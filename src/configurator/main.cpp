@@ -8,6 +8,7 @@
 #include "link/StopSignals.h"
 #include "link/Trace.h"
 #include "link/platform/FileLimit.h"
+#include "link/platform/ProcessEnd.h"
 #include "startup/CommonOptions.h"
 #include "startup/QtNotes.h"
 #include "store/BackupStore.h"
@@ -84,7 +85,7 @@ int RunWithoutDisplay(int argc, char* argv[])
 }
 } // namespace
 
-int main(int argc, char* argv[])
+static int RunWindow(int argc, char* argv[])
 {
     // Every port, connection and thread takes descriptors: as many as the
     // system lets the program have, before it opens anything.
@@ -172,4 +173,9 @@ int main(int argc, char* argv[])
     StopSignals::NotifyOnly(&wizard, [&wizard] { wizard.OnCancel(); });
     wizard.show();
     return application.exec();
+}
+
+int main(int argc, char* argv[])
+{
+    EndProcess(RunWindow(argc, argv));
 }

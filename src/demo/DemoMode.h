@@ -24,7 +24,8 @@ void Disable();
 // A demo runs in this process.
 bool IsOn();
 
-// Where the demo keeps what is its own: $XDG_DATA_HOME/dravo-configurator/demo.
+// Where the demo keeps what is its own: $XDG_DATA_HOME/dravo-configurator/demo
+// (%LOCALAPPDATA%\dravo-configurator\demo on Windows).
 QString Folder();
 // The converter's image there, written after every block it stores.
 QString ImagePath();

@@ -33,6 +33,9 @@ QString Short(const PortStatus& status)
         if (status.locked)
             return QCoreApplication::translate("PortStatus",
                                                "занят (заблокирован другой программой)");
+        if (status.holderHidden)
+            return QCoreApplication::translate("PortStatus",
+                                               "занят другой программой (Windows не называет её)");
         return QCoreApplication::translate("PortStatus", "занят другой программой");
     case PortState::NoPermission:
         return QCoreApplication::translate("PortStatus", "нет прав на открытие порта");
@@ -90,6 +93,10 @@ QString Hint(const PortStatus& status)
                 "PortStatus", "Порт проверяет ModemManager: подождите несколько секунд. "
                               "Чтобы он не трогал адаптер, добавьте правило udev "
                               "ENV{ID_MM_DEVICE_IGNORE}=\"1\".");
+        if (status.holderHidden)
+            return QCoreApplication::translate(
+                "PortStatus", "Закройте программу, которая может держать порт (терминал, другой "
+                              "конфигуратор, программу производителя), и повторите поиск.");
         return QCoreApplication::translate("PortStatus",
                                            "Закройте программу, которая держит порт.");
     case PortState::Silent:
@@ -173,10 +180,25 @@ QString NotFoundHint(const QString& name)
             "PortStatus", "demo: - это демонстрационный прибор; он открывается только с "
                           "параметром --demo: dravo-cli --demo ..., dravo-configurator --demo.");
 #ifdef Q_OS_WIN
-    // COM names are this system's own: only the list can tell which there are.
-    if (!name.contains(u':') || IsComName(name))
-        return QCoreApplication::translate("PortStatus",
-                                           "Порты системы перечисляет dravo-cli ports.");
+    // Windows names its ports COMn: a name of another kind is one from
+    // Linux, or a typing slip.
+    QString plain = name;
+    if (plain.startsWith(QLatin1String("\\\\.\\")))
+        plain = plain.mid(4);
+    if (IsComName(plain))
+        return QCoreApplication::translate(
+                   "PortStatus",
+                   "Порта %1 в системе нет: проверьте, что адаптер подключен, и посмотрите его "
+                   "номер в диспетчере устройств (\"Порты (COM и LPT)\"). Порты системы "
+                   "перечисляет dravo-cli ports.")
+            .arg(plain.toUpper());
+    if (!LooksLikeAddress(name))
+        return QCoreApplication::translate(
+                   "PortStatus",
+                   "В Windows последовательные порты называются COM1, COM2, ...; %1 - не такое "
+                   "имя. Номер порта адаптера показывает диспетчер устройств (\"Порты (COM и "
+                   "LPT)\"); порты системы перечисляет dravo-cli ports.")
+            .arg(name);
 #endif
     if (IsComName(name))
         return QCoreApplication::translate(
@@ -232,6 +254,9 @@ QString Sentence(const PortStatus& status)
         if (status.locked)
             return QCoreApplication::translate(
                 "PortStatus", "Порт занят: его файл блокировки держит другая программа.");
+        if (status.holderHidden)
+            return QCoreApplication::translate(
+                "PortStatus", "Порт занят другой программой; Windows не называет, какой.");
         return QCoreApplication::translate("PortStatus", "Порт занят другой программой.");
     case PortState::NoPermission:
         return QCoreApplication::translate("PortStatus", "Нет прав на открытие порта.");

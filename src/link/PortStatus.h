@@ -46,6 +46,8 @@ struct PortStatus
     // Busy with no holder we may see (it runs as another user): ModemManager
     // runs, and it is the one that takes fresh ports for a while.
     bool modemManagerRuns = false;
+    // Busy on a system that never tells who holds a port (Windows).
+    bool holderHidden = false;
     bool network = false; // a port behind a serial device server
     // Failed: this process had no descriptor left to open it with, whatever
     // the port or the server is like.

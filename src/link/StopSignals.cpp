@@ -205,6 +205,11 @@ bool IsNotifyOnly()
     return s_NotifyOnly.load();
 }
 
+bool WriteInProgress()
+{
+    return s_Sections.load() > 0;
+}
+
 int Received()
 {
     return s_Received.load();

@@ -48,6 +48,11 @@ int NotesWritten();
 bool NotifyOnly(QObject* context, std::function<void()> onStop);
 bool IsNotifyOnly();
 
+// Whether an image is being written and read back now (a write section is
+// open): a system that asks before it ends a program (Windows' logoff and
+// shutdown) is asked to wait then.
+bool WriteInProgress();
+
 // The first stop signal that arrived; 0 when none did.
 int Received();
 inline bool StopRequested()

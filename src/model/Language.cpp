@@ -1,12 +1,12 @@
 #include "Language.h"
 
+#include "SystemMessages.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include <clocale>
-#include <libintl.h>
 #include <memory>
 #include <vector>
 
@@ -35,22 +35,6 @@ bool Load(const QString& file, const QString& dir)
     QCoreApplication::installTranslator(translator.get());
     g_installed.push_back(std::move(translator));
     return true;
-}
-
-// The C library's own texts (strerror) in the same language, where the
-// system has them. "C", not "C.UTF-8", for English: only under "C" does the
-// C library leave $LANGUAGE aside. Russian comes as UTF-8 whatever the
-// character type, since Qt reads the C library's texts as UTF-8.
-void SetSystemMessages(Code code)
-{
-    if (code == Code::English) {
-        std::setlocale(LC_MESSAGES, "C");
-        return;
-    }
-    for (const char* name : {"ru_RU.UTF-8", "ru_RU.utf8"})
-        if (std::setlocale(LC_MESSAGES, name))
-            break;
-    bind_textdomain_codeset("libc", "UTF-8");
 }
 
 } // namespace
@@ -94,7 +78,7 @@ bool Install(Code code)
 {
     RemoveInstalled();
     g_current = code;
-    SetSystemMessages(code);
+    UseSystemMessages(code);
     bool ok = true;
     if (code == Code::English) {
         const QDir catalogs(QString::fromLatin1(kCatalogDir));

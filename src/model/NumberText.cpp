@@ -1,5 +1,7 @@
 #include "NumberText.h"
 
+#include "CDecimal.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -7,10 +9,6 @@
 #include <cmath>
 #include <limits>
 #include <string>
-
-#include <clocale>
-#include <cstdlib>
-#include <locale.h>
 
 namespace NumberText {
 namespace {
@@ -79,8 +77,7 @@ bool Convert(QStringView number, double& value)
     std::string ascii = number.toLatin1().toStdString();
     std::replace(ascii.begin(), ascii.end(), ',', '.');
     // The "C" locale's conversion, whatever locale the process runs in.
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    const double v = strtod_l(ascii.c_str(), nullptr, cLocale);
+    const double v = CDecimalToDouble(ascii.c_str());
     if (!std::isfinite(v))
         return false;
     // "-0" is the number 0: a converter has no use for a negative zero, and

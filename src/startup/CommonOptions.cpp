@@ -6,6 +6,7 @@
 #include "link/Trace.h"
 #include "model/DataFiles.h"
 #include "model/Language.h"
+#include "model/SystemPlaces.h"
 #include "store/BackupStore.h"
 #include "store/StoreBound.h"
 
@@ -56,10 +57,21 @@ void AddDataDir(QCommandLineParser& parser)
 
 void AddLine(QCommandLineParser& parser)
 {
+#ifdef Q_OS_WIN
+    // Windows' drivers toggle RTS wherever they can (RTS_CONTROL_TOGGLE):
+    // the option asks for nothing more there.
+    parser.addOption(
+        {QStringLiteral("rs485"),
+         Tr(QT_TRANSLATE_NOOP("CommonOptions",
+                              "Поднимать RTS на время передачи силами драйвера порта "
+                              "(RTS_CONTROL_TOGGLE), а не самой программой. В Windows драйвер, "
+                              "который это умеет, делает это и без параметра."))});
+#else
     parser.addOption({QStringLiteral("rs485"),
                       Tr(QT_TRANSLATE_NOOP("CommonOptions",
                                            "Поднимать RTS на время передачи силами драйвера порта "
                                            "(режим RS-485 ядра), а не самой программой."))});
+#endif
     parser.addOption({QStringLiteral("net-latency"),
                       Tr(QT_TRANSLATE_NOOP("CommonOptions",
                                            "Прибавлять MS миллисекунд к каждому тайм-ауту чтения "
@@ -103,15 +115,23 @@ void Add(QCommandLineParser& parser)
 
 void AddDemo(QCommandLineParser& parser)
 {
+    // The folder as the rule that makes it (DemoMode::Folder), as for
+    // --backup-dir.
+#ifdef Q_OS_WIN
+    const QString folder = QStringLiteral("%LOCALAPPDATA%\\dravo-configurator\\demo\\");
+#else
+    const QString folder = QStringLiteral("~/.local/share/dravo-configurator/demo/");
+#endif
     parser.addOption(
         {QStringLiteral("demo"),
          Tr(QT_TRANSLATE_NOOP(
-             "CommonOptions",
-             "Демонстрация: работать с демонстрационным прибором внутри программы (порт demo:), "
-             "а не с настоящими. Его образ хранится между запусками в "
-             "~/.local/share/dravo-configurator/demo/, шаблоны датчиков берутся "
-             "демонстрационные, копии образов хранятся там же; никакой другой порт не "
-             "открывается, так что в настоящий прибор из демонстрации ничего не попадает."))});
+                "CommonOptions",
+                "Демонстрация: работать с демонстрационным прибором внутри программы (порт "
+                "demo:), а не с настоящими. Его образ хранится между запусками в %1, шаблоны "
+                "датчиков берутся демонстрационные, копии образов хранятся там же; никакой "
+                "другой порт не открывается, так что в настоящий прибор из демонстрации ничего "
+                "не попадает."))
+             .arg(folder)});
     parser.addOption(
         {QStringLiteral("demo-fast"),
          Tr(QT_TRANSLATE_NOOP("CommonOptions",
@@ -253,6 +273,15 @@ void AddBackupDir(QCommandLineParser& parser)
 {
     // The default as the rule that makes it (CBackupStore::DefaultRoot), not
     // as this user's path: the same text serves the manual page.
+#ifdef Q_OS_WIN
+    parser.addOption(
+        {QStringLiteral("backup-dir"),
+         Tr(QT_TRANSLATE_NOOP("CommonOptions",
+                              "Хранить копии прочитанных и записанных образов в DIR (по умолчанию "
+                              "%1)."))
+             .arg(QStringLiteral("%LOCALAPPDATA%\\dravo-configurator\\backups")),
+         QStringLiteral("DIR")});
+#else
     parser.addOption(
         {QStringLiteral("backup-dir"),
          Tr(QT_TRANSLATE_NOOP("CommonOptions",
@@ -261,6 +290,7 @@ void AddBackupDir(QCommandLineParser& parser)
              .arg(QStringLiteral("$XDG_DATA_HOME/dravo-configurator/backups"),
                   QStringLiteral("~/.local/share/dravo-configurator/backups")),
          QStringLiteral("DIR")});
+#endif
 }
 
 QString BackupDir(const QCommandLineParser& parser)
@@ -277,8 +307,9 @@ void AddStore(QCommandLineParser& parser)
                               "Хранить копии и записи о настройке в STORE: папка (файловое "
                               "хранилище) или база данных предприятия, "
                               "postgresql://[user@]host[:port]/dbname, пароль к которой берётся из "
-                              "~/.pgpass или PGPASSWORD (по умолчанию $DRAVO_STORE, иначе файловое "
-                              "хранилище в папке --backup-dir).")),
+                              "%1 или PGPASSWORD (по умолчанию $DRAVO_STORE, иначе файловое "
+                              "хранилище в папке --backup-dir)."))
+             .arg(SystemPlaces::PasswordFile()),
          QStringLiteral("STORE")});
 }
 

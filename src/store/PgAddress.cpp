@@ -1,5 +1,7 @@
 #include "PgAddress.h"
 
+#include "model/SystemPlaces.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QUrl>
@@ -15,7 +17,8 @@ QString Expected()
 QString NoPassword()
 {
     return QCoreApplication::translate("PgAddress", "пароль в адресе не принимается: его берут из "
-                                                    "~/.pgpass, PGPASSWORD или PGSERVICE");
+                                                    "%1, PGPASSWORD или PGSERVICE")
+        .arg(SystemPlaces::PasswordFile());
 }
 
 CResultOf<CPgAddress> Refused(const QString& text, const QString& why)

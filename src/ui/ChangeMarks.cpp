@@ -7,6 +7,7 @@
 #include "model/ParamRules.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QWidget>
 
 using ImageDiff::PageValue;
@@ -32,6 +33,13 @@ CChangeMarks::CChangeMarks(const CDravoApp& app, QLabel* countLine)
 
 void CChangeMarks::Add(PageValue value, QLabel* caption, const QList<QWidget*>& fields)
 {
+    // Windows' palette gives an inactive window's highlight the window's own
+    // colour (its grey selection): a marked caption would vanish whenever
+    // another window is in front, a message over the page among them.
+    QPalette palette = caption->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
+    caption->setPalette(palette);
     m_Captions[value] = caption;
     m_Fields[value] << fields;
 }

@@ -2,6 +2,7 @@
 
 #include "DataExchange.h"
 #include "app/Background.h"
+#include "model/SystemPlaces.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +26,8 @@ CDlgStore::CDlgStore(const QString& address, const QString& defaultFolder, Probe
     m_edStore->setMinimumWidth(DluX(this, 260));
     auto* hint = new QLabel(tr("Пусто: папка по умолчанию на этой станции. Другая папка, или "
                                "база данных завода: postgresql://пользователь@сервер:порт/база "
-                               "(пароль берётся из ~/.pgpass или PGPASSWORD)."),
+                               "(пароль берётся из %1 или PGPASSWORD).")
+                                .arg(SystemPlaces::PasswordFile()),
                             this);
     hint->setWordWrap(true);
     m_btnCheck = new QPushButton(tr("Проверить"), this);

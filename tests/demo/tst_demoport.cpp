@@ -60,6 +60,16 @@ class TestDemoPort : public QObject
 
     QTemporaryDir m_Data;
 
+    // The user's data folder: XDG_DATA_HOME, which Windows does without.
+    QString UserData() const
+    {
+#ifdef Q_OS_WIN
+        return QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
+#else
+        return m_Data.path();
+#endif
+    }
+
 private slots:
     void initTestCase()
     {
@@ -80,7 +90,7 @@ private slots:
         QVERIFY(read.device == DemoMode::FreshImage());
         QCOMPARE(FindSensor(Catalog(), read.device), 7);
         QCOMPARE(ReadAll(DemoMode::ImagePath()), Bytes(DemoMode::FreshImage()));
-        QVERIFY(DemoMode::ImagePath().startsWith(m_Data.path() +
+        QVERIFY(DemoMode::ImagePath().startsWith(UserData() +
                                                  QStringLiteral("/dravo-configurator/demo/")));
     }
 

@@ -15,4 +15,10 @@ int Rows(FILE* stream);
 // The C runtime's descriptor of `stream` (QFile::open takes one).
 int Descriptor(FILE* stream);
 
+// Readies the console for what the programs print, for the process's run:
+// UTF-8 text (Cyrillic as it is) and the escape sequences of live lines.
+// Windows' console takes them only when asked, and is given back as it was
+// when the program ends; a terminal on POSIX takes both already.
+void Prepare();
+
 } // namespace Console

@@ -9,7 +9,8 @@
 // What a port's path names at the moment. A unit unplugged and plugged back
 // (a new node, a link made anew) is another port even under the same path;
 // two names of one node (ttyUSB0 and its /dev/serial/by-id link) are one
-// device. Where the system has no nodes (Windows' COM names), no path has one.
+// device. Windows' COM names are no files: there a name's node is the
+// device it leads to in the system's device namespace.
 struct PortNode
 {
     quint64 linkDevice = 0; // the path itself, a link or the node

@@ -33,4 +33,6 @@ int Descriptor(FILE* stream)
     return ::fileno(stream);
 }
 
+void Prepare() {}
+
 } // namespace Console

@@ -1,0 +1,10 @@
+#include "model/SystemPlaces.h"
+
+namespace SystemPlaces {
+
+QString PasswordFile()
+{
+    return QStringLiteral("~/.pgpass");
+}
+
+} // namespace SystemPlaces
