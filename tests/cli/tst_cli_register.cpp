@@ -14,10 +14,10 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
-#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,21 +56,8 @@ class TestCliRegister : public QObject
     CPgServer m_Server;
     QTemporaryDir m_Dir;
     SensorCatalog m_Sensors;
-    int m_Databases = 0;
 
     QString Path(const QString& name) const { return m_Dir.filePath(name); }
-    QString NewDatabase()
-    {
-        const QString name = QStringLiteral("g%1").arg(++m_Databases);
-        if (!m_Server.Sql(QStringLiteral("CREATE DATABASE %1").arg(name)))
-            qWarning() << m_Server.Error();
-        return name;
-    }
-    QString Sql(const QString& db, const QString& sql)
-    {
-        QString out;
-        return m_Server.Sql(sql, &out, db) ? out : QStringLiteral("error: ") + m_Server.Error();
-    }
     // A copy of yesterday made by this program; the unit.
     QString Good(const QString& db)
     {
@@ -84,11 +71,12 @@ class TestCliRegister : public QObject
     QString Plant(const QString& db, const QString& unit, const QString& time,
                   const QString& station, const QString& image, const QString& sha)
     {
-        return Sql(db, QStringLiteral("ALTER TABLE dravo_copies DROP CONSTRAINT IF EXISTS "
-                                      "dravo_copies_image_check; INSERT INTO dravo_copies (unit, "
-                                      "taken_utc, origin, station, os_user, image, sha256) "
-                                      "VALUES ('%1', %2, 'read', '%3', 'x', %4, %5)")
-                           .arg(unit, time, station, image, sha));
+        return m_Server.SqlText(
+            db, QStringLiteral("ALTER TABLE dravo_copies DROP CONSTRAINT IF EXISTS "
+                               "dravo_copies_image_check; INSERT INTO dravo_copies (unit, "
+                               "taken_utc, origin, station, os_user, image, sha256) "
+                               "VALUES ('%1', %2, 'read', '%3', 'x', %4, %5)")
+                    .arg(unit, time, station, image, sha));
     }
     QString GoodImage() const
     {
@@ -108,7 +96,7 @@ private slots:
     // Every kind of hostile row at once: each listed, as what it is.
     void historyOfHostileRows()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         const QString unit = Good(db);
         QCOMPARE(Plant(db, unit, QStringLiteral("now() - interval '3 hours'"), kOverride,
                        GoodImage(), GoodSha()),
@@ -183,7 +171,7 @@ private slots:
         QFETCH(QString, time);
         QFETCH(QString, image);
         QFETCH(QString, sha);
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         const QString unit = Good(db);
         CParamDravo other = Pattern(1);
         other.m_Data[300] ^= 0x44;
@@ -193,7 +181,7 @@ private slots:
                        image.isEmpty() ? otherImage : image,
                        sha.isEmpty() ? QStringLiteral("'%1'").arg(Sha(Bytes(other))) : sha),
                  QString());
-        const QString out = Path(QStringLiteral("got-%1.img").arg(m_Databases));
+        const QString out = Path(QStringLiteral("got-%1.img").arg(db));
         const CliRun r = Cli({QStringLiteral("--backup-dir"), Path(QStringLiteral("none")),
                               QStringLiteral("--store"), m_Server.Url(db), QStringLiteral("store"),
                               QStringLiteral("get"), QStringLiteral("--unit"), unit,
@@ -206,7 +194,7 @@ private slots:
     // A unit is looked up by its name; one the store lacks is an error.
     void historyOfAUnitTheStoreLacks()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         Good(db);
         for (const QStringList& store :
              {QStringList{QStringLiteral("--backup-dir"), Path(QStringLiteral("none")),
@@ -248,9 +236,10 @@ private slots:
     // standard error holds the store's warnings and no word of the driver's.
     void aRoleThatMayOnlyRead()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         Good(db);
-        QCOMPARE(Sql(db, QStringLiteral("DROP ROLE IF EXISTS viewer; CREATE ROLE viewer LOGIN; "
+        QCOMPARE(m_Server.SqlText(
+                     db, QStringLiteral("DROP ROLE IF EXISTS viewer; CREATE ROLE viewer LOGIN; "
                                         "GRANT SELECT ON ALL TABLES IN SCHEMA public TO viewer")),
                  QString());
         CSimProcess sim;

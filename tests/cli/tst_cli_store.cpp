@@ -53,22 +53,8 @@ class TestCliStore : public QObject
 
     CPgServer m_Server;
     QTemporaryDir m_Dir;
-    int m_Databases = 0;
 
     QString Path(const QString& name) const { return m_Dir.filePath(name); }
-    // A database of the test's own; its address.
-    QString NewDatabase()
-    {
-        const QString name = QStringLiteral("c%1").arg(++m_Databases);
-        if (!m_Server.Sql(QStringLiteral("CREATE DATABASE %1").arg(name)))
-            qWarning() << m_Server.Error();
-        return name;
-    }
-    QString Sql(const QString& db, const QString& sql)
-    {
-        QString out;
-        return m_Server.Sql(sql, &out, db) ? out : QStringLiteral("error: ") + m_Server.Error();
-    }
     bool StartSim(CSimProcess& sim, const QString& name, const QString& serial)
     {
         return sim.Start(
@@ -87,7 +73,7 @@ private slots:
     // other, whichever way each names the store; its bytes come back equal.
     void twoStationsShareOneDatabase()
     {
-        const QString url = m_Server.Url(NewDatabase());
+        const QString url = m_Server.Url(m_Server.NewDatabase());
         CSimProcess a, b;
         QVERIFY(StartSim(a, QStringLiteral("a.img"), QStringLiteral("21")));
         QVERIFY(StartSim(b, QStringLiteral("b.img"), QStringLiteral("22")));
@@ -149,7 +135,7 @@ private slots:
     // a second sync nothing, and the copy is listed from the database.
     void serverDownThenSync()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         const QStringList store{QStringLiteral("--backup-dir"), Path(QStringLiteral("field")),
                                 QStringLiteral("--store"), m_Server.Url(db)};
         const QString field = QStringLiteral("field");
@@ -202,7 +188,7 @@ private slots:
     // copies in the database, the CSV report as before.
     void provisionIntoTheDatabase()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         std::vector<std::unique_ptr<CSimProcess>> sims;
         QStringList args{QStringLiteral("--backup-dir"), Path(QStringLiteral("batch")),
                          QStringLiteral("--store"), m_Server.Url(db)};
@@ -220,10 +206,12 @@ private slots:
                                      Path(QStringLiteral("golden.img")), QStringLiteral("--report"),
                                      csv});
         QVERIFY2(r.status == 0, qPrintable(r.err + QString::fromUtf8(r.out)));
-        QCOMPARE(Sql(db, QStringLiteral("SELECT count(*), count(DISTINCT unit), min(result), "
+        QCOMPARE(m_Server.SqlText(
+                     db, QStringLiteral("SELECT count(*), count(DISTINCT unit), min(result), "
                                         "min(station), min(device_version) FROM dravo_records")),
                  QStringLiteral("3|3|ok|line-1|258"));
-        QCOMPARE(Sql(db, QStringLiteral("SELECT origin, count(*) FROM dravo_copies GROUP BY "
+        QCOMPARE(m_Server.SqlText(
+                     db, QStringLiteral("SELECT origin, count(*) FROM dravo_copies GROUP BY "
                                         "origin ORDER BY origin")),
                  QStringLiteral("read|3\nwritten|3"));
         QCOMPARE(QString::fromUtf8(ReadAll(csv)).count(u'\n'), 4);

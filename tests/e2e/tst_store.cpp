@@ -40,15 +40,8 @@ class TestStore : public QObject
     Q_OBJECT
 
     CPgServer m_Server;
-    int m_Databases = 0;
 
-    QString NewDatabase()
-    {
-        const QString name = QStringLiteral("w%1").arg(++m_Databases);
-        if (!m_Server.Sql(QStringLiteral("CREATE DATABASE %1").arg(name)))
-            qWarning() << m_Server.Error();
-        return m_Server.Url(name);
-    }
+    QString NewDatabase() { return m_Server.Url(m_Server.NewDatabase()); }
 
 private slots:
     void initTestCase()

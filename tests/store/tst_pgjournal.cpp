@@ -62,25 +62,10 @@ class TestPgJournal : public QObject
     CPgServer m_Server;
     QTemporaryDir m_Dir;
     SensorCatalog m_Sensors;
-    int m_Databases = 0;
 
-    QString NewDatabase()
-    {
-        const QString name = QStringLiteral("j%1").arg(++m_Databases);
-        if (!m_Server.Sql(QStringLiteral("CREATE DATABASE %1").arg(name)))
-            qWarning() << m_Server.Error();
-        return name;
-    }
     std::shared_ptr<CPgStore> Database(const QString& url) const
     {
         return std::make_shared<CPgStore>(CPgAddress::Parse(url).Value(), m_Sensors, 2000);
-    }
-    QString Sql(const QString& db, const QString& sql)
-    {
-        QString out;
-        if (!m_Server.Sql(sql, &out, db))
-            return QStringLiteral("error: ") + m_Server.Error();
-        return out;
     }
 
 private slots:
@@ -95,7 +80,7 @@ private slots:
 
     void seenAtAnotherStation()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         const auto bench = Database(m_Server.Url(db));
         const auto desk = Database(m_Server.Url(db));
         const CWriteIntent begun = IntentOf(Pattern(1), QStringLiteral("bench-1"));
@@ -125,7 +110,8 @@ private slots:
         QCOMPARE(all.size(), 1);
         QCOMPARE(all[0].state, CWriteIntent::State::Superseded);
         QCOMPARE(all[0].blocksWritten, 20);
-        QCOMPARE(Sql(db, QStringLiteral("SELECT count(*) FROM dravo_units")), QStringLiteral("1"));
+        QCOMPARE(m_Server.SqlText(db, QStringLiteral("SELECT count(*) FROM dravo_units")),
+                 QStringLiteral("1"));
     }
 
     // What the database gives back is checked as a copy is.
@@ -142,17 +128,16 @@ private slots:
     void damagedRowIsLeftOut()
     {
         QFETCH(QString, damage);
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         const auto store = Database(m_Server.Url(db));
         const CWriteIntent good = IntentOf(Pattern(2), QStringLiteral("bench-1"));
         CWriteIntent bad = IntentOf(Pattern(2), QStringLiteral("bench-1"));
         bad.time = good.time.addSecs(1);
         QVERIFY(store->Journal()->Begin(good).Value());
         QVERIFY(store->Journal()->Begin(bad).Value());
-        QCOMPARE(
-            Sql(db,
-                QStringLiteral("UPDATE dravo_intents SET %1 WHERE id = '%2'").arg(damage, bad.id)),
-            QString());
+        QCOMPARE(m_Server.SqlText(db, QStringLiteral("UPDATE dravo_intents SET %1 WHERE id = '%2'")
+                                          .arg(damage, bad.id)),
+                 QString());
         const CResultOf<QList<CWriteIntent>> all = store->Journal()->List(good.unit);
         QCOMPARE(all.Value().size(), 1);
         QCOMPARE(all.Value()[0].id, good.id);
@@ -167,18 +152,20 @@ private slots:
     // A database of the version before the journal gains it on first use.
     void versionTwoGainsTheJournal()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         QVERIFY(Database(m_Server.Url(db))->Check().Ok());
-        QCOMPARE(Sql(db, QStringLiteral("DROP TABLE dravo_intents; UPDATE dravo_schema SET "
-                                        "version = 2")),
-                 QString());
+        QCOMPARE(
+            m_Server.SqlText(db, QStringLiteral("DROP TABLE dravo_intents; UPDATE dravo_schema SET "
+                                                "version = 2")),
+            QString());
         const auto store = Database(m_Server.Url(db));
         const CResultOf<int> checked = store->Check();
         QVERIFY2(checked.Ok(), qPrintable(checked.Message()));
         QCOMPARE(checked.Value(), 3);
         const CWriteIntent i = IntentOf(Pattern(3), QStringLiteral("bench-1"));
         QVERIFY(store->Journal()->Begin(i).Value());
-        QCOMPARE(Sql(db, QStringLiteral("SELECT state, octet_length(intended) FROM dravo_intents")),
+        QCOMPARE(m_Server.SqlText(
+                     db, QStringLiteral("SELECT state, octet_length(intended) FROM dravo_intents")),
                  QStringLiteral("writing|512"));
     }
 
@@ -188,7 +175,7 @@ private slots:
     // database lacks once, and a later end there closes it here too.
     void keptHereThenSynced()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         const QString local = m_Dir.filePath(QStringLiteral("field"));
         const auto up =
             std::make_shared<CFallbackStore>(Database(m_Server.Url(db)), CBackupStore(local));

@@ -122,15 +122,7 @@ class TestPgListing : public QObject
     CPgServer m_Server;
     QTemporaryDir m_Dir;
     SensorCatalog m_Sensors;
-    int m_Databases = 0;
 
-    QString NewDatabase()
-    {
-        const QString name = QStringLiteral("l%1").arg(++m_Databases);
-        if (!m_Server.Sql(QStringLiteral("CREATE DATABASE %1").arg(name)))
-            qWarning() << m_Server.Error();
-        return name;
-    }
     std::shared_ptr<CPgStore> Database(const QString& url) const
     {
         return std::make_shared<CPgStore>(CPgAddress::Parse(url).Value(), m_Sensors, 2000);
@@ -174,7 +166,7 @@ private slots:
     void listingIsTheUnitsHistories()
     {
         qputenv("DRAVO_STATION", "bench-1");
-        const auto store = Database(m_Server.Url(NewDatabase()));
+        const auto store = Database(m_Server.Url(m_Server.NewDatabase()));
         Fill(*store);
         const Listed all = ListOf(*store, QString());
         QVERIFY2(all.done.Ok(), qPrintable(all.done.Message()));
@@ -183,8 +175,9 @@ private slots:
         QCOMPARE(expected.size(), 3 * 6);
         QCOMPARE(all.lines, expected);
         // A write before a copy of the same time.
-        QVERIFY(all.lines.indexOf(QRegularExpression(QStringLiteral("W \\S+ 20 failed there"))) <
-                all.lines.indexOf(QRegularExpression(QStringLiteral("C \\S+ 20 written bench-1 ok"))));
+        QVERIFY(
+            all.lines.indexOf(QRegularExpression(QStringLiteral("W \\S+ 20 failed there"))) <
+            all.lines.indexOf(QRegularExpression(QStringLiteral("C \\S+ 20 written bench-1 ok"))));
 
         const QString unit = UnitFingerprint(Pattern(2));
         const Listed one = ListOf(*store, unit);
@@ -199,7 +192,7 @@ private slots:
     // A unit whose only record is a write: known, and its write listed.
     void aUnitWithWritesOnly()
     {
-        const auto store = Database(m_Server.Url(NewDatabase()));
+        const auto store = Database(m_Server.Url(m_Server.NewDatabase()));
         const CWriteIntent open = IntentAt(Pattern(7), 5, CWriteIntent::State::Open);
         QVERIFY(store->Journal()->Begin(open).Value());
         const Listed one = ListOf(*store, open.unit);
@@ -212,7 +205,7 @@ private slots:
     void writesKeptHereAreMergedIn()
     {
         qputenv("DRAVO_STATION", "bench-1");
-        const QString url = m_Server.Url(NewDatabase());
+        const QString url = m_Server.Url(m_Server.NewDatabase());
         const QString here = m_Dir.filePath(QStringLiteral("merged"));
         const CFallbackStore store(Database(url), CBackupStore(here));
         const CParamDravo image = Pattern(4);

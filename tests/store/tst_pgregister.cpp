@@ -75,33 +75,21 @@ class TestPgRegister : public QObject
 
     CPgServer m_Server;
     SensorCatalog m_Sensors;
-    int m_Databases = 0;
 
-    QString NewDatabase()
-    {
-        const QString name = QStringLiteral("r%1").arg(++m_Databases);
-        if (!m_Server.Sql(QStringLiteral("CREATE DATABASE %1").arg(name)))
-            qWarning() << m_Server.Error();
-        return name;
-    }
     std::shared_ptr<CPgStore> On(const QString& url) const
     {
         return std::make_shared<CPgStore>(CPgAddress::Parse(url).Value(), m_Sensors);
-    }
-    QString Sql(const QString& db, const QString& sql)
-    {
-        QString out;
-        return m_Server.Sql(sql, &out, db) ? out : QStringLiteral("error: ") + m_Server.Error();
     }
     // A copy as another program could have put it, the size's check dropped.
     QString Plant(const QString& db, const QString& unit, const QString& time,
                   const QString& station, const QString& image, const QString& sha)
     {
-        return Sql(db, QStringLiteral("ALTER TABLE dravo_copies DROP CONSTRAINT IF EXISTS "
-                                      "dravo_copies_image_check; INSERT INTO dravo_copies (unit, "
-                                      "taken_utc, origin, station, os_user, image, sha256) "
-                                      "VALUES ('%1', '%2', 'read', '%3', 'x', %4, %5)")
-                           .arg(unit, time, station, image, sha));
+        return m_Server.SqlText(
+            db, QStringLiteral("ALTER TABLE dravo_copies DROP CONSTRAINT IF EXISTS "
+                               "dravo_copies_image_check; INSERT INTO dravo_copies (unit, "
+                               "taken_utc, origin, station, os_user, image, sha256) "
+                               "VALUES ('%1', '%2', 'read', '%3', 'x', %4, %5)")
+                    .arg(unit, time, station, image, sha));
     }
 
 private slots:
@@ -153,7 +141,7 @@ private slots:
         QFETCH(QString, sha);
         QFETCH(bool, readable);
         QFETCH(QString, problem);
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         PgStandIns::CFreezingProxy proxy(m_Server.SocketDir());
         QVERIFY(proxy.Start());
         const auto store = On(proxy.Url(db));
@@ -197,14 +185,15 @@ private slots:
     // its bytes never come over.
     void oversizedWriteRows()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         PgStandIns::CFreezingProxy proxy(m_Server.SocketDir());
         QVERIFY(proxy.Start());
         const auto store = On(proxy.Url(db));
         const CParamDravo image = Pattern(6);
         const QString unit = UnitFingerprint(image);
         QVERIFY(store->Keep(image, IStore::Origin::Read));
-        QCOMPARE(Sql(db, QStringLiteral("ALTER TABLE dravo_intents DROP CONSTRAINT IF EXISTS "
+        QCOMPARE(m_Server.SqlText(
+                     db, QStringLiteral("ALTER TABLE dravo_intents DROP CONSTRAINT IF EXISTS "
                                         "dravo_intents_intended_check; INSERT INTO dravo_intents "
                                         "(id, unit, begun_utc, station, os_user, intended, "
                                         "intended_sha256, state) SELECT 'big', '%1', now(), 'x', "
@@ -233,7 +222,7 @@ private slots:
     // The register keeps a name as it was given: escaping is the printer's.
     void stationNamesComeBackAsTheyAre()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         const QString station = QStringLiteral("bench\u202E1\u2066x\u2069\u200B");
         qputenv("DRAVO_STATION", station.toUtf8());
         const auto store = On(m_Server.Url(db));
@@ -261,7 +250,7 @@ private slots:
         QFETCH(bool, futureCopy);
         QFETCH(bool, sameBytes);
         QFETCH(bool, futureSeen);
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         const auto store = On(m_Server.Url(db));
         const CParamDravo image = Pattern(3);
         const QString unit = UnitFingerprint(image);
@@ -277,8 +266,8 @@ private slots:
                      QString());
         }
         if (futureSeen)
-            QCOMPARE(Sql(db, QStringLiteral("UPDATE dravo_copies SET seen_utc = "
-                                            "'2127-01-01T00:00:00Z'")),
+            QCOMPARE(m_Server.SqlText(db, QStringLiteral("UPDATE dravo_copies SET seen_utc = "
+                                                         "'2127-01-01T00:00:00Z'")),
                      QString());
         const QDateTime read = QDateTime::currentDateTimeUtc();
         QVERIFY(store->KeepAt(image, IStore::Origin::Read, read));
@@ -295,9 +284,10 @@ private slots:
     // again by the next call (a refusal is no silence).
     void aRoleThatMayOnlyRead()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         QVERIFY(On(m_Server.Url(db))->Check());
-        QCOMPARE(Sql(db, QStringLiteral("DROP ROLE IF EXISTS reader; CREATE ROLE reader LOGIN; "
+        QCOMPARE(m_Server.SqlText(
+                     db, QStringLiteral("DROP ROLE IF EXISTS reader; CREATE ROLE reader LOGIN; "
                                         "GRANT SELECT ON ALL TABLES IN SCHEMA public TO reader")),
                  QString());
         const auto store =
@@ -321,7 +311,7 @@ private slots:
     // warning says why, and the next call, with descriptors again, is asked.
     void noDescriptorsLeftIsNoSilence()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         const auto store = On(m_Server.Url(db));
         QVERIFY(store->Check());
         rlimit limit{};

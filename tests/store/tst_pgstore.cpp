@@ -59,17 +59,9 @@ class TestPgStore : public QObject
     CPgServer m_Server;
     QTemporaryDir m_Dir;
     SensorCatalog m_Sensors;
-    int m_Databases = 0;
 
-    // A database of its own for each test, and a store on it with a folder
-    // behind it, as StoreChoice opens one.
-    QString NewDatabase()
-    {
-        const QString name = QStringLiteral("t%1").arg(++m_Databases);
-        if (!m_Server.Sql(QStringLiteral("CREATE DATABASE %1").arg(name)))
-            qWarning() << m_Server.Error();
-        return name;
-    }
+    // A store on a test's own database with a folder behind it, as
+    // StoreChoice opens one.
     std::shared_ptr<CFallbackStore> Store(const QString& db, const QString& local)
     {
         return std::make_shared<CFallbackStore>(Database(db), CBackupStore(m_Dir.filePath(local)));
@@ -81,13 +73,6 @@ class TestPgStore : public QObject
     static CResultOf<CPgSync::Synced> Sync(const std::shared_ptr<CFallbackStore>& store)
     {
         return CPgSync::Of(store)->Run();
-    }
-    QString Sql(const QString& db, const QString& sql)
-    {
-        QString out;
-        if (!m_Server.Sql(sql, &out, db))
-            return QStringLiteral("error: ") + m_Server.Error();
-        return out;
     }
 
 private slots:
@@ -107,7 +92,7 @@ private slots:
 
     void copiesComeBackWhole()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         qputenv("DRAVO_STATION", "bench-1");
         const auto store = Store(db, QStringLiteral("whole"));
         const CParamDravo read = Pattern(1);
@@ -139,12 +124,13 @@ private slots:
 
         const QString sensor = QString::number(FindSensor(m_Sensors, read));
         QCOMPARE(
-            Sql(db, QStringLiteral("SELECT coalesce(sensor_index, -1), sha256 FROM "
-                                   "dravo_copies WHERE origin = 'read'")),
+            m_Server.SqlText(db, QStringLiteral("SELECT coalesce(sensor_index, -1), sha256 FROM "
+                                                "dravo_copies WHERE origin = 'read'")),
             sensor + QLatin1Char('|') +
                 QString::fromLatin1(
                     QCryptographicHash::hash(Bytes(read), QCryptographicHash::Sha256).toHex()));
-        QCOMPARE(Sql(db, QStringLiteral("SELECT unit, adapter, device_version, result, station "
+        QCOMPARE(m_Server.SqlText(
+                     db, QStringLiteral("SELECT unit, adapter, device_version, result, station "
                                         "FROM dravo_records")),
                  unit + QStringLiteral("|=cmd|' /C calc'!A0|258|ok|bench-1"));
     }
@@ -152,12 +138,13 @@ private slots:
     // A copy altered in the database is listed, but not given as good bytes.
     void aDamagedCopyIsNotLoaded()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         const auto store = Store(db, QStringLiteral("damaged"));
         QVERIFY(store->Keep(Pattern(2), IStore::Origin::Read).Ok());
-        QCOMPARE(Sql(db, QStringLiteral("UPDATE dravo_copies SET image = "
-                                        "overlay(image placing '\\x00'::bytea from 10)")),
-                 QString());
+        QCOMPARE(
+            m_Server.SqlText(db, QStringLiteral("UPDATE dravo_copies SET image = "
+                                                "overlay(image placing '\\x00'::bytea from 10)")),
+            QString());
         const auto copies = store->History(UnitFingerprint(Pattern(2)));
         QCOMPARE(copies.Value().size(), 1);
         QVERIFY(copies.Value()[0].image.isEmpty());
@@ -168,17 +155,18 @@ private slots:
     // schema is left alone and the copy kept here.
     void schemaIsKnownOnTheNextStart()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         const CResultOf<int> first = Store(db, QStringLiteral("schema"))->Check();
         QVERIFY2(first.Ok(), qPrintable(first.Message()));
         QCOMPARE(first.Value(), CPgStore::kSchemaVersion);
         const CResultOf<int> again = Store(db, QStringLiteral("schema"))->Check();
         QCOMPARE(again.Value(), CPgStore::kSchemaVersion);
-        QCOMPARE(Sql(db, QStringLiteral("SELECT count(*), max(version) FROM dravo_schema")),
-                 QStringLiteral("1|%1").arg(CPgStore::kSchemaVersion));
+        QCOMPARE(
+            m_Server.SqlText(db, QStringLiteral("SELECT count(*), max(version) FROM dravo_schema")),
+            QStringLiteral("1|%1").arg(CPgStore::kSchemaVersion));
 
-        QCOMPARE(Sql(db, QStringLiteral("UPDATE dravo_schema SET version = %1")
-                             .arg(CPgStore::kSchemaVersion + 1)),
+        QCOMPARE(m_Server.SqlText(db, QStringLiteral("UPDATE dravo_schema SET version = %1")
+                                          .arg(CPgStore::kSchemaVersion + 1)),
                  QString());
         const auto later = Store(db, QStringLiteral("schema"));
         const CResultOf<int> refused = later->Check();
@@ -189,7 +177,8 @@ private slots:
         QVERIFY(!kept.Ok());
         QCOMPARE(kept.Kind(), CReporter::Kind::Warning);
         QCOMPARE(later->Local().List(UnitFingerprint(Pattern(3))).size(), 1);
-        QCOMPARE(Sql(db, QStringLiteral("SELECT count(*) FROM dravo_copies")), QStringLiteral("0"));
+        QCOMPARE(m_Server.SqlText(db, QStringLiteral("SELECT count(*) FROM dravo_copies")),
+                 QStringLiteral("0"));
     }
 
     // A database made by the first version, with a copy in it: opened by
@@ -197,7 +186,7 @@ private slots:
     // the same bytes then moves the copy's seen time instead of adding one.
     void migratesTheFirstSchema()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         const CParamDravo image = Pattern(6);
         const QString unit = UnitFingerprint(image);
         const QString sha = QString::fromLatin1(
@@ -223,7 +212,8 @@ private slots:
                 "sha256) "
                 "VALUES ('%1', '2026-12-16T03:22:52.123Z', 'read', 'old', 'u', '\\x%2', '%3');")
                 .arg(unit, QString::fromLatin1(Bytes(image).toHex()), sha);
-        QVERIFY2(!Sql(db, old).startsWith(QStringLiteral("error")), qPrintable(Sql(db, old)));
+        QVERIFY2(!m_Server.SqlText(db, old).startsWith(QStringLiteral("error")),
+                 qPrintable(m_Server.SqlText(db, old)));
 
         const auto store = Store(db, QStringLiteral("migrated"));
         const CResultOf<QList<IStore::Copy>> before = store->History(unit);
@@ -232,8 +222,9 @@ private slots:
         QCOMPARE(before.Value()[0].image, Bytes(image));
         QCOMPARE(before.Value()[0].station, QStringLiteral("old"));
         QVERIFY(!before.Value()[0].seenLast.isValid());
-        QCOMPARE(Sql(db, QStringLiteral("SELECT count(*), max(version) FROM dravo_schema")),
-                 QStringLiteral("1|%1").arg(CPgStore::kSchemaVersion));
+        QCOMPARE(
+            m_Server.SqlText(db, QStringLiteral("SELECT count(*), max(version) FROM dravo_schema")),
+            QStringLiteral("1|%1").arg(CPgStore::kSchemaVersion));
         QCOMPARE(Store(db, QStringLiteral("migrated"))->Check().Value(), CPgStore::kSchemaVersion);
 
         QVERIFY(store->Keep(image, IStore::Origin::Read).Ok());
@@ -248,7 +239,7 @@ private slots:
     // one unit at once keep one copy between them.
     void identicalReadsKeepOneCopy()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         const auto store = Store(db, QStringLiteral("same"));
         const CParamDravo image = Pattern(7);
         const QString unit = UnitFingerprint(image);
@@ -264,7 +255,8 @@ private slots:
         for (auto& t : threads)
             QVERIFY(t->wait(60000));
         QCOMPARE(failed.loadRelaxed(), 0);
-        QCOMPARE(Sql(db, QStringLiteral("SELECT count(*) FROM dravo_copies")), QStringLiteral("1"));
+        QCOMPARE(m_Server.SqlText(db, QStringLiteral("SELECT count(*) FROM dravo_copies")),
+                 QStringLiteral("1"));
         QThread::msleep(5);
         QVERIFY(store->Keep(image, IStore::Origin::Written).Ok());
         QThread::msleep(5);
@@ -280,7 +272,7 @@ private slots:
     // changes nothing.
     void syncWeighsReadsAgainstTheDatabase()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         const CParamDravo image = Pattern(8);
         const QString unit = UnitFingerprint(image);
         QVERIFY(Store(db, QStringLiteral("weigh"))->Keep(image, IStore::Origin::Read).Ok());
@@ -311,7 +303,7 @@ private slots:
     // and a second sync sends nothing.
     void serverDownThenSync()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         QVERIFY(Store(db, QStringLiteral("down"))->Check().Ok());
         QVERIFY2(m_Server.Stop(), qPrintable(m_Server.Error()));
         const auto store = Store(db, QStringLiteral("down"));
@@ -351,7 +343,7 @@ private slots:
     // A batch's threads write at once, each on its own connection.
     void threadsWriteAtOnce()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         const auto store = Store(db, QStringLiteral("threads"));
         constexpr int kUnits = 16;
         std::vector<std::unique_ptr<QThread>> threads;
@@ -375,16 +367,17 @@ private slots:
         for (auto& t : threads)
             QVERIFY(t->wait(60000));
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
-        QCOMPARE(Sql(db, QStringLiteral("SELECT count(*), count(DISTINCT unit) FROM dravo_copies")),
+        QCOMPARE(m_Server.SqlText(
+                     db, QStringLiteral("SELECT count(*), count(DISTINCT unit) FROM dravo_copies")),
                  QStringLiteral("32|16"));
-        QCOMPARE(Sql(db, QStringLiteral("SELECT count(*) FROM dravo_records")),
+        QCOMPARE(m_Server.SqlText(db, QStringLiteral("SELECT count(*) FROM dravo_records")),
                  QStringLiteral("16"));
     }
 
     // The station's name and the user's are values, never SQL.
     void namesAreData()
     {
-        const QString db = NewDatabase();
+        const QString db = m_Server.NewDatabase();
         const QByteArray station = "x'); DROP TABLE dravo_copies; --\\";
         qputenv("DRAVO_STATION", station);
         const auto store = Store(db, QStringLiteral("names"));

@@ -109,6 +109,23 @@ public:
         return true;
     }
 
+    // What psql prints for `sql` in `db`, or "error: " and what the server
+    // said: a test compares it with what it expects in one step.
+    QString SqlText(const QString& db, const QString& sql) const
+    {
+        QString out;
+        return Sql(sql, &out, db) ? out : QStringLiteral("error: ") + m_Error;
+    }
+
+    // A new empty database of this server for one test; its name.
+    QString NewDatabase()
+    {
+        const QString name = QStringLiteral("t%1").arg(++m_Databases);
+        if (!Sql(QStringLiteral("CREATE DATABASE %1").arg(name)))
+            qWarning("%s", qPrintable(m_Error));
+        return name;
+    }
+
     // What the last failed step said.
     QString Error() const { return m_Error; }
 
@@ -170,5 +187,6 @@ private:
     bool m_Made = false;
     bool m_Running = false;
     bool m_HasDatabase = false;
+    int m_Databases = 0;
     mutable QString m_Error;
 };
