@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -34,6 +35,46 @@ QString Cli()
 {
     return CSimProcess::BinDir() + QStringLiteral("/dravo-cli");
 }
+
+// `dravo-cli set` through a relay in front of a real database, on a
+// converter whose replies come 20 ms late: the write lasts long enough to be
+// met halfway, without the 9600-baud line's twenty seconds.
+class CRelayedSet
+{
+public:
+    // Starts the database, the relay, the converter (its image saved into
+    // NAME.img) and the set of `assignment`, the store bounded by `bound`
+    // seconds and the exchange traced into NAME.trace; empty, or what failed.
+    QString Start(const QTemporaryDir& dir, const QString& name, const QString& bound,
+                  const QString& assignment)
+    {
+        if (!server.Start())
+            return server.Error();
+        proxy = std::make_unique<PgStandIns::CFreezingProxy>(server.SocketDir());
+        if (!proxy->Start())
+            return QStringLiteral("the relay did not start");
+        save = dir.filePath(name + QStringLiteral(".img"));
+        trace = dir.filePath(name + QStringLiteral(".trace"));
+        if (!sim.Start({QStringLiteral("--save"), save, QStringLiteral("--turnaround"),
+                        QStringLiteral("20")}))
+            return QStringLiteral("the simulator did not start");
+        store = {QStringLiteral("--store"),         proxy->Url(),
+                 QStringLiteral("--store-timeout"), bound,
+                 QStringLiteral("--backup-dir"),    dir.filePath(name + QStringLiteral("-here"))};
+        cli.start(Cli(),
+                  store + QStringList{QStringLiteral("--trace"), trace, QStringLiteral("set"),
+                                      QStringLiteral("--port"), sim.Port(), assignment});
+        return cli.waitForStarted() ? QString() : QStringLiteral("dravo-cli did not start");
+    }
+
+    CPgServer server;
+    std::unique_ptr<PgStandIns::CFreezingProxy> proxy;
+    CSimProcess sim;
+    QString save;
+    QString trace;
+    QStringList store;
+    QProcess cli;
+};
 
 } // namespace
 
@@ -84,28 +125,13 @@ private slots:
     {
         if (const QString missing = CPgServer::Missing(); !missing.isEmpty())
             QSKIP(qPrintable(missing));
-        CPgServer server;
-        QVERIFY2(server.Start(), qPrintable(server.Error()));
-        PgStandIns::CFreezingProxy proxy(server.SocketDir());
-        QVERIFY(proxy.Start());
-        CSimProcess sim;
-        const QString save = Path(QStringLiteral("frozen.img"));
-        // Replies 20 ms late: the write lasts long enough to be met halfway,
-        // without the 9600-baud line's twenty seconds.
-        QVERIFY(sim.Start({QStringLiteral("--save"), save, QStringLiteral("--turnaround"),
-                           QStringLiteral("20")}));
-        const QString trace = Path(QStringLiteral("frozen.trace"));
-        const QStringList store{
-            QStringLiteral("--store"),         proxy.Url(),
-            QStringLiteral("--store-timeout"), QStringLiteral("2"),
-            QStringLiteral("--backup-dir"),    Path(QStringLiteral("frozen-here"))};
-        QProcess cli;
-        cli.start(Cli(), store + QStringList{QStringLiteral("--trace"), trace,
-                                             QStringLiteral("set"), QStringLiteral("--port"),
-                                             sim.Port(), QStringLiteral("LpfTimeConst=8")});
-        QVERIFY(cli.waitForStarted());
+        CRelayedSet run;
+        const QString failed = run.Start(m_Dir, QStringLiteral("frozen"), QStringLiteral("2"),
+                                         QStringLiteral("LpfTimeConst=8"));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        auto& [server, proxy, sim, save, trace, store, cli] = run;
         QVERIFY(WaitFor([&] { return TraceShows(trace, BlockWrite(20)); }));
-        proxy.Freeze(true);
+        proxy->Freeze(true);
         QVERIFY(cli.waitForFinished(60000));
         const QString err = QString::fromUtf8(cli.readAllStandardError());
         QCOMPARE(cli.exitCode(), 0);
@@ -114,7 +140,7 @@ private slots:
                  qPrintable(err));
         QCOMPARE(Image(save).LpfTimeConst(), 8.0f);
 
-        proxy.Freeze(false);
+        proxy->Freeze(false);
         const CliRun sync =
             RunCli(store + QStringList{QStringLiteral("--json"), QStringLiteral("store"),
                                        QStringLiteral("sync")});
@@ -125,7 +151,7 @@ private slots:
         QString state;
         QVERIFY(server.Sql(QStringLiteral("SELECT state FROM dravo_intents"), &state));
         QCOMPARE(state, QStringLiteral("proved"));
-        proxy.Stop();
+        proxy->Stop();
     }
 
     // SIGTERM while the image is written and the database is frozen: held
@@ -136,28 +162,13 @@ private slots:
     {
         if (const QString missing = CPgServer::Missing(); !missing.isEmpty())
             QSKIP(qPrintable(missing));
-        CPgServer server;
-        QVERIFY2(server.Start(), qPrintable(server.Error()));
-        PgStandIns::CFreezingProxy proxy(server.SocketDir());
-        QVERIFY(proxy.Start());
-        CSimProcess sim;
-        const QString save = Path(QStringLiteral("stopped.img"));
-        // Replies 20 ms late: the write lasts long enough to be met halfway,
-        // without the 9600-baud line's twenty seconds.
-        QVERIFY(sim.Start({QStringLiteral("--save"), save, QStringLiteral("--turnaround"),
-                           QStringLiteral("20")}));
-        const QString trace = Path(QStringLiteral("stopped.trace"));
-        const QStringList store{
-            QStringLiteral("--store"),         proxy.Url(),
-            QStringLiteral("--store-timeout"), QStringLiteral("600"),
-            QStringLiteral("--backup-dir"),    Path(QStringLiteral("stopped-here"))};
-        QProcess cli;
-        cli.start(Cli(), store + QStringList{QStringLiteral("--trace"), trace,
-                                             QStringLiteral("set"), QStringLiteral("--port"),
-                                             sim.Port(), QStringLiteral("DacAlarm=3.5")});
-        QVERIFY(cli.waitForStarted());
+        CRelayedSet run;
+        const QString failed = run.Start(m_Dir, QStringLiteral("stopped"), QStringLiteral("600"),
+                                         QStringLiteral("DacAlarm=3.5"));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        auto& [server, proxy, sim, save, trace, store, cli] = run;
         QVERIFY(WaitFor([&] { return TraceShows(trace, BlockWrite(10)); }));
-        proxy.Freeze(true);
+        proxy->Freeze(true);
         QVERIFY(WaitFor([&] { return TraceShows(trace, BlockWrite(20)); }));
         ::kill(pid_t(cli.processId()), SIGTERM);
         QVERIFY(cli.waitForFinished(60000));
@@ -168,7 +179,7 @@ private slots:
         QVERIFY(ReadAll(trace).contains("чтение блока 63"));
         QCOMPARE(Image(save).DacAlarm(), 3.5f);
 
-        proxy.Freeze(false);
+        proxy->Freeze(false);
         const CliRun read =
             RunCli({QStringLiteral("--store"), server.Url(), QStringLiteral("--backup-dir"),
                     Path(QStringLiteral("stopped-desk")), QStringLiteral("--json"),
@@ -178,7 +189,7 @@ private slots:
             QStringLiteral("interruptedWrite")));
         QVERIFY2(read.err.contains(QStringLiteral("была закончена, но не подтверждена")),
                  qPrintable(read.err));
-        proxy.Stop();
+        proxy->Stop();
     }
 
     // Another program holds the unit's folder: read and set end, the copy
