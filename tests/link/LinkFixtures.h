@@ -25,6 +25,24 @@ inline CParamDravo PatternImage(const SensorCatalog& sensors, int sensor, quint8
     return image;
 }
 
+// A unit of sensor 7 (a thermocouple, -200..1300) that offers 5..6, holds
+// `held` and sane settings, so that only what a test changes can fail a check.
+inline CParamDravo CheckedUnit(const SensorCatalog& sensors, quint8 salt, quint8 held = 5)
+{
+    CParamDravo unit = PatternImage(sensors, 7, salt);
+    unit.SetDacModeMin(5);
+    unit.SetDacModeMax(6);
+    unit.SetDacMode(held);
+    unit.SetRangeLow(0);
+    unit.SetRangeHigh(600);
+    unit.SetDacAlarm(22);
+    unit.SetLpfTimeConst(1);
+    unit.SetPeakFilterBand(0);
+    unit.SetRaw32(CParamDravo::OffDacCalLow, 0xFFFFFFFFu);
+    unit.SetRaw32(CParamDravo::OffDacCalHigh, 0xFFFFFFFFu);
+    return unit;
+}
+
 inline CParamDravo FilledImage(quint8 value)
 {
     CParamDravo image;

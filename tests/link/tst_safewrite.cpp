@@ -30,24 +30,6 @@ CReadConverter ReadFrom(const CSimConfig& config, const CParamDravo& image)
     return {QStringLiteral("/dev/memory"), config.DeviceVersion, config.LoaderVersion, image};
 }
 
-// A unit of sensor 7 (a thermocouple, -200..1300) that offers 5..6, holds
-// `held` and sane settings, so that only what a test changes can fail a check.
-CParamDravo CheckedUnit(const SensorCatalog& sensors, quint8 salt, quint8 held = 5)
-{
-    CParamDravo unit = PatternImage(sensors, 7, salt);
-    unit.SetDacModeMin(5);
-    unit.SetDacModeMax(6);
-    unit.SetDacMode(held);
-    unit.SetRangeLow(0);
-    unit.SetRangeHigh(600);
-    unit.SetDacAlarm(22);
-    unit.SetLpfTimeConst(1);
-    unit.SetPeakFilterBand(0);
-    unit.SetRaw32(CParamDravo::OffDacCalLow, 0xFFFFFFFFu);
-    unit.SetRaw32(CParamDravo::OffDacCalHigh, 0xFFFFFFFFu);
-    return unit;
-}
-
 SafeWrite::Found FoundSame(const CParamDravo& unit)
 {
     SafeWrite::Found found;

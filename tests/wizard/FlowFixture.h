@@ -5,6 +5,7 @@
 // window's side is recorded.
 
 #include "app/DravoApp.h"
+#include "link/LinkFixtures.h"
 #include "link/LinkWorker.h"
 #include "sim/SimDevice.h"
 #include "support/MemoryPort.h"
@@ -76,22 +77,7 @@ public:
 // settings its rules pass.
 CParamDravo Unit(const SensorCatalog& sensors, quint8 salt)
 {
-    CParamDravo unit;
-    for (int i = 0; i < CParamDravo::Size; ++i)
-        unit.m_Data[i] = quint8(i * 37 + 11 + salt);
-    unit.SetSensorClass(sensors[7].SensorClass);
-    unit.SetSensorType(sensors[7].SensorType);
-    unit.SetDacModeMin(5);
-    unit.SetDacModeMax(6);
-    unit.SetDacMode(5);
-    unit.SetRangeLow(0);
-    unit.SetRangeHigh(600);
-    unit.SetDacAlarm(22);
-    unit.SetLpfTimeConst(1);
-    unit.SetPeakFilterBand(0);
-    unit.SetRaw32(CParamDravo::OffDacCalLow, 0xFFFFFFFFu);
-    unit.SetRaw32(CParamDravo::OffDacCalHigh, 0xFFFFFFFFu);
-    return unit;
+    return CheckedUnit(sensors, salt);
 }
 
 // Requests on one converter, counted from 1: Next reads the versions and
