@@ -6,6 +6,7 @@
 // go to the console or a pipe (CON, CONOUT$, \\.\pipe\...), and to NUL.
 
 #include "model/OutputFile.h"
+#include "HandleFile.h"
 #include "NativePath.h"
 #include "SystemErrorText.h"
 
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <io.h>
 #include <windows.h>
 
 namespace {
@@ -127,21 +127,6 @@ bool WriteAll(HANDLE h, const QByteArray& bytes)
         done += n;
     }
     return true;
-}
-
-CResult OpenOnHandle(QFile& file, HANDLE h, QIODevice::OpenMode mode)
-{
-    // No flags: binary (without _O_TEXT); appending is the handle's own.
-    const int fd = _open_osfhandle(intptr_t(h), 0);
-    if (fd < 0) {
-        CloseHandle(h);
-        return CResult::Failed(SystemErrorText(ERROR_TOO_MANY_OPEN_FILES));
-    }
-    if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
-        _close(fd);
-        return CResult::Failed(file.errorString());
-    }
-    return CResult();
 }
 
 } // namespace

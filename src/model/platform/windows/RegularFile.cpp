@@ -3,13 +3,13 @@
 // disk, and shared with whoever else reads, writes or renames them.
 
 #include "model/RegularFile.h"
+#include "HandleFile.h"
 #include "NativePath.h"
 #include "SystemErrorText.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
-#include <io.h>
 #include <windows.h>
 
 namespace {
@@ -61,15 +61,5 @@ CResult OpenRegularFile(QFile& file, const QString& path, RegularFile::Lock lock
             return Busy();
         }
     }
-    // No flags: read only, and binary (without _O_TEXT).
-    const int fd = _open_osfhandle(intptr_t(h), 0);
-    if (fd < 0) {
-        CloseHandle(h);
-        return CResult::Failed(SystemErrorText(ERROR_TOO_MANY_OPEN_FILES));
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        _close(fd);
-        return CResult::Failed(file.errorString());
-    }
-    return CResult();
+    return OpenOnHandle(file, h, QIODevice::ReadOnly);
 }

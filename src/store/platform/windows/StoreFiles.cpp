@@ -4,13 +4,13 @@
 // for a replacement; links and mount points under a name are never followed.
 
 #include "store/StoreFiles.h"
+#include "model/platform/windows/HandleFile.h"
 #include "model/platform/windows/NativePath.h"
 #include "model/platform/windows/SystemErrorText.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 
-#include <io.h>
 #include <windows.h>
 
 namespace StoreFiles {
@@ -113,17 +113,8 @@ CResult OpenForAppend(QFile& file, const QString& path)
         CloseHandle(h);
         return CResult::Failed(SystemErrorText(ERROR_INVALID_PARAMETER));
     }
-    // No flags: binary (without _O_TEXT); the handle itself only appends.
-    const int fd = _open_osfhandle(intptr_t(h), 0);
-    if (fd < 0) {
-        CloseHandle(h);
-        return CResult::Failed(SystemErrorText(ERROR_TOO_MANY_OPEN_FILES));
-    }
-    if (!file.open(fd, QIODevice::Append, QFileDevice::AutoCloseHandle)) {
-        _close(fd);
-        return CResult::Failed(file.errorString());
-    }
-    return CResult();
+    // The handle itself only appends.
+    return OpenOnHandle(file, h, QIODevice::Append);
 }
 
 } // namespace StoreFiles
